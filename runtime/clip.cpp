@@ -1,0 +1,302 @@
+#include "clip.h"
+
+#include "stage.h"
+
+#include <algorithm>
+
+namespace rt {
+
+Clip* ClipRef::get() const {
+    auto s = w_.lock();
+    return s && s->alive() ? s.get() : nullptr;
+}
+
+Clip::Clip() = default;
+Clip::~Clip() = default;
+
+void Clip::markDirty() {
+    if (stage_) stage_->markDirty();
+}
+
+// ---- timeline ---------------------------------------------------------------------------
+
+void Clip::gotoAndStop(int frame) { enterFrame(frame, false); }
+void Clip::gotoAndPlay(int frame) { enterFrame(frame, true); }
+
+void Clip::gotoAndStop(std::string_view label) {
+    int f = cls_->frameOf(std::string(label));
+    if (f > 0) enterFrame(f, false);
+}
+
+void Clip::gotoAndPlay(std::string_view label) {
+    int f = cls_->frameOf(std::string(label));
+    if (f > 0) enterFrame(f, true);
+}
+
+void Clip::nextFrame() {
+    if (frame_ < totalFrames()) enterFrame(frame_ + 1, false);
+    else playing_ = false;
+}
+
+void Clip::setFrameAction(int frame, std::function<void()> action) {
+    actions_[frame] = std::move(action);
+}
+
+void Clip::enterFrame(int frame, bool play) {
+    frame = std::clamp(frame, 1, totalFrames());
+    playing_ = play;
+    if (frame == frame_) return;
+    frame_ = frame;
+    markDirty();
+    syncLayers(frame);
+    // A child's frame-1 action may have sent this clip elsewhere; then this frame's action
+    // no longer applies.
+    if (frame_ != frame || !alive_) return;
+    auto it = actions_.find(frame);
+    if (it == actions_.end()) return;
+    auto action = it->second; // the action may rebind or replace itself
+    action();
+}
+
+namespace {
+
+bool samePlacement(const Keyframe* a, const Keyframe* b) {
+    return a && b && a->instance && b->instance && a->instance->name == b->instance->name &&
+           a->instance->className == b->instance->className;
+}
+
+/// A child survives a move between two keyframes of its layer when every keyframe from one
+/// to the other places the same name and class (no gap, no other instance in between).
+bool continuous(const Layer& layer, const Keyframe* from, const Keyframe* to) {
+    if (from == to) return true;
+    if (!samePlacement(from, to)) return false;
+    const Keyframe* lo = from->frame < to->frame ? from : to;
+    const Keyframe* hi = from->frame < to->frame ? to : from;
+    for (const auto& k : layer.keys)
+        if (k.frame > lo->frame && k.frame < hi->frame && !samePlacement(lo, &k)) return false;
+    return true;
+}
+
+void applyPlacement(Clip& c, const Placement& p) {
+    c.setPosition(p.x, p.y);
+    c.setScaleX(p.scaleX);
+    c.setScaleY(p.scaleY);
+    c.setRotation(p.rotation);
+    c.setAlpha(p.alpha);
+    c.setVisible(p.visible);
+}
+
+const Keyframe* nextKey(const Layer& layer, const Keyframe* k) {
+    for (const auto& n : layer.keys)
+        if (n.frame > k->frame) return &n;
+    return nullptr;
+}
+
+} // namespace
+
+void Clip::syncLayers(int frame) {
+    const auto& layers = cls_->layers;
+    std::vector<std::shared_ptr<Clip>> created;
+    for (int li = 0; li < static_cast<int>(layers.size()); ++li) {
+        const Layer& layer = layers[li];
+        const Keyframe* key = layer.at(frame);
+        if (key && key->frame == frame && !key->sound.empty() && stage_)
+            stage_->host().playSound(key->sound);
+
+        auto old = std::find_if(items_.begin(), items_.end(),
+                                [li](const Item& it) { return it.layer == li; });
+        bool hasOld = old != items_.end();
+        bool empty = !key || (key->shapes.empty() && !key->instance);
+
+        if (hasOld && old->clip && key && key->instance && continuous(layer, old->key, key)) {
+            // The same child goes on: rewrite its transform only on a new keyframe.
+            if (old->key != key) applyPlacement(*old->clip, *key->instance);
+            old->key = key;
+            if (key->tween) {
+                const Keyframe* n = nextKey(layer, key);
+                if (n && samePlacement(key, n)) {
+                    double t = double(frame - key->frame) / double(n->frame - key->frame);
+                    double e = applyEase(*key->tween, t);
+                    const Placement &a = *key->instance, &b = *n->instance;
+                    auto mix = [e](double u, double v) { return u + (v - u) * e; };
+                    Clip& c = *old->clip;
+                    c.setPosition(mix(a.x, b.x), mix(a.y, b.y));
+                    c.setScaleX(mix(a.scaleX, b.scaleX));
+                    c.setScaleY(mix(a.scaleY, b.scaleY));
+                    c.setRotation(mix(a.rotation, b.rotation));
+                    c.setAlpha(mix(a.alpha, b.alpha));
+                }
+            }
+            continue;
+        }
+        if (hasOld && old->key == key && !old->clip) continue; // same shapes
+
+        if (hasOld) {
+            if (old->clip && stage_) stage_->retire(old->clip);
+            else if (old->clip) old->clip->destroyTree();
+            if (empty) {
+                items_.erase(old);
+                continue;
+            }
+        }
+        if (empty) continue;
+
+        Item item;
+        item.layer = li;
+        item.key = key;
+        if (key->instance) {
+            const Placement& p = *key->instance;
+            item.clip = stage_->instantiate(p.className, p.name);
+            item.clip->parent_ = this;
+            applyPlacement(*item.clip, p);
+            if (p.text) {
+                item.clip->text_ = std::make_unique<TextField>();
+                item.clip->text_->text = p.text->text;
+                item.clip->text_->style = p.text->style;
+                item.clip->text_->box = p.text->box;
+            }
+            created.push_back(item.clip);
+        }
+        if (hasOld) {
+            *old = std::move(item);
+        } else {
+            auto pos = std::find_if(items_.begin(), items_.end(),
+                                    [li](const Item& it) { return it.layer > li; });
+            items_.insert(pos, std::move(item));
+        }
+    }
+    // New children start only now that the whole display list of this frame stands, in
+    // z-order; one of them may change this clip's frame, removing the others first.
+    for (auto& c : created) {
+        if (!c->alive_ || c->parent_ != this) continue;
+        c->construct();
+        if (c->alive_) c->enterFrame(1, true);
+    }
+}
+
+void Clip::destroyTree() {
+    if (!alive_) return;
+    alive_ = false;
+    listeners_.clear();
+    for (auto& it : items_)
+        if (it.clip) it.clip->destroyTree();
+}
+
+// ---- children ---------------------------------------------------------------------------
+
+Clip* Clip::child(std::string_view name) const {
+    for (const auto& it : items_)
+        if (it.clip && it.clip->name_ == name) return it.clip.get();
+    return nullptr;
+}
+
+std::vector<Clip*> Clip::children() const {
+    std::vector<Clip*> out;
+    for (const auto& it : items_)
+        if (it.clip) out.push_back(it.clip.get());
+    return out;
+}
+
+int Clip::childIndex(const Clip* c) const {
+    for (int i = 0; i < numChildren(); ++i)
+        if (items_[i].clip.get() == c) return i;
+    return -1;
+}
+
+void Clip::setChildIndex(Clip* c, int index) {
+    int from = childIndex(c);
+    if (from < 0) return;
+    index = std::clamp(index, 0, numChildren() - 1);
+    if (index == from) return;
+    Item moved = std::move(items_[from]);
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + index, std::move(moved));
+    markDirty();
+}
+
+// ---- transform and look -------------------------------------------------------------------
+
+#define TV_SETTER(fn, field)                                                                       \
+    void Clip::fn(double v) {                                                                      \
+        if (field == v) return;                                                                    \
+        field = v;                                                                                 \
+        markDirty();                                                                               \
+    }
+TV_SETTER(setX, x_)
+TV_SETTER(setY, y_)
+TV_SETTER(setScaleX, sx_)
+TV_SETTER(setScaleY, sy_)
+TV_SETTER(setRotation, rot_)
+#undef TV_SETTER
+
+void Clip::setAlpha(double v) {
+    v = std::clamp(v, 0.0, 1.0);
+    if (alpha_ == v) return;
+    alpha_ = v;
+    markDirty();
+}
+
+void Clip::setVisible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    markDirty();
+}
+
+bool Clip::shownOnStage() const {
+    if (!alive_ || !stage_) return false;
+    const Clip* c = this;
+    for (; c; c = c->parent_) {
+        if (!c->visible_) return false;
+        if (c == stage_->root()) return true;
+    }
+    return false;
+}
+
+Matrix Clip::stageMatrix() const {
+    Matrix m = localMatrix();
+    for (const Clip* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    return m;
+}
+
+void Clip::setText(const std::string& t) {
+    if (!text_) text_ = std::make_unique<TextField>();
+    if (text_->text == t) return;
+    text_->text = t;
+    markDirty();
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void Clip::on(EventType type, const std::string& key, Handler h) {
+    if (hasHandler(type, key)) return;
+    listeners_.push_back({type, key, std::move(h)});
+}
+
+void Clip::off(EventType type, const std::string& key) {
+    std::erase_if(listeners_, [&](const Listener& l) { return l.type == type && l.key == key; });
+}
+
+bool Clip::hasHandler(EventType type, const std::string& key) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Listener& l) { return l.type == type && l.key == key; });
+}
+
+bool Clip::hasHandlers(EventType type) const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [&](const Listener& l) { return l.type == type; });
+}
+
+void Clip::startDrag() {
+    if (stage_) stage_->dragged_ = ref(), stage_->followDrag();
+}
+
+void Clip::stopDrag() {
+    if (stage_ && stage_->dragged_.get() == this) stage_->dragged_ = ClipRef();
+}
+
+double Clip::value(const std::string& key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? 0.0 : it->second;
+}
+
+} // namespace rt

@@ -1,0 +1,40 @@
+// What the runtime asks of the platform it runs on. Desktop, web and headless each implement
+// it; game code reaches it through Stage::host().
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct NetInterface {
+    std::string name;
+    bool active = false; ///< up and running (and not loopback)
+};
+
+enum class Cursor { Arrow, Hand };
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    /// "ARM" on ARM processors (and phone browsers); e.g. "x86_64" elsewhere.
+    virtual std::string cpuArchitecture() = 0;
+    virtual void setKeepAwake(bool on) = 0;
+    virtual void stopAllSounds() = 0;
+    /// Start a named sound of the content; unknown names are ignored.
+    virtual void playSound(const std::string& name) = 0;
+    virtual void showSystemPointer(bool shown) = 0;
+    virtual void setCursor(Cursor c) = 0;
+    /// The network interfaces, or nothing when the platform cannot list them.
+    virtual std::optional<std::vector<NetInterface>> networkInterfaces() = 0;
+    /// Hand an address to the system's browser as a new window. The caller has checked it.
+    virtual void openUrl(const std::string& url) = 0;
+    /// End the application.
+    virtual void quit() = 0;
+    /// One diagnostic line (standard error on desktop, the console on the web).
+    virtual void debug(const std::string& line) = 0;
+};
+
+} // namespace rt

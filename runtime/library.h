@@ -1,0 +1,92 @@
+// The clip library: clip classes with frames, labels and layers of keyframes, as loaded from
+// the content files. Immutable once loaded; clips point into it.
+#pragma once
+
+#include "art.h"
+#include "ease.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+/// A dynamic text field carried by an instance (timer, score, counts).
+struct TextFieldDef {
+    std::string text;
+    TextStyle style;
+    Rect box; ///< in the instance's own units; the text's first baseline sits at box.y + size
+};
+
+/// A child instance placed by a keyframe.
+struct Placement {
+    std::string name;      ///< run-time name; may be empty for pure art
+    std::string className; ///< a class of the library
+    double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
+    bool visible = true;
+    std::optional<TextFieldDef> text;
+};
+
+/// A keyframe holds drawn shapes or one child instance (not both), from `frame` until the
+/// layer's next keyframe (or the clip's last frame). An empty keyframe shows nothing.
+struct Keyframe {
+    int frame = 1;    ///< 1-based
+    int endFrame = 1; ///< last frame this keyframe covers, computed at load
+    std::vector<Shape> shapes;
+    std::optional<Placement> instance;
+    /// When set, the instance's transform and alpha are interpolated towards the next keyframe
+    /// of the layer, which must place the same name and class.
+    std::optional<Ease> tween;
+    std::string sound; ///< a named sound started when the playhead enters this keyframe
+};
+
+struct Layer {
+    std::string name;
+    std::vector<Keyframe> keys; ///< sorted by frame, no two on one frame
+    /// The keyframe covering `frame`, or nullptr.
+    const Keyframe* at(int frame) const;
+};
+
+struct ClipClass {
+    std::string name;
+    std::string file; ///< the content file that defined it, for messages
+    int frameCount = 1;
+    std::map<std::string, int> labels; ///< label -> 1-based frame
+    std::vector<Layer> layers;         ///< layers[0] is drawn at the bottom
+
+    /// Frame of a label, or 0 when the class has no such label.
+    int frameOf(const std::string& label) const;
+    /// The label of `frame` or of the nearest labelled frame before it; "" when none.
+    std::string labelAt(int frame) const;
+};
+
+/// Thrown by the loader; `what()` is one line naming the file, the class and the field.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Library {
+public:
+    const ClipClass* find(const std::string& name) const;
+    /// Throws ContentError when a class of that name exists already.
+    void add(ClipClass cls);
+    const std::map<std::string, std::shared_ptr<const ClipClass>>& classes() const { return classes_; }
+
+private:
+    std::map<std::string, std::shared_ptr<const ClipClass>> classes_;
+};
+
+/// Parse one content file's text (JSON) into `lib`. `file` names it in messages.
+/// Throws ContentError on any fault; `lib` may then hold some of the file's classes.
+void loadContentText(Library& lib, const std::string& text, const std::string& file);
+/// Load every *.json file below `dir` (sorted by path), then check references across files
+/// (every placed class exists, tweens pair with a matching next keyframe). Throws ContentError.
+Library loadContentDir(const std::string& dir);
+/// Cross-file checks alone (run by loadContentDir).
+void checkLibrary(const Library& lib);
+
+} // namespace rt

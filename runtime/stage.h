@@ -1,0 +1,162 @@
+// The stage: owns the root clip, the clock, the pointer and the drawing of the display tree.
+//
+// Order inside one tick, advance(ms):
+//   1. queued input: pointer presses, moves and releases, keys and lifecycle events, in arrival
+//      order (a dragged clip follows each move);
+//   2. due timers, earliest first;
+//   3. tweens advance, then their completions run;
+//   4. timeline frames: for each 1/30 s boundary crossed (at most kMaxFramesPerTick), every clip
+//      that was playing at the start of that frame step advances one frame (display order,
+//      parents before children), then the stage's EnterFrame handlers run;
+//   5. deferred destruction of removed clips.
+// Drawing is separate (render), so platforms draw only when needsRedraw() says so.
+// Anything added during a step starts on a later step; anything removed never fires again.
+#pragma once
+
+#include "clip.h"
+#include "events.h"
+#include "host.h"
+#include "library.h"
+#include "painter.h"
+#include "scheduler.h"
+#include "tween.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace rt {
+
+/// Makes the C++ object for a clip class: behaviour classes register here by class name;
+/// classes without one get a plain Clip.
+class ClipFactory {
+public:
+    template <class T> void add(const std::string& className) {
+        makers_[className] = [] { return std::make_shared<T>(); };
+    }
+    bool has(const std::string& className) const { return makers_.count(className) != 0; }
+    std::shared_ptr<Clip> make(const std::string& className) const;
+    const std::map<std::string, std::function<std::shared_ptr<Clip>()>>& all() const {
+        return makers_;
+    }
+
+private:
+    std::map<std::string, std::function<std::shared_ptr<Clip>()>> makers_;
+};
+
+class Stage {
+public:
+    static constexpr int kWidth = 960;
+    static constexpr int kHeight = 640;
+    static constexpr int kFps = 30; ///< timeline frames per second
+    static constexpr int kMaxFramesPerTick = 4;
+
+    Stage(const Library& lib, const ClipFactory& factory, Host& host);
+    ~Stage();
+
+    /// Build the root from a class and enter its frame 1. Replaces any previous root.
+    Clip* setRoot(const std::string& className);
+    Clip* root() const { return root_.get(); }
+    template <class T> T* rootAs() const { return dynamic_cast<T*>(root_.get()); }
+
+    const Library& library() const { return lib_; }
+    Host& host() { return host_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Tweener& tweens() { return tweens_; }
+
+    /// Create an instance of a class outside the tree (its frame 1 is entered once it is
+    /// added); used by the timeline and by tools such as the gallery.
+    std::shared_ptr<Clip> instantiate(const std::string& className, const std::string& name);
+
+    // ---- input (queued; handled at the start of the next tick) ---------------------------
+    void pointerDown(Point stagePos);
+    void pointerMove(Point stagePos);
+    void pointerUp(Point stagePos);
+    void keyDown(int keyCode);
+    void lifecycle(EventType type); ///< Activate, Deactivate, NetworkChange, Invoke
+    /// Handle everything queued now, without advancing time (tick step 1 alone).
+    void flushInput();
+
+    Point pointer() const { return pointer_; }
+    bool pointerIsDown() const { return pointerDown_; }
+
+    /// Stage-level handlers (above the root: the input lock does not reach them).
+    void on(EventType type, const std::string& key, Handler h);
+    void off(EventType type, const std::string& key);
+    bool hasHandler(EventType type, const std::string& key) const;
+
+    void showSystemPointer(bool shown);
+    bool systemPointerShown() const { return systemPointerShown_; }
+    /// The cursor the pointer's position asks for (hand over an armed, hand-cursor clip).
+    Cursor cursorAtPointer() const;
+
+    // ---- time ---------------------------------------------------------------------------
+    void advance(double ms);
+    double now() const { return nowMs_; }
+    /// Milliseconds until the next timeline frame boundary.
+    double msToNextFrame() const;
+    /// True while anything will change without input: a playing timeline, a running tween,
+    /// an EnterFrame handler or a timer due within `withinMs`.
+    bool busy(double withinMs) const;
+
+    // ---- drawing ------------------------------------------------------------------------
+    void render(Painter& p);
+    bool needsRedraw() const { return dirty_; }
+    void markDirty() { dirty_ = true; }
+
+    /// Topmost clip that would receive a press at this point (honours the pointer switches),
+    /// or nullptr for the bare stage.
+    Clip* hitTarget(Point stagePos) const;
+
+    /// Exact-fit scaling: window pixels -> stage units, each axis on its own.
+    static Point windowToStage(Point win, double winW, double winH) {
+        return {win.x * kWidth / winW, win.y * kHeight / winH};
+    }
+
+private:
+    friend class Clip;
+    struct QueuedInput {
+        EventType type;
+        Point pos;
+        int key;
+        bool down, up, move;
+    };
+    void handleInput(const QueuedInput& in);
+    void dispatchPointer(EventType type, Clip* target, Point pos);
+    void dispatchStage(EventType type, Point pos, int key, Clip* target);
+    void stepFrame();
+    void retire(std::shared_ptr<Clip> c);
+    void followDrag();
+
+    const Library& lib_;
+    const ClipFactory& factory_;
+    Host& host_;
+    Scheduler scheduler_;
+    Tweener tweens_;
+    std::shared_ptr<Clip> root_;
+
+    std::deque<QueuedInput> queue_;
+    Point pointer_;
+    bool pointerDown_ = false;
+    ClipRef pressTarget_;
+    ClipRef dragged_;
+    bool systemPointerShown_ = true;
+
+    struct Listener {
+        EventType type;
+        std::string key;
+        Handler fn;
+    };
+    std::vector<Listener> listeners_;
+
+    double nowMs_ = 0;
+    std::int64_t framesRun_ = 0;
+    bool dirty_ = true;
+    int dispatchDepth_ = 0;
+    std::vector<std::shared_ptr<Clip>> graveyard_;
+};
+
+} // namespace rt

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what the build needs from Debian's packages, when it is missing.
+# Usage: tools/setup.sh [desktop|test|web]...   (no argument: desktop and test)
+set -euo pipefail
+
+base=(build-essential cmake pkg-config libcairo2-dev libsdl2-dev nlohmann-json3-dev
+      libboost-dev fonts-dejavu-core)
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev)
+web=(emscripten node-acorn nodejs npm chromium)
+
+want=("${base[@]}")
+[ $# -eq 0 ] && set -- desktop test
+for kind in "$@"; do
+  case "$kind" in
+    desktop) ;;
+    test) want+=("${test[@]}") ;;
+    web) want+=("${web[@]}") ;;
+    *) echo "setup: unknown kind '$kind'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+  echo "setup: install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
