@@ -1,9 +1,25 @@
 #include "game/game.h"
 
+#include "game/puzzles/light_holder.h"
+#include "game/shell/ads.h"
+#include "game/shell/shell_clips.h"
+
 namespace game {
 
-void registerClasses(rt::ClipFactory& factory) {
-    (void)factory; // the game's behaviour classes register here
+void registerClasses(rt::ClipFactory& f) {
+    f.add<Ads>("Ads");
+    f.add<Splash>("Symbol3copy6_1");
+    f.add<BlackTween>("BlackTween");
+    f.add<CheckingClip>("Symbol6copy2_2");
+    f.add<PauseResume>("_2015halloween_120");
+    f.add<QuitDialog>("Symbol1copy11_3");
+    f.add<PassThroughStill>("Symbol10_46");
+    f.add<PassThroughLoop>("Symbol1copy21_188");
+    f.add<PassThroughLoop>("Symbol27copy2_128");
+    f.add<DeadButtonLoop>("Symbol36copy_34");
+    f.add<PointerLoop>("dhfgj_49");
+    f.add<LockingClip>("Symbol37_36");
+    f.add<LightHolder>("Symbol76_286");
 }
 
 } // namespace game

@@ -1,0 +1,28 @@
+// The examine panel's close button and the removal of spent items from the bar.
+#include "game/shell/ads.h"
+
+namespace game {
+
+void Ads::btncloserfuns(rt::Event&) {
+    DragClip = false;
+    if (rt::Clip* p = c("panel")) {
+        p->setPosition(1500, 230);
+        p->gotoAndStop(1);
+    }
+}
+
+void Ads::removeFromBar(int id) {
+    rt::Clip* item = barItem(id);
+    if (!item) return;
+    item->setX(1500);
+    eraseFromArray(item);
+    funloop();
+}
+
+void Ads::TireTakeFun() {
+    removeFromBar(20);
+    if (rt::Clip* p = proxy())
+        if (rt::Clip* pic = p->child("md20")) pic->setVisible(false);
+}
+
+} // namespace game

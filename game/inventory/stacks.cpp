@@ -1,0 +1,112 @@
+// The counted stacks: icons (item 1) and lights (item 19). A stack's bar item shows its count
+// in the text field txt.stext; pieces taken while the stack is held fly only to the centre.
+#include "game/puzzles/light_holder.h"
+#include "game/shell/ads.h"
+#include "game/state/my_var.h"
+
+#include "runtime/stage.h"
+
+namespace game {
+
+namespace {
+
+void showCount(Ads& ads, int id, int count) {
+    rt::Clip* item = ads.barItem(id);
+    if (!item) return;
+    item->gotoAndPlay(2);
+    if (auto* txt = item->child("txt"))
+        if (auto* s = txt->child("stext")) {
+            s->setVisible(true);
+            s->setText(std::to_string(count));
+        }
+}
+
+/// The start flight: 0.5 s to the centre at three times the size, 0.2 s back, then gone.
+void startFlight(Ads& ads, int id, void (Ads::*showText)()) {
+    ads.DisabledFunc();
+    rt::Clip* proxy = ads.c("called");
+    if (!proxy) return;
+    proxy->setVisible(true);
+    proxy->setAlpha(1);
+    rt::Point at = ads.stage()->pointer();
+    proxy->setPosition(at.x, at.y);
+    proxy->gotoAndStop(id);
+    rt::TweenVars zoom;
+    zoom.x = 440, zoom.y = 230;
+    zoom.scaleX = zoom.scaleY = 3;
+    zoom.onComplete = [&ads, showText](rt::Clip& p) { // IconStartTween1 / LightStartTween1
+        rt::TweenVars back;
+        back.scaleX = back.scaleY = 1;
+        back.onComplete = [&ads, showText](rt::Clip& p2) { // IconStartTween2 / LightStartTween2
+            p2.setX(-500);
+            (ads.*showText)();
+            ads.EnabledFunc();
+        };
+        ads.stage()->tweens().to(p, 0.2, back);
+    };
+    ads.stage()->tweens().to(*proxy, 0.5, zoom);
+}
+
+} // namespace
+
+void Ads::ItextFun() { showCount(*this, 1, MyVar::IconCount); }
+void Ads::LtextFun() { showCount(*this, 19, MyVar::LightCount); }
+
+void Ads::IconCountFun1() {
+    --MyVar::IconCount;
+    ItextFun();
+}
+
+void Ads::IconCountFun2() {
+    ++MyVar::IconCount;
+    ItextFun();
+}
+
+void Ads::LightCountFun1() {
+    --MyVar::LightCount;
+    LtextFun();
+}
+
+void Ads::LightCountFun2() {
+    ++MyVar::LightCount;
+    LtextFun();
+}
+
+void Ads::IconStartFun1() { startFlight(*this, 1, &Ads::ItextFun); }
+void Ads::LightStartFun1() { startFlight(*this, 19, &Ads::LtextFun); }
+
+} // namespace game
+
+namespace game {
+
+namespace {
+
+/// After a piece went into a socket: the last piece takes the stack out of the bar; otherwise
+/// the invisible proxy "flies home", a 0.3 s pause with input locked.
+void takeStep(Ads& ads, int id, int count, const char* family, bool lights) {
+    bool anyFree = false;
+    for (int n = 1; n <= 4; ++n)
+        if (!MyVar::flag(std::string(family) + std::to_string(n) + "_hitted")) anyFree = true;
+    if (count == 0 || !anyFree) {
+        if (lights)
+            if (auto* holder = ads.MClip.get() ? ads.MClip.get()->child("box1") : nullptr)
+                if (auto* lh = dynamic_cast<LightHolder*>(holder)) lh->LightFun();
+        if (anyFree) ads.allhidefun();
+        rt::Clip* item = ads.barItem(id);
+        if (item) item->setX(1500);
+        ads.eraseFromArray(item);
+        ads.coomonboo = false;
+        if (rt::Clip* p = ads.proxy())
+            if (rt::Clip* pic = p->child("md" + std::to_string(id))) pic->setVisible(false);
+        ads.funloop();
+    } else {
+        ads.allhidefun();
+    }
+}
+
+} // namespace
+
+void Ads::IconTakeFun() { takeStep(*this, 1, MyVar::IconCount, "icon", false); }
+void Ads::LightTakeFun() { takeStep(*this, 19, MyVar::LightCount, "light", true); }
+
+} // namespace game

@@ -1,0 +1,80 @@
+// The input lock, the navigation buttons and the room change through the fade.
+#include "game/shell/ads.h"
+
+#include "runtime/stage.h"
+
+#include <array>
+#include <cstring>
+
+namespace game {
+
+using rt::Event;
+using rt::EventType;
+
+namespace {
+
+// The row of rooms, left to right: root labels of frames 4..9.
+constexpr std::array<const char*, 6> kRooms = {"main", "f1", "f2", "f3", "f4", "f5"};
+
+} // namespace
+
+int Ads::roomNumber(const std::string& label) {
+    for (size_t r = 0; r < kRooms.size(); ++r)
+        if (label == kRooms[r]) return static_cast<int>(r) + 1;
+    return 0;
+}
+
+void Ads::DisabledFunc() {
+    setMouseEnabled(false);
+    setMouseChildren(false);
+}
+
+void Ads::EnabledFunc() {
+    setMouseEnabled(true);
+    setMouseChildren(true);
+}
+
+void Ads::BtnVisible_Fun() {
+    auto* right = c("Right_btn");
+    auto* left = c("Left_btn");
+    auto* down = c("Down_btn");
+    auto* up = c("Up_btn");
+    for (auto* b : {right, left, down, up})
+        if (b) b->setVisible(false);
+    int room = roomNumber(currentLabel());
+    if (room == 0) return;
+    auto show = [this](rt::Clip* b, const char* key, void (Ads::*fn)(Event&)) {
+        if (!b) return;
+        b->setVisible(true);
+        b->on(EventType::Press, key, [this, fn](Event& e) { (this->*fn)(e); });
+    };
+    if (downPressed) {
+        show(down, "Down_btnFun", &Ads::Down_btnFun);
+        return;
+    }
+    if (room < 6) show(right, "Right_btnFun", &Ads::Right_btnFun);
+    if (room > 1) show(left, "Left_btnFun", &Ads::Left_btnFun);
+}
+
+void Ads::changeRoom(const char* target) {
+    DisabledFunc();
+    if (auto* f = c("BlackTween")) f->setVisible(true);
+    std::string label = target;
+    delay(100, [this, label] {
+        EnabledFunc();
+        if (auto* f = c("BlackTween")) f->gotoAndPlay(2);
+        gotoAndStop(label);
+    });
+}
+
+void Ads::Right_btnFun(Event&) {
+    int room = roomNumber(currentLabel());
+    if (room >= 1 && room < 6) changeRoom(kRooms[room]);
+}
+
+void Ads::Left_btnFun(Event&) {
+    int room = roomNumber(currentLabel());
+    if (room > 1) changeRoom(kRooms[room - 2]);
+}
+
+} // namespace game

@@ -1,0 +1,77 @@
+// The first-room set-up, the play clock with its score, the pause, and allremovedfuns.
+#include "game/shell/ads.h"
+#include "game/state/my_var.h"
+
+#include "runtime/stage.h"
+
+#include <cstdio>
+
+namespace game {
+
+using rt::Event;
+using rt::EventType;
+
+void Ads::coomonfunscalls() {
+    if (once) return;
+    if (auto* p = c("popUp")) p->setVisible(false);
+    isConnectionOn();
+    if (auto* w = c("watch_vid")) w->setVisible(false);
+    if (auto* w = c("walk_btn")) w->setHandCursor(true); // its handler comes with the hint
+    if (auto* b = c("BlackTween")) b->setVisible(false);
+    once = true;
+    score = 0;
+    if (auto* p = c("pauseBg")) p->setVisible(false);
+    // A new game never starts with the clock held behind a hidden overlay: a game that ended
+    // paused would otherwise carry the pause into the next one.
+    gametimePause = false;
+    if (auto* p = c("pause_btn")) p->gotoAndStop(1);
+    gid = stage()->scheduler().interval(1000, [this] { gametimer(); }, ref());
+    for (const char* n : {"pause_btn", "Right_btn", "Left_btn", "Up_btn", "Down_btn", "pannals"})
+        if (auto* b = c(n)) b->setHandCursor(true), b->setTabEnabled(false);
+    if (auto* p = c("panel"))
+        if (auto* b = p->child("btn")) b->setTabEnabled(false);
+    if (auto* b = c("Right_btn")) b->on(EventType::Press, "Right_btnFun", [this](Event& e) { Right_btnFun(e); });
+    if (auto* b = c("Left_btn")) b->on(EventType::Press, "Left_btnFun", [this](Event& e) { Left_btnFun(e); });
+    if (auto* b = c("Up_btn")) b->on(EventType::Press, "Up_btnFun", [this](Event& e) { Up_btnFun(e); });
+    if (auto* b = c("Down_btn")) b->on(EventType::Press, "Down_btnFun", [this](Event& e) { Down_btnFun(e); });
+    if (auto* b = c("pause_btn")) b->on(EventType::Press, "pauseGame", [this](Event& e) { pauseGame(e); });
+    inventrys();
+}
+
+void Ads::gametimer() {
+    bool counts = gametimeStart && !timeback && !timedeactive && !gametimePause &&
+                  !MyVar::monVal && !MyVar::Hint_clicked;
+    if (!counts) return;
+    ++timerunss;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", timerunss / 60, timerunss % 60);
+    score += 7;
+    if (auto* t = c("timer_txt")) t->setText(text);
+}
+
+void Ads::pauseGame(Event&) {
+    auto* bg = c("pauseBg");
+    auto* btn = c("pause_btn");
+    if (!gametimePause) {
+        if (bg) bg->setVisible(true);
+        gametimePause = true;
+        if (btn) btn->gotoAndStop(2);
+    } else {
+        gametimePause = false;
+        if (btn) btn->gotoAndStop(1);
+        if (bg) bg->setVisible(false);
+    }
+}
+
+void Ads::allremovedfuns() {
+    stage()->scheduler().cancel(gid);
+    if (auto* b = c("Right_btn")) b->off(EventType::Press, "Right_btnFun");
+    if (auto* b = c("Left_btn")) b->off(EventType::Press, "Left_btnFun");
+    if (auto* b = c("Up_btn")) b->off(EventType::Press, "Up_btnFun");
+    if (auto* b = c("Down_btn")) b->off(EventType::Press, "Down_btnFun");
+    if (auto* b = c("pause_btn")) b->off(EventType::Press, "pauseGame");
+    for (int id = 1; id <= total; ++id) disarm(barItem(id), EventType::Press, "pannalscontentclicks");
+    stage()->off(EventType::Release, "hitfunscheck");
+}
+
+} // namespace game
