@@ -47,6 +47,9 @@ void Clip::enterFrame(int frame, bool play) {
     playing_ = play;
     if (frame == frame_) return;
     frame_ = frame;
+    // A frame entered between two steps is shown for the next step in full; one entered
+    // during a step (by advancing, creation or an action) advances again on the next step.
+    if (stage_) noAdvanceAt_ = stage_->inFrameStep_ ? stage_->framesRun_ : stage_->framesRun_ + 1;
     markDirty();
     syncLayers(frame);
     // A child's frame-1 action may have sent this clip elsewhere; then this frame's action

@@ -20,6 +20,7 @@
 #include "geometry.h"
 #include "library.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -190,6 +191,7 @@ private:
     bool alive_ = true;
 
     int frame_ = 0; ///< 0 before frame 1 has been entered
+    std::int64_t noAdvanceAt_ = -1; ///< the frame step that must not advance this clip
     bool playing_ = true;
     std::map<int, std::function<void()>> actions_;
 

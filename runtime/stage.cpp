@@ -207,16 +207,19 @@ void Stage::advance(double ms) {
 }
 
 void Stage::stepFrame() {
+    inFrameStep_ = true;
     std::vector<ClipRef> playing;
     if (root_) ClipInternals::collectPlaying(*root_, playing);
     for (auto& r : playing) {
         Clip* c = r.get();
         if (!c || !c->isPlaying()) continue; // stopped by an earlier clip's frame action
+        if (c->noAdvanceAt_ == framesRun_) continue; // entered its frame since the last step
         int next = c->currentFrame() >= c->totalFrames() ? 1 : c->currentFrame() + 1;
         ClipInternals::enterFrame(*c, next, true);
     }
     followDrag();
     dispatchStage(EventType::EnterFrame, pointer_, 0, nullptr);
+    inFrameStep_ = false;
 }
 
 bool Stage::busy(double withinMs) const {

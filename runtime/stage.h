@@ -154,6 +154,7 @@ private:
 
     double nowMs_ = 0;
     std::int64_t framesRun_ = 0;
+    bool inFrameStep_ = false;
     bool dirty_ = true;
     int dispatchDepth_ = 0;
     std::vector<std::shared_ptr<Clip>> graveyard_;

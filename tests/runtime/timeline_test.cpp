@@ -96,14 +96,15 @@ TEST_F(TimelineTest, CurrentLabelIsTheNearestLabelAtOrBefore) {
 }
 
 TEST_F(TimelineTest, AClipWithoutStopLoopsAndNextFrameStopsAtTheEnd) {
-    // "mover" has no stop: it plays 1, 2, 3, 1, ...
+    // "mover" has no stop: it plays 1, 2, 3, 1, ... (frame 1, entered at the start, shows a
+    // full step first)
     Clip* mover = root->child("mover");
     std::vector<int> seen;
     for (int i = 0; i < 5; ++i) {
         fx.frames(1);
         seen.push_back(mover->currentFrame());
     }
-    EXPECT_EQ(seen, (std::vector<int>{2, 3, 1, 2, 3}));
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 1, 2}));
     Clip* kid = root->child("kid");
     kid->gotoAndStop(3);
     kid->nextFrame();
@@ -127,10 +128,15 @@ TEST_F(TimelineTest, KeyframeTweenInterpolatesAndCodeValuesLastUntilTheNextKeyfr
     EXPECT_EQ(kid->x(), 77);
 }
 
-TEST_F(TimelineTest, PlayingAdvancesOneFramePerTickAtThirtyFps) {
-    root->gotoAndPlay(1);
+TEST_F(TimelineTest, PlayingAdvancesOneFramePerStepAndAFrameEnteredBetweenStepsShowsAFullStep) {
+    fx.wait(5); // between two steps
+    root->gotoAndPlay(2);
+    fx.frames(1);
+    EXPECT_EQ(root->currentFrame(), 2);
+    fx.frames(2);
+    EXPECT_EQ(root->currentFrame(), 4);
     fx.wait(1000.0 / 30 * 2);
-    EXPECT_EQ(root->currentFrame(), 3);
+    EXPECT_EQ(root->currentFrame(), 1) << "loops after its last frame";
 }
 
 TEST_F(TimelineTest, ChildIndexCountsDrawnLayersAndCanRaiseAChild) {

@@ -1,0 +1,115 @@
+#include "game_fixture.h"
+
+namespace game::test {
+
+namespace {
+
+json emptyClass(int frames, json labels = json::object()) {
+    return {{"frames", frames}, {"labels", labels}, {"layers", json::array()}};
+}
+
+/// A class with its own art (a rect) on every frame, and named children on layers above it.
+json classWith(int frames, json labels, json rect, json layers) {
+    json all = json::array();
+    all.push_back({{"name", "art"}, {"keys", json::array({{{"frame", 1}, {"shapes", json::array({{{"rect", rect}, {"fill", "#808080"}}})}}})}});
+    for (auto& l : layers) all.push_back(l);
+    return {{"frames", frames}, {"labels", labels}, {"layers", all}};
+}
+
+json place(const std::string& name, const std::string& cls, double x, double y, int from = 1,
+           int to = 1, int frames = 1) {
+    return instanceLayer(name, cls, x, y, from, to, frames);
+}
+
+} // namespace
+
+json fixtureLibrary() {
+    json c = json::object();
+    c["FxButton"] = rectClass(-30, -30, 60, 60);
+    c["FxTwoFrames"] = rectClass(-30, -30, 60, 60, 2);
+    c["FxHit"] = {{"layers", json::array({{{"name", "hit"}, {"keys", json::array({{{"frame", 1}, {"shapes", json::array({{{"rect", {-60, -60, 120, 120}}}})}}})}}})}};
+    c["FxEmpty"] = emptyClass(1);
+    c["Symbol3copy6_1"] = emptyClass(274);
+    c["BlackTween"] = emptyClass(10);
+    c["Symbol6copy2_2"] = emptyClass(1);
+    c["FxPanel"] = classWith(1, json::object(), {0, 0, 100, 100}, json::array());
+    // A scene box: a1 waits, a2 opens, a3 opened, with a hit area and a pickup.
+    c["FxBox"] = classWith(18, {{"a1", 1}, {"a2", 2}, {"a3", 18}}, {-50, -50, 100, 100},
+                           json::array({place("mchit1", "FxHit", 0, 0)}));
+    // Close-ups: frame 1 a small in-room view, frame 2 the zoomed view, solved labels further on.
+    json labels = {{"a2", 2}, {"a3", 3}, {"a4", 4}, {"a5", 5}, {"a6", 6}, {"a7", 7}, {"a8", 25}};
+    json closeupKeys = json::array({
+        {{"frame", 1}, {"shapes", json::array({{{"rect", {0, 0, 50, 50}}, {"fill", "#a0a0a0"}}})}},
+        {{"frame", 2}, {"shapes", json::array({{{"rect", {-400, -300, 800, 600}}, {"fill", "#202020"}}})}}});
+    c["FxCloseup"] = {{"frames", 25}, {"labels", labels},
+                      {"layers", json::array({{{"name", "art"}, {"keys", closeupKeys}},
+                                              place("box1", "FxBox", 0, 0, 2, 2, 25)})}};
+    // Room containers: close-ups at distinct places so taps find them.
+    const std::vector<std::vector<int>> rooms = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10}, {11, 12, 13, 14, 23},
+                                                 {15, 16, 17, 18}, {19, 20, 21, 22}};
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        json layers = json::array();
+        int k = 0;
+        for (int n : rooms[r]) layers.push_back(place("mv" + std::to_string(n), "FxCloseup", 220 + 120 * k++, 150));
+        c["FxRoom" + std::to_string(r + 1)] = {{"layers", layers}};
+    }
+    // The bar: items parked out of view, anchors down the left edge; stacks carry a count text.
+    json content = json::array();
+    for (int id = 1; id <= 21; ++id) {
+        std::string cls = id == 1 || id == 19 ? "FxStackItem" : "FxTwoFrames";
+        content.push_back(place("md" + std::to_string(id), cls, -200, 100 + id));
+    }
+    for (int k = 0; k < 6; ++k) content.push_back(place("nn" + std::to_string(k), "FxEmpty", 46, 150 + 80 * k));
+    c["FxBadge"] = {{"layers", json::array({{{"name", "t"}, {"keys", json::array({{{"frame", 1}, {"instance", {{"name", "stext"}, {"class", "@text"}, {"text", {{"value", "1"}, {"box", {0, 0, 20, 20}}}}}}}})}}})}};
+    c["FxStackItem"] = classWith(4, json::object(), {-30, -30, 60, 60}, json::array({place("txt", "FxBadge", 10, 10, 1, 4, 4)}));
+    c["FxContent"] = {{"layers", content}};
+    c["FxPannals"] = classWith(1, json::object(), {0, 0, 92, 640}, json::array({place("content", "FxContent", 0, 0)}));
+    // The drag proxy: 21 frames, the stack pictures and the tire as children.
+    json proxyLayers = json::array({place("md1", "FxButton", 0, 0, 1, 1, 21), place("md19", "FxButton", 0, 0, 19, 19, 21),
+                                    place("md20", "FxButton", 0, 0, 20, 20, 21)});
+    c["FxProxy"] = classWith(21, json::object(), {-30, -30, 60, 60}, proxyLayers);
+    c["FxExamine"] = {{"frames", 6}, {"layers", json::array({place("btn", "FxButton", 250, -100, 1, 6, 6),
+                                                             place("box1", "FxBox", 0, 100, 3, 3, 6)})}};
+    c["FxPauseResume"] = {{"layers", json::array({place("pause_btn", "FxButton", 480, 320)})}};
+    c["FxPauseBg"] = classWith(1, json::object(), {0, 0, 960, 640}, json::array({place("resume", "_2015halloween_120", 0, 0)}));
+    c["_2015halloween_120"] = c["FxPauseResume"];
+    c.erase("FxPauseResume");
+
+    // The root: ten frames, its children on the frames the game expects them.
+    json L = json::array();
+    L.push_back({{"name", "bg"}, {"keys", json::array({{{"frame", 1}, {"shapes", json::array({{{"rect", {0, 0, 960, 640}}, {"fill", "#000"}}})}}})}});
+    L.push_back(place("splash", "Symbol3copy6_1", 0, 0, 1, 1, 10));
+    L.push_back(place("icon1", "FxButton", 300, 560, 4, 4, 10));
+    L.push_back(place("scroll1", "FxButton", 700, 545, 5, 5, 10));
+    L.push_back(instanceLayer("icon2", "FxButton", 830, 560, 6, 6, 10));
+    L.push_back(instanceLayer("box1", "FxBox", 340, 490, 6, 6, 10));
+    L.push_back(place("icon3", "FxButton", 760, 590, 7, 7, 10));
+    L.push_back(place("hammer", "FxButton", 400, 580, 9, 9, 10));
+    for (int r = 1; r <= 6; ++r) L.push_back(place("Clip" + std::to_string(r), "FxRoom" + std::to_string(r), 0, 0, 3 + r, 3 + r, 10));
+    L.push_back(place("checker", "Symbol6copy2_2", 0, 0, 4, 9, 10));
+    L.push_back(place("pannals", "FxPannals", 0, 0, 4, 9, 10));
+    L.push_back({{"name", "timer_txt"}, {"keys", json::array({{{"frame", 4}, {"instance", {{"name", "timer_txt"}, {"class", "@text"}, {"x", 890}, {"y", 28}, {"text", {{"value", "00:00"}, {"box", {-50, -15, 100, 30}}}}}}}, {{"frame", 10}}})}});
+    L.push_back(place("pause_btn", "FxTwoFrames", 46, 38, 4, 9, 10));
+    L.push_back(place("walk_btn", "FxButton", 150, 596, 4, 9, 10));
+    L.push_back(place("Right_btn", "FxButton", 925, 320, 4, 9, 10));
+    L.push_back(place("Left_btn", "FxButton", 127, 320, 4, 9, 10));
+    L.push_back(place("Down_btn", "FxButton", 526, 604, 4, 9, 10));
+    L.push_back(place("Up_btn", "FxButton", 526, 36, 4, 9, 10));
+    L.push_back(place("panel", "FxExamine", 1500, 230, 4, 9, 10));
+    L.push_back(place("called", "FxProxy", -500, 0, 4, 9, 10));
+    L.push_back(place("BlackTween", "BlackTween", 0, 0, 4, 9, 10));
+    L.push_back(place("pauseBg", "FxPauseBg", 0, 0, 4, 9, 10));
+    L.push_back(place("watch_vid", "FxPanel", 300, 200, 4, 9, 10));
+    L.push_back(place("popUp", "FxPanel", 400, 250, 1, 10, 10));
+    L.push_back(place("play_btn", "FxButton", 480, 420, 2, 2, 10));
+    L.push_back(place("next_btns", "FxButton", 860, 560, 3, 3, 10));
+    L.push_back({{"name", "total_txt"}, {"keys", json::array({{{"frame", 10}, {"instance", {{"name", "total_txt"}, {"class", "@text"}, {"x", 480}, {"y", 300}, {"text", {{"value", ""}, {"box", {-100, -20, 200, 40}}}}}}}})}});
+    L.push_back(place("again_btn", "FxButton", 480, 500, 10, 10, 10));
+    c["Ads"] = {{"frames", 10},
+                {"labels", {{"playpage", 2}, {"instrcutionpage", 3}, {"main", 4}, {"f1", 5}, {"f2", 6},
+                            {"f3", 7}, {"f4", 8}, {"f5", 9}, {"finalpages", 10}}},
+                {"layers", L}};
+    return {{"classes", c}};
+}
+
+} // namespace game::test

@@ -1,0 +1,317 @@
+// The shell: the record's reset, the replay, the lifecycle, the clock and the room row.
+#include "game_fixture.h"
+
+using namespace game;
+using game::test::GameFixture;
+
+TEST(MyVarRecord, ResetRestoresEveryDefaultHoweverFarTheGameWent) {
+    // Put every field off its default, through the name table the scripts use.
+#define TV_SET_BOOL(n) MyVar::setFlag(#n, true);
+#define TV_SET_INT(n, d) MyVar::setNumber(#n, d + 3);
+    TV_MYVAR_BOOLS(TV_SET_BOOL)
+    TV_MYVAR_INTS(TV_SET_INT)
+#undef TV_SET_BOOL
+#undef TV_SET_INT
+    EXPECT_TRUE(MyVar::mv23Done);
+    EXPECT_EQ(MyVar::cframe, 4);
+    MyVar::reset_fun();
+#define TV_CHECK_BOOL(n) EXPECT_FALSE(MyVar::n) << #n;
+#define TV_CHECK_INT(n, d) EXPECT_EQ(MyVar::n, d) << #n;
+    TV_MYVAR_BOOLS(TV_CHECK_BOOL)
+    TV_MYVAR_INTS(TV_CHECK_INT)
+#undef TV_CHECK_BOOL
+#undef TV_CHECK_INT
+    EXPECT_EQ(MyVar::cframe, 1);
+}
+
+TEST(MyVarRecord, FamiliesAreFoundByComposedName) {
+    MyVar::reset_fun();
+    MyVar::setFlag("mv" + std::to_string(7) + "Done", true);
+    MyVar::setFlag("light" + std::to_string(3) + "_hitted", true);
+    EXPECT_TRUE(MyVar::mv7Done);
+    EXPECT_TRUE(MyVar::light3_hitted);
+    EXPECT_EQ(MyVar::describe("IconCount"), "0");
+    EXPECT_EQ(MyVar::describe("nosuchfield"), std::nullopt);
+    EXPECT_FALSE(MyVar::flag("nosuchfield"));
+    MyVar::reset_fun();
+}
+
+TEST(Shell, SplashHoldsFiveSecondsThenPlaysToTheTitle) {
+    GameFixture fx;
+    fx.wait(4990);
+    EXPECT_EQ(fx.ads->currentFrame(), 1);
+    fx.wait(10 + 271 * 1000.0 / 30);
+    EXPECT_EQ(fx.ads->currentFrame(), 1) << "frame 274 not reached yet";
+    fx.wait(1000.0 / 30);
+    EXPECT_EQ(fx.label(), "playpage");
+}
+
+TEST(Shell, ReplayResetsTheRecordAndTheRootVariables) {
+    GameFixture fx;
+    fx.playToMain();
+    fx.wait(3000);
+    EXPECT_GT(fx.ads->score, 0);
+    MyVar::hammerNum = 1;
+    MyVar::cframe = 7;
+    fx.ads->allremovedfuns();
+    fx.ads->gotoAndStop("finalpages");
+    EXPECT_EQ(fx.ads->c("total_txt")->text(), std::to_string(fx.ads->score));
+    EXPECT_FALSE(fx.ads->gametimeStart);
+    fx.tap(fx.ads->c("again_btn"));
+    EXPECT_EQ(fx.label(), "playpage");
+    EXPECT_EQ(MyVar::hammerNum, 0);
+    EXPECT_EQ(MyVar::cframe, 1);
+    EXPECT_EQ(fx.ads->score, 0);
+    EXPECT_EQ(fx.ads->timerunss, 0);
+    EXPECT_EQ(fx.ads->total, 21);
+    EXPECT_FALSE(fx.ads->once);
+    // The next game starts a fresh clock.
+    fx.tap(fx.ads->c("play_btn"));
+    fx.tap(fx.ads->c("next_btns"));
+    fx.wait(1000);
+    EXPECT_EQ(fx.ads->c("timer_txt")->text(), "00:01");
+}
+
+TEST(Shell, EndScreenShowsAScoreOfZeroAsPlainDigits) {
+    GameFixture fx;
+    fx.playToMain();
+    fx.ads->allremovedfuns();
+    fx.ads->gotoAndStop("finalpages");
+    EXPECT_EQ(fx.ads->c("total_txt")->text(), "0");
+}
+
+TEST(Lifecycle, OnArmTheBackgroundHoldsTheClockDuringPlayOnly) {
+    GameFixture fx("ARM");
+    fx.stage->lifecycle(rt::EventType::Deactivate); // on the splash: sounds stop, no hold
+    fx.stage->flushInput();
+    EXPECT_EQ(fx.host.stopAllSoundsCalls(), 1);
+    EXPECT_FALSE(fx.ads->timedeactive);
+    fx.playToMain();
+    fx.stage->keyDown(rt::kKeyBack); // the back key itself does nothing for the game
+    fx.stage->lifecycle(rt::EventType::Deactivate);
+    fx.stage->flushInput();
+    EXPECT_TRUE(fx.ads->timedeactive);
+    fx.wait(3000);
+    EXPECT_EQ(fx.ads->timerunss, 0);
+    fx.stage->lifecycle(rt::EventType::Activate);
+    fx.stage->flushInput();
+    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_TRUE(fx.host.keepAwake());
+    fx.wait(1000);
+    EXPECT_EQ(fx.ads->timerunss, 1);
+}
+
+TEST(Lifecycle, ElsewhereOnlyActivationIsHeard) {
+    GameFixture fx("x86_64");
+    fx.playToMain();
+    fx.stage->lifecycle(rt::EventType::Deactivate);
+    fx.stage->flushInput();
+    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_EQ(fx.host.stopAllSoundsCalls(), 0);
+    fx.ads->timedeactive = true;
+    fx.stage->lifecycle(rt::EventType::Activate);
+    fx.stage->flushInput();
+    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_FALSE(fx.host.keepAwake());
+}
+
+TEST(Clock, CountsSecondsAsMinutesAndSecondsWithSevenPointsEach) {
+    GameFixture fx;
+    fx.playToMain();
+    rt::Clip* t = fx.ads->c("timer_txt");
+    fx.wait(999);
+    EXPECT_EQ(t->text(), "00:00");
+    fx.wait(1);
+    EXPECT_EQ(t->text(), "00:01");
+    fx.wait(58000);
+    EXPECT_EQ(t->text(), "00:59");
+    fx.wait(1000);
+    EXPECT_EQ(t->text(), "01:00");
+    EXPECT_EQ(fx.ads->score, 420);
+    fx.wait((100 * 60 - 60) * 1000.0);
+    EXPECT_EQ(t->text(), "100:00");
+}
+
+TEST(Clock, EveryHoldConditionLosesItsTicks) {
+    struct Case {
+        const char* what;
+        void (*hold)(Ads&, bool);
+    } cases[] = {
+        {"paused", [](Ads& a, bool on) { a.gametimePause = on; }},
+        {"video ready", [](Ads& a, bool on) { a.timeback = on; }},
+        {"background", [](Ads& a, bool on) { a.timedeactive = on; }},
+        {"offline", [](Ads&, bool on) { MyVar::monVal = on; }},
+        {"hint offer", [](Ads&, bool on) { MyVar::Hint_clicked = on; }},
+        {"not playing", [](Ads& a, bool on) { a.gametimeStart = !on; }},
+    };
+    for (auto c : cases) {
+        GameFixture fx;
+        fx.playToMain();
+        fx.wait(2000);
+        c.hold(*fx.ads, true);
+        fx.wait(5000);
+        EXPECT_EQ(fx.ads->timerunss, 2) << c.what;
+        c.hold(*fx.ads, false);
+        fx.wait(1000);
+        EXPECT_EQ(fx.ads->timerunss, 3) << c.what << ": no catching up";
+    }
+}
+
+TEST(Clock, PauseTwiceRestoresAndReenteringMainChangesNothing) {
+    GameFixture fx;
+    fx.playToMain();
+    fx.wait(300); // let the fade finish
+    fx.tap(fx.ads->c("pause_btn"));
+    EXPECT_TRUE(fx.ads->gametimePause);
+    EXPECT_TRUE(fx.shown("pauseBg"));
+    EXPECT_EQ(fx.ads->c("pause_btn")->currentFrame(), 2);
+    fx.tap(fx.ads->c("pauseBg")->child("resume")->child("pause_btn"));
+    EXPECT_FALSE(fx.ads->gametimePause);
+    EXPECT_FALSE(fx.shown("pauseBg"));
+    EXPECT_EQ(fx.ads->c("pause_btn")->currentFrame(), 1);
+    fx.wait(2000);
+    rt::TimerId clock = fx.ads->gid;
+    fx.tap(fx.ads->c("Right_btn"));
+    fx.wait(200);
+    fx.tap(fx.ads->c("Left_btn"));
+    fx.wait(200);
+    EXPECT_EQ(fx.label(), "main");
+    EXPECT_EQ(fx.ads->gid, clock);
+    EXPECT_EQ(fx.ads->score, 7 * fx.ads->timerunss);
+}
+
+TEST(Clock, AllRemovedFunsStopsTheClockAndTheControlsTwiceOver) {
+    GameFixture fx;
+    fx.playToMain();
+    fx.wait(300);
+    fx.ads->allremovedfuns();
+    fx.ads->allremovedfuns();
+    int before = fx.ads->timerunss;
+    fx.wait(3000);
+    EXPECT_EQ(fx.ads->timerunss, before);
+    fx.tap(fx.ads->c("Right_btn"));
+    fx.tap(fx.ads->c("pause_btn"));
+    fx.wait(300);
+    EXPECT_EQ(fx.label(), "main");
+    EXPECT_FALSE(fx.ads->gametimePause);
+    EXPECT_FALSE(fx.ads->barItem(6)->hasHandler(rt::EventType::Press, "pannalscontentclicks"));
+}
+
+TEST(Navigation, ButtonsFollowTheRoomTableAndEachPressMovesOneRoom) {
+    GameFixture fx;
+    fx.playToMain();
+    const char* rooms[] = {"main", "f1", "f2", "f3", "f4", "f5"};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(fx.label(), rooms[r]);
+        EXPECT_EQ(fx.shown("Right_btn"), r < 5) << rooms[r];
+        EXPECT_EQ(fx.shown("Left_btn"), r > 0) << rooms[r];
+        EXPECT_FALSE(fx.shown("Down_btn"));
+        EXPECT_FALSE(fx.shown("Up_btn"));
+        if (r == 5) break;
+        fx.tap(fx.ads->c("Right_btn"));
+        EXPECT_TRUE(fx.ads->inputLocked()) << "the 100 ms before the change are locked";
+        fx.tap(fx.ads->c("Right_btn")); // lost to the lock
+        fx.wait(99);
+        EXPECT_EQ(fx.label(), rooms[r]);
+        fx.wait(1);
+        EXPECT_FALSE(fx.ads->inputLocked());
+    }
+    EXPECT_EQ(fx.label(), "f5");
+}
+
+TEST(Closeups, OpeningShowsOnlyDownAndClosingReturnsToTheRoom) {
+    GameFixture fx;
+    fx.playToMain();
+    fx.wait(300);
+    fx.tap(fx.ads->c("Right_btn"));
+    fx.wait(200);
+    rt::Clip* box = fx.ads->roomContainer(2);
+    rt::Clip* mv6 = box->child("mv6");
+    int ind = box->childIndex(mv6);
+    fx.tap(mv6);
+    EXPECT_TRUE(fx.ads->downPressed);
+    EXPECT_EQ(MyVar::cframe, 5);
+    fx.wait(100);
+    EXPECT_EQ(mv6->currentFrame(), 2);
+    EXPECT_EQ(box->childIndex(mv6), box->numChildren() - 1);
+    EXPECT_TRUE(fx.shown("Down_btn"));
+    EXPECT_FALSE(fx.shown("Right_btn"));
+    EXPECT_FALSE(fx.shown("Left_btn"));
+    fx.tap(fx.ads->c("Down_btn"));
+    EXPECT_EQ(mv6->currentFrame(), 1);
+    EXPECT_EQ(box->childIndex(mv6), ind);
+    EXPECT_TRUE(fx.shown("Right_btn"));
+    fx.wait(100);
+    EXPECT_EQ(fx.label(), "f1");
+    EXPECT_TRUE(mv6->hasHandler(rt::EventType::Click, "bg2_fun")) << "armed again";
+}
+
+TEST(Closeups, SolvedRulesOnEntryAndRetiredCloseupsIgnoreTaps) {
+    GameFixture fx;
+    MyVar::WheelDone = true;
+    MyVar::mv1Done = true;
+    fx.playToMain();
+    fx.wait(300);
+    rt::Clip* box = fx.ads->roomContainer(1);
+    EXPECT_EQ(box->child("mv2")->currentLabel(), "a4");
+    EXPECT_FALSE(box->child("mv2")->hasHandlers(rt::EventType::Click));
+    fx.tap(box->child("mv1"));
+    fx.wait(200);
+    EXPECT_FALSE(fx.ads->downPressed);
+    EXPECT_EQ(box->child("mv1")->currentFrame(), 1);
+}
+
+TEST(Pickups, ClickPickupsNeedAFullClickAndAreTakenOnce) {
+    GameFixture fx;
+    fx.playToMain();
+    for (int i = 0; i < 5; ++i) fx.tap(fx.ads->c("Right_btn")), fx.wait(200);
+    ASSERT_EQ(fx.label(), "f5");
+    rt::Clip* hammer = fx.ads->c("hammer");
+    rt::Point p = hammer->boundsOnStage().centre();
+    fx.stage->pointerDown(p);
+    fx.stage->pointerUp({p.x + 200, p.y - 200});
+    fx.stage->flushInput();
+    EXPECT_EQ(MyVar::hammerNum, 0) << "a press that left the pickup is no click";
+    fx.tap(hammer);
+    EXPECT_EQ(MyVar::hammerNum, 1);
+    EXPECT_FALSE(hammer->visible());
+    EXPECT_TRUE(fx.ads->inputLocked()) << "the flight locks input";
+    fx.wait(899);
+    EXPECT_TRUE(fx.ads->inputLocked());
+    fx.wait(2);
+    EXPECT_FALSE(fx.ads->inputLocked());
+    ASSERT_EQ(fx.ads->array.size(), 1u);
+    EXPECT_EQ(fx.ads->array[0].get(), fx.ads->barItem(6));
+    fx.wait(500);
+    EXPECT_EQ(fx.ads->barItem(6)->y(), 150) << "slot 0";
+    // Leave and come back: the pickup stays hidden.
+    fx.tap(fx.ads->c("Left_btn"));
+    fx.wait(200);
+    fx.tap(fx.ads->c("Right_btn"));
+    fx.wait(200);
+    EXPECT_FALSE(fx.ads->c("hammer")->visible());
+}
+
+TEST(Pickups, IconsAnswerThePressAndStackInTheBar) {
+    GameFixture fx;
+    fx.playToMain();
+    fx.wait(300);
+    rt::Clip* icon = fx.ads->c("icon1");
+    fx.stage->pointerDown(icon->boundsOnStage().centre());
+    fx.stage->flushInput();
+    EXPECT_EQ(MyVar::icon1Num, 1) << "taken on the press itself";
+    EXPECT_EQ(MyVar::IconCount, 1);
+    fx.stage->pointerUp({0, 0});
+    fx.wait(1500);
+    EXPECT_EQ(fx.ads->barItem(1)->child("txt")->child("stext")->text(), "1");
+    // A second piece only flies to the centre and counts up; the stack keeps its slot.
+    for (int i = 0; i < 2; ++i) fx.tap(fx.ads->c("Right_btn")), fx.wait(200);
+    fx.stage->pointerDown(fx.ads->c("icon2")->boundsOnStage().centre());
+    fx.stage->pointerUp({0, 0});
+    fx.stage->flushInput();
+    EXPECT_EQ(MyVar::IconCount, 2);
+    fx.wait(701);
+    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_EQ(fx.ads->array.size(), 1u);
+    EXPECT_EQ(fx.ads->barItem(1)->child("txt")->child("stext")->text(), "2");
+}
