@@ -1,6 +1,8 @@
 #include "game/game.h"
 
+#include "game/inventory/scene_clips.h"
 #include "game/puzzles/light_holder.h"
+#include "game/puzzles/tile_board.h"
 #include "game/shell/ads.h"
 #include "game/shell/shell_clips.h"
 
@@ -20,6 +22,8 @@ void registerClasses(rt::ClipFactory& f) {
     f.add<PointerLoop>("dhfgj_49");
     f.add<LockingClip>("Symbol37_36");
     f.add<LightHolder>("Symbol76_286");
+    f.add<TileBoard>("Symbol6copy4_203");
+    registerSceneClips(f);
 }
 
 } // namespace game

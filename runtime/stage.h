@@ -37,6 +37,10 @@ public:
     template <class T> void add(const std::string& className) {
         makers_[className] = [] { return std::make_shared<T>(); };
     }
+    /// A maker of one's own, for a behaviour class built with arguments.
+    void addMaker(const std::string& className, std::function<std::shared_ptr<Clip>()> make) {
+        makers_[className] = std::move(make);
+    }
     bool has(const std::string& className) const { return makers_.count(className) != 0; }
     std::shared_ptr<Clip> make(const std::string& className) const;
     const std::map<std::string, std::function<std::shared_ptr<Clip>()>>& all() const {

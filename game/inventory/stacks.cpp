@@ -72,6 +72,23 @@ void Ads::LightCountFun2() {
     LtextFun();
 }
 
+void Ads::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key) {
+    int& count = stackId == 1 ? MyVar::IconCount : MyVar::LightCount;
+    bool first = count <= 0;
+    ++count;
+    if (pickup) pickup->setVisible(false);
+    if (first) {
+        if (stackId == 1) ItextFun();
+        else LtextFun();
+        if (pickup) pickup->off(type, key);
+        subtakeInv(stackId);
+    } else {
+        if (pickup) pickup->off(type, key);
+        if (stackId == 1) IconStartFun1();
+        else LightStartFun1();
+    }
+}
+
 void Ads::IconStartFun1() { startFlight(*this, 1, &Ads::ItextFun); }
 void Ads::LightStartFun1() { startFlight(*this, 19, &Ads::LtextFun); }
 

@@ -34,17 +34,7 @@ namespace {
 /// An icon piece found in a room: the first of a stack flies into the bar, later ones join it.
 void takeIconPiece(Ads& ads, const char* name, int& taken) {
     taken = 1;
-    rt::Clip* p = ads.c(name);
-    ++MyVar::IconCount;
-    if (p) p->setVisible(false);
-    if (MyVar::IconCount <= 1) {
-        ads.ItextFun();
-        if (p) p->off(EventType::Press, kPickupKey);
-        ads.subtakeInv(1);
-    } else {
-        if (p) p->off(EventType::Press, kPickupKey);
-        ads.IconStartFun1();
-    }
+    ads.takeCountedPiece(1, ads.c(name), EventType::Press, kPickupKey);
 }
 
 void takeSingle(Ads& ads, const char* name, int& taken, int id) {

@@ -154,6 +154,9 @@ public:
     void LightStartFun1();
     void IconTakeFun();
     void LightTakeFun();
+    /// A counted piece taken from a scene (its taken counter already set): the first of a stack
+    /// flies into the bar, later ones only to the centre. Hides the pickup, detaches `key`.
+    void takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key);
 
     // ---- helpers ------------------------------------------------------------------------------
     /// A child of the root by name (nullptr when the current frame does not place it).

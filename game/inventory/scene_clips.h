@@ -1,0 +1,51 @@
+// The scene clips that items and clicks set moving: pickup boxes, clue reveals, the lens
+// close-up, the scroll openers, the clue views, the in-room views and the two-look pictures.
+// None keeps state between visits: each rebuilds its look from MyVar on its first frame.
+#pragma once
+
+#include "runtime/stage.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class Ads;
+
+/// A box that an item opens and that then offers one pickup. Frame 1 ("a1") waits, frame 2
+/// ("a2") takes the input lock, the frame before the last gives it back, the last ("a3")
+/// offers the pickup while its taken counter is 0.
+struct PickupBoxSpec {
+    const char* className;
+    bool* opened;     ///< the used flag that frame 1 waits for
+    int unlockFrame;  ///< the last frame is unlockFrame + 1
+    const char* pickup;
+    int itemId;
+    int* taken;
+    /// What a click sets before the pickup is hidden and flown (its taken counter is set first).
+    std::function<void(Ads&, rt::Clip& box)> onTake;
+    /// Extra step when the last frame offers the pickup.
+    std::function<void(Ads&)> onOffer;
+};
+
+class PickupBox : public rt::Clip {
+public:
+    explicit PickupBox(const PickupBoxSpec& spec) : spec_(spec) {}
+    const PickupBoxSpec& spec() const { return spec_; }
+
+protected:
+    void construct() override;
+
+private:
+    void take(rt::Event& e);
+    const PickupBoxSpec& spec_;
+};
+
+/// Every pickup box of the game, by class name.
+const std::vector<PickupBoxSpec>& pickupBoxes();
+
+/// Registers the scene clip classes.
+void registerSceneClips(rt::ClipFactory& f);
+
+} // namespace game

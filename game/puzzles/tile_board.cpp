@@ -1,0 +1,214 @@
+#include "game/puzzles/tile_board.h"
+
+#include "game/shell/ads.h"
+#include "game/state/my_var.h"
+
+#include "runtime/stage.h"
+
+namespace game {
+
+using rt::Event;
+using rt::EventType;
+
+namespace {
+const char* kClick = "clikfun";
+} // namespace
+
+void TileBoard::construct() {
+    setFrameAction(1, [this] { stop(); });
+    setFrameAction(2, [this] {
+        stop();
+        if (rt::Clip* s = child("icon1")) s->setVisible(MyVar::icon1_hitted);
+        if (rt::Clip* s = child("icon2")) s->setVisible(MyVar::icon2_hitted);
+        if (MyVar::Icons1_hitted) gotoAndStop("a3");
+    });
+    setFrameAction(3, [this] {
+        stop();
+        board_ = &tiles::board1();
+        if (MyVar::Puzz1Done) gotoAndStop("a5");
+        else setUp(*board_);
+    });
+    setFrameAction(4, [this] {
+        stop();
+        stage()->scheduler().delay(500, [this] { gotoAndStop("a5"); }, ref());
+    });
+    setFrameAction(5, [this] {
+        stop();
+        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (rt::Clip* s = child("icon3")) s->setVisible(MyVar::icon3_hitted);
+        if (rt::Clip* s = child("icon4")) s->setVisible(MyVar::icon4_hitted);
+        if (MyVar::Icons2_hitted) gotoAndStop("a6");
+    });
+    setFrameAction(6, [this] {
+        stop();
+        for (bool& h : hitted_) h = false;
+        board_ = &tiles::board2();
+        if (MyVar::Puzz2Done) gotoAndStop("a8");
+        else setUp(*board_);
+    });
+    setFrameAction(7, [this] {
+        if (Ads* r = root(*this)) {
+            r->DisabledFunc();
+            if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
+            r->downPressed = false;
+        }
+    });
+    setFrameAction(24, [this] {
+        if (Ads* r = root(*this)) r->EnabledFunc();
+    });
+    setFrameAction(25, [this] {
+        stop();
+        if (Ads* r = root(*this)) {
+            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
+            if (rt::Clip* b = r->c("Left_btn")) b->setVisible(true);
+        }
+        offerLight("light3", MyVar::light3Num);
+        offerLight("light4", MyVar::light4Num);
+    });
+}
+
+std::vector<int> TileBoard::faces() const {
+    std::vector<int> f(board_ ? board_->tiles + 1 : 1, 0);
+    for (int m = 1; board_ && m <= board_->tiles; ++m)
+        if (rt::Clip* t = tile(m)) f[m] = t->currentFrame();
+    return f;
+}
+
+void TileBoard::setUp(const tiles::Board& b) {
+    for (int m = 1; m <= b.tiles; ++m) {
+        rt::Clip* t = tile(m);
+        if (!t) continue;
+        t->setTabEnabled(false);
+        t->gotoAndStop(b.initial[m]);
+        t->setValue("dx", t->x());
+        t->setValue("dy", t->y());
+    }
+    for (int n = 1; n <= b.buttons(); ++n) {
+        rt::Clip* d = child("d" + std::to_string(n));
+        if (!d) continue;
+        d->setValue("num", n);
+        Ads::arm(d, EventType::Click, kClick, [this](Event& e) { clickFun(e); });
+    }
+}
+
+void TileBoard::clickFun(Event& e) {
+    if (!board_ || !e.currentTarget) return;
+    int num = static_cast<int>(e.currentTarget->value("num"));
+    if (const auto* line = board_->line(num)) linePush(*line);
+    else if (const auto* split = board_->split(num)) splitPush(*split);
+}
+
+void TileBoard::linePush(const tiles::LineButton& b) {
+    auto plan = tiles::planLinePush(b, faces());
+    if (!plan) return; // every tested tile shows face 1: the click is ignored
+    Ads* r = root(*this);
+    for (size_t i = 0; i < plan->moved.size(); ++i) {
+        rt::Clip* t = tile(plan->moved[i]);
+        rt::Clip* src = tile(plan->faceFrom[i]);
+        rt::Clip* dst = tile(plan->slideTo[i]);
+        if (!t || !src || !dst) return;
+        t->setValue("fm", src->currentFrame());
+        t->setValue("rot", src->rotation());
+        t->setValue("dx", t->x());
+        t->setValue("dy", t->y());
+        if (r) r->DisabledFunc();
+        rt::TweenVars slide;
+        slide.x = dst->x(), slide.y = dst->y();
+        if (i == 0) {
+            std::vector<int> moved = plan->moved;
+            slide.onComplete = [this, moved](rt::Clip&) { // endFun / tweenFun ...: once a push
+                if (Ads* ads = root(*this)) ads->EnabledFunc();
+                for (int m : moved)
+                    if (rt::Clip* k = tile(m)) {
+                        k->setPosition(k->value("dx"), k->value("dy"));
+                        k->setRotation(k->value("rot"));
+                        k->gotoAndStop(static_cast<int>(k->value("fm")));
+                    }
+                if (rt::Clip* first = tile(moved.front())) first->gotoAndStop(2);
+                check();
+            };
+        }
+        stage()->tweens().to(*t, 0.5, slide);
+    }
+}
+
+void TileBoard::splitPush(const tiles::SplitButton& b) {
+    for (const auto& pr : b.pairs) hitted_[pr.flag] = false;
+    auto sliding = tiles::planSplitPush(b, faces());
+    if (sliding.empty()) return;
+    Ads* r = root(*this);
+    for (size_t i = 0; i < sliding.size(); ++i) {
+        const auto& pr = sliding[i];
+        rt::Clip* t = tile(pr.mover);
+        rt::Clip* dst = tile(pr.dest);
+        if (!t || !dst) return;
+        hitted_[pr.flag] = true;
+        t->setValue("rot", t->rotation());
+        t->setValue("dx", t->x());
+        t->setValue("dy", t->y());
+        if (r) r->DisabledFunc();
+        rt::TweenVars slide;
+        slide.x = dst->x(), slide.y = dst->y();
+        if (i == 0) {
+            std::array<tiles::Pair, 2> pairs = b.pairs;
+            slide.onComplete = [this, pairs](rt::Clip&) { // tweenFun1 for the split lines
+                if (Ads* ads = root(*this)) ads->EnabledFunc();
+                for (const auto& p : pairs) {
+                    if (!hitted_[p.flag]) continue;
+                    rt::Clip* mover = tile(p.mover);
+                    rt::Clip* dest = tile(p.dest);
+                    if (!mover || !dest) continue;
+                    mover->setPosition(mover->value("dx"), mover->value("dy"));
+                    mover->setRotation(mover->value("rot"));
+                    mover->gotoAndStop(2);
+                    dest->gotoAndStop(1);
+                }
+                check();
+            };
+        }
+        stage()->tweens().to(*t, 0.5, slide);
+    }
+}
+
+void TileBoard::check() {
+    if (!board_ || !tiles::solved(*board_, faces()) || !MyVar::Scroll1Clue) return;
+    Ads* r = root(*this);
+    if (board_ == &tiles::board1()) {
+        MyVar::Puzz1Done = true;
+        if (r) r->DisabledFunc();
+        disarmButtons();
+        gotoAndStop("a4");
+        return;
+    }
+    if (r) {
+        r->DisabledFunc();
+        r->Scroll1TakeFun();
+    }
+    MyVar::Puzz2Done = true;
+    disarmButtons();
+    stage()->scheduler().delay(500, [this] { gotoAndPlay("a7"); }, ref());
+}
+
+void TileBoard::disarmButtons() {
+    for (int n = 1; board_ && n <= board_->buttons(); ++n)
+        Ads::disarm(child("d" + std::to_string(n)), EventType::Click, kClick);
+}
+
+void TileBoard::offerLight(const char* name, int taken) {
+    rt::Clip* p = child(name);
+    if (!p) return;
+    if (taken == 1) {
+        p->setVisible(false);
+        return;
+    }
+    std::string n = name;
+    Ads::arm(p, EventType::Press, "lightFun", [this, n](Event&) { // light3Fun / light4Fun
+        Ads* r = root(*this);
+        if (!r) return;
+        (n == "light3" ? MyVar::light3Num : MyVar::light4Num) = 1;
+        if (MyVar::light3Num == 1 && MyVar::light4Num == 1) MyVar::mv13Done = true;
+        r->takeCountedPiece(19, child(n), EventType::Press, "lightFun");
+    });
+}
+
+} // namespace game

@@ -1,0 +1,36 @@
+// Symbol6copy4_203, close-up mv13: two icon sockets, board 1, two more sockets, board 2, and a
+// reveal that ends with two light pickups. One push routine serves both boards.
+#pragma once
+
+#include "game/puzzles/tile_tables.h"
+
+#include "runtime/clip.h"
+
+#include <vector>
+
+namespace game {
+
+class TileBoard : public rt::Clip {
+public:
+    /// The faces now shown by the tiles of the board on screen (index 0 unused).
+    std::vector<int> faces() const;
+    const tiles::Board* board() const { return board_; }
+
+protected:
+    void construct() override;
+
+private:
+    void setUp(const tiles::Board& b); // fun1 / funstart
+    void clickFun(rt::Event& e);       // d1fun / clikfun
+    void linePush(const tiles::LineButton& b);
+    void splitPush(const tiles::SplitButton& b);
+    void check();                      // checkFun / CheckFun
+    void disarmButtons();
+    void offerLight(const char* name, int taken);
+    rt::Clip* tile(int m) const { return child("m" + std::to_string(m)); }
+
+    const tiles::Board* board_ = nullptr;
+    bool hitted_[9] = {}; ///< the split pairs that slid on the current press
+};
+
+} // namespace game
