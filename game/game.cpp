@@ -1,7 +1,11 @@
 #include "game/game.h"
 
 #include "game/inventory/scene_clips.h"
+#include "game/puzzles/ball_maze.h"
+#include "game/puzzles/final_panel.h"
+#include "game/puzzles/keypad.h"
 #include "game/puzzles/light_holder.h"
+#include "game/puzzles/selector_lock.h"
 #include "game/puzzles/tile_board.h"
 #include "game/shell/ads.h"
 #include "game/shell/shell_clips.h"
@@ -23,6 +27,11 @@ void registerClasses(rt::ClipFactory& f) {
     f.add<LockingClip>("Symbol37_36");
     f.add<LightHolder>("Symbol76_286");
     f.add<TileBoard>("Symbol6copy4_203");
+    f.add<RoundKeypad>("Symbol41_234");
+    f.add<BubbleKeypad>("Symbol67_38");
+    f.add<BallMaze>("Symbol27copy3_170");
+    f.add<FinalPanel>("Symbol80_230");
+    registerLocks(f);
     registerSceneClips(f);
 }
 

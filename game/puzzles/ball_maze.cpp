@@ -1,0 +1,213 @@
+#include "game/puzzles/ball_maze.h"
+
+#include "game/shell/ads.h"
+#include "game/state/my_var.h"
+
+#include "runtime/stage.h"
+
+#include <cmath>
+
+namespace game {
+
+using rt::Event;
+using rt::EventType;
+
+namespace {
+
+const char* kRun = "dotMoves";
+const char* kUp = "upclick";
+
+/// Body box of dot_mc's child dd, in the units of dot_mc's parent.
+rt::Rect bodyBox(const rt::Clip& dot) {
+    const rt::Clip* dd = dot.child("dd");
+    if (!dd) return dot.localMatrix().applyBounds(dot.localBounds());
+    return (dot.localMatrix() * dd->localMatrix()).applyBounds(dd->localBounds());
+}
+
+void stopAtEnd(rt::Clip* c) {
+    if (c) c->setFrameAction(c->totalFrames(), [c] { c->stop(); });
+}
+
+} // namespace
+
+void BallMaze::construct() {
+    setFrameAction(1, [this] {
+        stop();
+        if (rt::Clip* d = child("dropicon")) d->setVisible(MyVar::dropicon_hitted);
+    });
+    setFrameAction(2, [this] {
+        stop();
+        if (MyVar::dropicon_hitted) gotoAndStop("a3");
+        else if (rt::Clip* d = child("dropicon")) d->setVisible(false);
+    });
+    setFrameAction(3, [this] {
+        stop();
+        startMc = false;
+        speed = 15;
+        hit1Done = hit2Done = hit3Done = hit4Done = false;
+        if (rt::Clip* dot = child("dot_mc")) dot->setValue("vx", dot->x()), dot->setValue("vy", dot->y());
+        if (MyVar::MazeDone) gotoAndStop("a5");
+        else ball_take();
+    });
+    setFrameAction(4, [this] {
+        Ads* r = root(*this);
+        if (!r) return;
+        r->DisabledFunc();
+        if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
+        r->downPressed = false;
+    });
+    setFrameAction(9, [this] {
+        if (Ads* r = root(*this)) r->EnabledFunc();
+    });
+    setFrameAction(10, [this] {
+        stop();
+        Ads* r = root(*this);
+        if (r) {
+            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
+            if (rt::Clip* b = r->c("Left_btn")) b->setVisible(true);
+        }
+        rt::Clip* p = child("round2");
+        if (!p) return;
+        if (MyVar::round2Num == 1) {
+            p->setVisible(false);
+            return;
+        }
+        Ads::arm(p, EventType::Click, "round2Fun", [this](Event&) {
+            Ads* ads = root(*this);
+            rt::Clip* pick = child("round2");
+            if (!ads || !pick) return;
+            MyVar::round2Num = 1;
+            MyVar::mv10Done = true;
+            pick->setHandCursor(false);
+            pick->setVisible(false);
+            pick->off(EventType::Click, "round2Fun");
+            ads->subtakeInv(12);
+        });
+    });
+}
+
+void BallMaze::ball_take() {
+    rt::Clip* ball1 = child("ball1");
+    if (ball1) {
+        ball1->setVisible(false);
+        ball1->stop();
+        stopAtEnd(ball1);
+    }
+    for (const char* w : {"wh1", "wh2", "wh3"}) {
+        rt::Clip* sw = child(w);
+        if (sw) sw->stop(), stopAtEnd(sw);
+    }
+    if (rt::Clip* dot = child("dot_mc")) {
+        dot->setPosition(dot->value("vx"), dot->value("vy"));
+        dot->setVisible(true);
+    }
+    Ads::arm(child("ball"), EventType::Press, "downclick", [this](Event& e) { downclick(e); });
+}
+
+void BallMaze::downclick(Event&) {
+    if (startMc) return;
+    startMc = true;
+    if (rt::Clip* b = child("ball")) b->setVisible(false);
+    if (rt::Clip* dot = child("dot_mc")) {
+        rt::Point p = stageToLocal(stage()->pointer());
+        dot->setPosition(p.x, p.y);
+    }
+    // Stage handlers outlive no clip: each checks the maze still stands before acting.
+    rt::ClipRef self = ref();
+    stage()->on(EventType::EnterFrame, kRun, [self](Event&) {
+        if (auto* m = dynamic_cast<BallMaze*>(self.get())) m->dotMoves();
+    });
+    stage()->on(EventType::Release, kUp, [self](Event& e) {
+        if (auto* m = dynamic_cast<BallMaze*>(self.get())) m->upclick(e);
+    });
+}
+
+bool BallMaze::wallAt(rt::Point local) const {
+    rt::Clip* walls = child("maze_mc");
+    return walls && walls->hitTestPoint(localToStage(local));
+}
+
+void BallMaze::dotMoves() {
+    if (!startMc) return;
+    rt::Clip* dot = child("dot_mc");
+    rt::Clip* follower = child("mdot");
+    if (!dot) return;
+    rt::Point ptr = stageToLocal(stage()->pointer());
+    if (follower) follower->setPosition(ptr.x, ptr.y);
+
+    // Movement: straight at the pointer; blocked (no sliding) by the pointer reached or a wall
+    // at the centre or at the body's top-left or bottom-right corner.
+    double angle = std::atan2(ptr.y - dot->y(), ptr.x - dot->x());
+    rt::Point cand{dot->x() + speed * std::cos(angle), dot->y() + speed * std::sin(angle)};
+    rt::Rect body = bodyBox(*dot);
+    rt::Clip* dd = dot->child("dd");
+    bool reached = follower && dd && follower->hitTestObject(*dd);
+    bool blocked = reached || wallAt(cand) || wallAt({cand.x - body.w / 2, cand.y - body.h / 2}) ||
+                   wallAt({cand.x + body.w / 2, cand.y + body.h / 2});
+    if (!blocked) dot->setPosition(cand.x, cand.y);
+
+    auto bodyOf = [](rt::Clip* c) -> rt::Clip* { return c ? (c->child("dd") ? c->child("dd") : c) : nullptr; };
+    if (rt::Clip* h6 = bodyOf(child("hit6")); h6 && dd && dd->hitTestObject(*h6)) resetRun();
+
+    auto trigger = [&](const char* zone) {
+        rt::Clip* z = child(zone);
+        return z && dd && dd->shapesOverlap(*z);
+    };
+    rt::Clip *wh1 = child("wh1"), *wh2 = child("wh2"), *wh3 = child("wh3");
+    if (wh1 && wh1->currentLabel() == "a1" && !hit1Done && trigger("hit1")) hit1Done = true, wh1->gotoAndPlay("a2");
+    if (wh2 && wh2->currentLabel() == "a1" && !hit2Done && trigger("hit2")) hit2Done = true, wh2->gotoAndPlay("a2");
+    if (wh3 && wh3->currentLabel() == "a1" && !hit3Done && trigger("hit3")) hit3Done = true, wh3->gotoAndStop("a2");
+    if (wh3 && wh3->currentLabel() == "a2" && !hit4Done && trigger("hit4")) hit4Done = true, wh3->gotoAndStop("a3");
+
+    if (rt::Clip* h5 = bodyOf(child("hit5")); h5 && dd && dd->hitTestObject(*h5) && wh3) {
+        bool armed = (hit3Done && wh3->currentLabel() == "a2") ||
+                     (hit3Done && hit4Done && wh3->currentLabel() == "a3");
+        if (armed) resetRun();
+    }
+
+    rt::Clip* goal = child("Endpoint");
+    if (goal && hit1Done && hit2Done && hit3Done && hit4Done && dot->shapesOverlap(*goal)) win();
+}
+
+void BallMaze::upclick(Event&) {
+    if (startMc) resetRun();
+}
+
+void BallMaze::endRunHandlers() {
+    stage()->off(EventType::EnterFrame, kRun);
+    stage()->off(EventType::Release, kUp);
+}
+
+void BallMaze::resetRun() {
+    startMc = false;
+    for (const char* w : {"wh1", "wh2", "wh3"})
+        if (rt::Clip* sw = child(w)) sw->gotoAndStop("a1");
+    if (rt::Clip* dot = child("dot_mc")) {
+        dot->setPosition(dot->value("vx"), dot->value("vy"));
+        dot->setVisible(true);
+    }
+    if (rt::Clip* b = child("ball")) b->setVisible(true);
+    hit1Done = hit2Done = hit3Done = hit4Done = false;
+    endRunHandlers();
+}
+
+void BallMaze::win() {
+    Ads* r = root(*this);
+    if (r) r->DisabledFunc();
+    MyVar::MazeDone = true;
+    if (rt::Clip* dot = child("dot_mc")) dot->setVisible(false);
+    if (rt::Clip* b = child("ball")) {
+        b->setVisible(false);
+        b->off(EventType::Press, "downclick");
+        b->setHandCursor(false);
+    }
+    if (rt::Clip* b1 = child("ball1")) {
+        b1->setVisible(true);
+        b1->gotoAndPlay(2);
+    }
+    startMc = false;
+    endRunHandlers();
+    stage()->scheduler().delay(500, [this] { gotoAndPlay("a4"); }, ref());
+}
+
+} // namespace game

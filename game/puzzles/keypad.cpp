@@ -1,0 +1,173 @@
+#include "game/puzzles/keypad.h"
+
+#include "game/shell/ads.h"
+#include "game/state/my_var.h"
+
+namespace game {
+
+using rt::Event;
+using rt::EventType;
+
+namespace {
+const char* kNum = "num_fun";
+const char* kReward = "reward";
+} // namespace
+
+void Keypad::construct() {
+    setFrameAction(keypadFrame(), [this] {
+        stop();
+        Count = CrtCount = 0;
+        arr = code();
+        if (solved()) {
+            gotoAndStop(openedFrame());
+        } else {
+            for (int n = 1; n <= buttons(); ++n) {
+                rt::Clip* b = child("c" + std::to_string(n));
+                if (!b) continue;
+                b->setValue("pid", n);
+                b->on(EventType::Click, kNum, [this](Event& e) { num_fun(e); });
+            }
+        }
+        afterKeypadEntry();
+    });
+}
+
+void Keypad::num_fun(Event& e) {
+    if (!e.currentTarget) return;
+    ++Count;
+    int pid = static_cast<int>(e.currentTarget->value("pid"));
+    if (Count < static_cast<int>(arr.size()) && pid == arr[Count]) ++CrtCount;
+    check_fun();
+}
+
+void Keypad::check_fun() {
+    int length = static_cast<int>(arr.size()) - 1;
+    if (Count == length && CrtCount == length && clue()) onSuccess();
+}
+
+void Keypad::disarmButtons() {
+    for (int n = 1; n <= buttons(); ++n)
+        if (rt::Clip* b = child("c" + std::to_string(n))) b->off(EventType::Click, kNum);
+}
+
+void Keypad::offer(const char* pickup, int taken, EventType type, std::function<void()> take) {
+    rt::Clip* p = child(pickup);
+    if (!p) return;
+    if (taken == 1) {
+        p->setVisible(false);
+        return;
+    }
+    Ads::arm(p, type, kReward, [take](Event&) { take(); });
+}
+
+// ---- round keypad -----------------------------------------------------------------------------
+
+namespace {
+
+void roundDoneCheck() {
+    if (MyVar::magnetNum == 1 && MyVar::tireNum == 1 && MyVar::light2Num == 1) MyVar::mv23Done = true;
+}
+
+} // namespace
+
+bool RoundKeypad::clue() const { return MyVar::Scroll2Clue; }
+bool RoundKeypad::solved() const { return MyVar::Scroll2Done; }
+
+void RoundKeypad::construct() {
+    Keypad::construct();
+    setFrameAction(1, [this] {
+        stop();
+        if (rt::Clip* r = child("round1")) r->setVisible(MyVar::round1_hitted);
+        if (rt::Clip* r = child("round2")) r->setVisible(MyVar::round2_hitted);
+        if (MyVar::Rounds_hitted) gotoAndStop("a2");
+    });
+    setFrameAction(3, [this] {
+        stop();
+        offer("tire", MyVar::tireNum, EventType::Click, [this] { // tireFun
+            Ads* r = root(*this);
+            rt::Clip* p = child("tire");
+            if (!r || !p) return;
+            MyVar::tireNum = 1;
+            roundDoneCheck();
+            p->setHandCursor(false);
+            p->setVisible(false);
+            p->off(EventType::Click, kReward);
+            r->subtakeInv(20);
+        });
+        offer("light2", MyVar::light2Num, EventType::Press, [this] { // light2Fun
+            Ads* r = root(*this);
+            if (!r) return;
+            MyVar::light2Num = 1;
+            roundDoneCheck();
+            r->takeCountedPiece(19, child("light2"), EventType::Press, kReward);
+        });
+    });
+}
+
+void RoundKeypad::afterKeypadEntry() {
+    offer("magnet", MyVar::magnetNum, EventType::Click, [this] { // magnetFun
+        Ads* r = root(*this);
+        rt::Clip* p = child("magnet");
+        if (!r || !p) return;
+        MyVar::magnetNum = 1;
+        roundDoneCheck();
+        p->setHandCursor(false);
+        p->setVisible(false);
+        p->off(EventType::Click, kReward);
+        r->subtakeInv(13);
+    });
+}
+
+void RoundKeypad::onSuccess() {
+    if (Ads* r = root(*this)) r->Scroll2TakeFun();
+    MyVar::Scroll2Done = true;
+    disarmButtons();
+    gotoAndStop("a3");
+}
+
+// ---- bubble keypad ----------------------------------------------------------------------------
+
+bool BubbleKeypad::clue() const { return MyVar::BubbleClue; }
+bool BubbleKeypad::solved() const { return MyVar::BubbleDone; }
+
+void BubbleKeypad::construct() {
+    Keypad::construct();
+    setFrameAction(1, [this] { stop(); });
+    setFrameAction(3, [this] {
+        Ads* r = root(*this);
+        if (!r) return;
+        r->DisabledFunc();
+        if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
+        r->downPressed = false;
+    });
+    setFrameAction(8, [this] {
+        if (Ads* r = root(*this)) r->EnabledFunc();
+    });
+    setFrameAction(9, [this] {
+        stop();
+        Ads* r = root(*this);
+        if (r)
+            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
+        offer("icon4", MyVar::icon4Num, EventType::Press, [this] { // icon4Fun
+            Ads* ads = root(*this);
+            if (!ads) return;
+            MyVar::icon4Num = 1;
+            MyVar::mv3Done = true;
+            ads->takeCountedPiece(1, child("icon4"), EventType::Press, kReward);
+        });
+    });
+}
+
+void BubbleKeypad::onSuccess() {
+    Ads* r = root(*this);
+    if (r) {
+        r->DisabledFunc();
+        r->TireTakeFun();
+    }
+    MyVar::mv22Done = true;
+    MyVar::BubbleDone = true;
+    disarmButtons();
+    stage()->scheduler().delay(200, [this] { gotoAndPlay("a3"); }, ref());
+}
+
+} // namespace game
