@@ -24,6 +24,12 @@ Rect Clip::localBounds() const {
         }
     }
     if (text_) r = r.united(text_->box);
+    if (cls_->clipRect && !r.empty()) { // what lies outside the window is not there
+        const Rect& w = *cls_->clipRect;
+        double l = std::max(r.x, w.x), t = std::max(r.y, w.y);
+        double rr = std::min(r.right(), w.right()), b = std::min(r.bottom(), w.bottom());
+        r = rr > l && b > t ? Rect{l, t, rr - l, b - t} : Rect{};
+    }
     return r;
 }
 
@@ -39,6 +45,7 @@ bool Clip::hitTestPoint(Point stagePoint) const {
 }
 
 bool ClipInternals::containsLocal(const Clip& c, Point p) {
+    if (c.cls_->clipRect && !c.cls_->clipRect->contains(p)) return false;
     for (const auto& it : c.items_) {
         if (it.clip) {
             if (!it.clip->visible_) continue;

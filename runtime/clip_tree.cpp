@@ -23,6 +23,7 @@ void ClipInternals::render(const Clip& c, Painter& p) {
     p.save();
     p.transform(c.localMatrix());
     if (c.alpha_ < 1) p.multiplyAlpha(c.alpha_);
+    if (c.cls_->clipRect) p.clipRect(*c.cls_->clipRect);
     for (const auto& it : c.items_) {
         if (it.clip) render(*it.clip, p);
         else
@@ -44,6 +45,7 @@ void ClipInternals::render(const Clip& c, Painter& p) {
 // is not lets the pointer through to what lies below.
 Clip* ClipInternals::pointerTarget(Clip& c, Point sp) {
     if (!c.visible_) return nullptr;
+    if (c.cls_->clipRect && !c.cls_->clipRect->contains(c.stageToLocal(sp))) return nullptr;
     if (!c.mouseChildren_) return c.mouseEnabled_ && c.hitTestPoint(sp) ? &c : nullptr;
     Point local;
     bool haveLocal = false;

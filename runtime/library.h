@@ -56,6 +56,9 @@ struct ClipClass {
     int frameCount = 1;
     std::map<std::string, int> labels; ///< label -> 1-based frame
     std::vector<Layer> layers;         ///< layers[0] is drawn at the bottom
+    /// When set, drawing and pointer hits of the clip are limited to this rect (own units).
+    std::optional<Rect> clipRect;
+    std::vector<int> galleryFrames;    ///< frames a gallery run draws, in file order; may be empty
 
     /// Frame of a label, or 0 when the class has no such label.
     int frameOf(const std::string& label) const;

@@ -31,8 +31,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Parse the text; unknown verbs and malformed arguments are ScriptErrors.
-Script parse(const std::string& text, const std::string& file);
+/// Parse the text; unknown verbs and malformed arguments are ScriptErrors. Words split on
+/// whitespace; a "double quoted" word keeps its spaces (\" and \\ inside). `extraVerbs` are
+/// the verbs of the Commands providers that will run the script (see Commands::verbs); their
+/// arguments are checked when they run.
+Script parse(const std::string& text, const std::string& file,
+             const std::vector<std::string>& extraVerbs = {});
 
 /// The outcome of an expectation: holds or not, and what was found (for the failure line).
 struct Check {
@@ -53,6 +57,9 @@ public:
 class Commands {
 public:
     virtual ~Commands() = default;
+    /// The verbs this provider takes ("net", "app", ...): parse accepts these besides the
+    /// generic ones.
+    virtual std::vector<std::string> verbs() const = 0;
     /// Returns false when the verb is not this provider's; throws std::invalid_argument for
     /// bad arguments.
     virtual bool run(const Command& cmd) = 0;
@@ -60,18 +67,26 @@ public:
 
 struct RunOptions {
     std::string shotsDir; ///< where `shot NAME` writes NAME.png; empty: shots are skipped
-    /// Renders the stage to a PNG file; null when drawing is off (--no-render).
+    /// Renders the stage to a PNG file; null when drawing is off (--no-render). Throws
+    /// std::runtime_error when the file cannot be written.
     std::function<void(Stage&, const std::string& path)> writePng;
     std::function<void(const std::string&)> out; ///< one line per expectation
 };
 
-/// Exit codes: 0 all held, 1 an expectation failed, 2 a script error.
+/// Runs the commands in order on the stage's virtual time. Exit codes: 0 all held, 1 an
+/// expectation failed (the FAIL line names FILE:LINE and what was found), 2 a script error
+/// (its "FILE:LINE: message" goes to `opts.out`). Pointer commands aim at the centre of the
+/// clip's stage bounds and must name a clip that is shown.
 int run(Stage& stage, const Script& script, const RunOptions& opts,
         const std::vector<Expectations*>& expectations, const std::vector<Commands*>& commands);
 
 /// Resolve a PATH from the root: names joined by '.', ".." finds a name anywhere below the
 /// part before it; a last name ending in '*' is every child of that prefix followed by a
-/// number, in numeric order. Throws ScriptError-free std::invalid_argument with a message.
+/// number, in numeric order; a leading ".." searches below the root. Throws
+/// std::invalid_argument (not ScriptError: the caller adds FILE:LINE) naming the path.
 std::vector<Clip*> resolve(Stage& stage, const std::string& path);
+
+/// Words joined back into script text, quoting those that need it ("a b", "", "x#y").
+std::string joinWords(const std::vector<std::string>& words);
 
 } // namespace rt::script

@@ -13,8 +13,10 @@ Path polygon(std::initializer_list<Point> pts) {
     Path p;
     bool first = true;
     for (Point q : pts) {
-        if (first) p.moveTo(q);
-        else p.lineTo(q);
+        if (first)
+            p.moveTo(q);
+        else
+            p.lineTo(q);
         first = false;
     }
     p.close();
@@ -69,7 +71,8 @@ TEST(Path, RingHoleFollowsNonZeroWinding) {
 
     Path curvedRing = circle(20);
     for (auto op : circle(10).ops) { // mirrored in y: runs the other way round
-        for (auto& q : op.p) q.y = -q.y;
+        for (auto& q : op.p)
+            q.y = -q.y;
         curvedRing.ops.push_back(op);
     }
     EXPECT_TRUE(curvedRing.contains({15, 0}));

@@ -43,7 +43,8 @@ TEST(Ease, EndsAreExactAndMidpointsFollowTheCurve) {
 
 TEST(Ease, BackOutOvershootsAndOutOfRangeProgressClamps) {
     double peak = 0;
-    for (int i = 0; i <= 100; ++i) peak = std::max(peak, applyEase(Ease::BackOut, i / 100.0));
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, applyEase(Ease::BackOut, i / 100.0));
     EXPECT_NEAR(peak, 1.1, 0.01);
     EXPECT_EQ(applyEase(Ease::QuadOut, -0.5), 0);
     EXPECT_EQ(applyEase(Ease::QuadIn, 7), 1);

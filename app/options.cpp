@@ -1,0 +1,103 @@
+#include "app/options.h"
+
+#include <map>
+
+namespace {
+
+enum class Kind { Flag, Value };
+
+const std::map<std::string, Kind>& known() {
+    static const std::map<std::string, Kind> k = {
+        {"--headless", Kind::Flag}, {"--no-render", Kind::Flag}, {"--help", Kind::Flag},
+        {"-h", Kind::Flag},         {"--verbose", Kind::Flag},   {"--script", Kind::Value},
+        {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
+        {"--content", Kind::Value}, {"--root", Kind::Value},
+    };
+    return k;
+}
+
+} // namespace
+
+Options parseOptions(const std::vector<std::string>& args, const std::string& defaultContent,
+                     const std::string& defaultRoot) {
+    Options o;
+    o.contentDir = defaultContent;
+    o.rootClass = defaultRoot;
+    bool headless = false, help = false, noRender = false;
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        auto it = known().find(name);
+        if (it == known().end())
+            throw OptionError(name.rfind("-", 0) == 0 ? "unknown option '" + name + "'"
+                                                      : "unexpected argument '" + name + "'");
+        if (it->second == Kind::Flag) {
+            if (inlineValue) throw OptionError(name + " takes no value");
+            if (name == "--headless") headless = true;
+            if (name == "--no-render") noRender = true;
+            if (name == "--help" || name == "-h") help = true;
+            if (name == "--verbose") o.verbose = true;
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) throw OptionError(name + " needs a value");
+            value = args[++i];
+        }
+        if (value.empty()) throw OptionError(name + " needs a value");
+        if (values.count(name)) throw OptionError(name + " is given twice");
+        values[name] = value;
+    }
+    if (help) {
+        o.mode = Options::Mode::Help;
+        return o;
+    }
+    auto get = [&](const char* n) { return values.count(n) ? values[n] : std::string(); };
+    o.script = get("--script");
+    o.shotsDir = get("--shots");
+    o.galleryDir = get("--gallery");
+    o.settingsFile = get("--settings");
+    if (values.count("--content")) o.contentDir = values["--content"];
+    if (values.count("--root")) o.rootClass = values["--root"];
+    o.render = !noRender;
+
+    if (!o.galleryDir.empty()) {
+        if (headless || !o.script.empty())
+            throw OptionError("--gallery runs on its own: not with --headless or --script");
+        o.mode = Options::Mode::Gallery;
+    } else if (headless) {
+        if (o.script.empty()) throw OptionError("--headless needs --script FILE");
+        o.mode = Options::Mode::Headless;
+    } else if (!o.script.empty()) {
+        throw OptionError("--script needs --headless");
+    }
+    if (o.mode != Options::Mode::Headless && (!o.shotsDir.empty() || noRender))
+        throw OptionError("--shots and --no-render belong to --headless --script FILE");
+    return o;
+}
+
+std::string usageText() {
+    return R"(usage: tollivar [options]
+
+  (no mode)                   open the game in a window
+  --headless --script FILE    run a play script on virtual time; one line per expect;
+                              exit 0 when all hold, 1 at the first that fails, 2 on a
+                              script error
+    --shots DIR               where `shot NAME` writes NAME.png (without it, shots are
+                              skipped)
+    --no-render               draw nothing; `shot` does nothing
+  --gallery DIR               write DIR/<Class>-<frame>.png for every class that lists
+                              gallery frames
+  --settings FILE             use another settings file
+  --content DIR               the clip library (default: $TOLLIVAR_CONTENT, else the
+                              source tree's content/)
+  --root CLASS                the root clip class (default: the game's)
+  --verbose                   echo diagnostic lines to standard error (headless)
+  --help                      this text
+)";
+}

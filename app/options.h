@@ -1,0 +1,33 @@
+// The command line of `tollivar`.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct Options {
+    enum class Mode { Window, Headless, Gallery, Help };
+    Mode mode = Mode::Window;
+    std::string script;       ///< --script FILE (headless)
+    std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
+    bool render = true;       ///< false with --no-render
+    std::string galleryDir;   ///< --gallery DIR
+    std::string settingsFile; ///< --settings FILE; empty: the content's own settings
+    std::string contentDir;   ///< --content DIR, else the default handed to parseOptions
+    std::string rootClass;    ///< --root CLASS, else the game's root class
+    bool verbose = false;     ///< --verbose: diagnostic lines also go to standard error
+};
+
+/// A malformed command line; what() is one line.
+class OptionError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Parses the arguments after the program name. Values follow their option as the next
+/// argument or after '=' (--content=DIR). Throws OptionError.
+Options parseOptions(const std::vector<std::string>& args, const std::string& defaultContent,
+                     const std::string& defaultRoot);
+
+/// The --help text.
+std::string usageText();

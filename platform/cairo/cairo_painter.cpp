@@ -1,0 +1,180 @@
+#include "platform/cairo/cairo_painter.h"
+
+#include "platform/cairo/utf8.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool finite(rt::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+cairo_pattern_t* makeGradient(const rt::Paint& paint) {
+    const double v[] = {paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1};
+    if (!std::all_of(std::begin(v), std::end(v), [](double d) { return std::isfinite(d); }))
+        return nullptr;
+    if (paint.kind == rt::Paint::Kind::Linear)
+        return cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1);
+    if (paint.r0 < 0 || paint.r1 < 0) return nullptr;
+    return cairo_pattern_create_radial(paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1);
+}
+
+} // namespace
+
+CairoPainter::CairoPainter(cairo_t* cr) : cr_(cr) {}
+
+// Leaves the context as the painter found it, whatever saves the drawing left open.
+CairoPainter::~CairoPainter() {
+    for (std::size_t i = 0; i < stack_.size(); ++i)
+        cairo_restore(cr_);
+}
+
+void CairoPainter::save() {
+    cairo_save(cr_);
+    stack_.push_back(state_);
+}
+
+void CairoPainter::restore() {
+    if (stack_.empty()) return;
+    cairo_restore(cr_);
+    state_ = stack_.back();
+    stack_.pop_back();
+}
+
+void CairoPainter::transform(const rt::Matrix& m) {
+    if (state_.hidden) return;
+    // Cairo refuses a matrix it cannot invert by failing the whole context; a clip scaled to
+    // zero simply draws nothing instead.
+    double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) {
+        state_.hidden = true;
+        return;
+    }
+    cairo_matrix_t cm;
+    cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    cairo_transform(cr_, &cm);
+}
+
+void CairoPainter::multiplyAlpha(double alpha) {
+    state_.alpha *= clamp01(alpha);
+}
+
+bool CairoPainter::setPath(const rt::Path& path) {
+    for (const rt::PathOp& op : path.ops) {
+        int n = op.kind == rt::PathOp::Kind::Curve ? 3 : op.kind == rt::PathOp::Kind::Close ? 0 : 1;
+        for (int i = 0; i < n; ++i)
+            if (!finite(op.p[i])) return false;
+    }
+    cairo_new_path(cr_);
+    for (const rt::PathOp& op : path.ops) {
+        switch (op.kind) {
+        case rt::PathOp::Kind::Move:
+            cairo_move_to(cr_, op.p[0].x, op.p[0].y);
+            break;
+        case rt::PathOp::Kind::Line:
+            cairo_line_to(cr_, op.p[0].x, op.p[0].y);
+            break;
+        case rt::PathOp::Kind::Curve:
+            cairo_curve_to(cr_, op.p[0].x, op.p[0].y, op.p[1].x, op.p[1].y, op.p[2].x, op.p[2].y);
+            break;
+        case rt::PathOp::Kind::Close:
+            cairo_close_path(cr_);
+            break;
+        }
+    }
+    return true;
+}
+
+bool CairoPainter::setSource(const rt::Paint& paint) {
+    const double a = state_.alpha;
+    if (paint.kind == rt::Paint::Kind::Solid) {
+        const rt::Color& c = paint.color;
+        if (clamp01(c.a) * a <= 0) return false;
+        cairo_set_source_rgba(cr_, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a) * a);
+        return true;
+    }
+    if (paint.kind != rt::Paint::Kind::Linear && paint.kind != rt::Paint::Kind::Radial)
+        return false;
+    // A gradient without stops paints nothing, as on a canvas.
+    if (paint.stops.empty()) return false;
+    cairo_pattern_t* pat = makeGradient(paint);
+    if (!pat) return false;
+    for (const rt::GradientStop& s : paint.stops) {
+        const rt::Color& c = s.color;
+        cairo_pattern_add_color_stop_rgba(pat, clamp01(s.offset), clamp01(c.r), clamp01(c.g),
+                                          clamp01(c.b), clamp01(c.a) * a);
+    }
+    cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
+    bool ok = cairo_pattern_status(pat) == CAIRO_STATUS_SUCCESS;
+    if (ok) cairo_set_source(cr_, pat);
+    cairo_pattern_destroy(pat);
+    return ok;
+}
+
+void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
+    if (!canDraw() || path.empty() || paint.none()) return;
+    if (!setPath(path) || !setSource(paint)) {
+        cairo_new_path(cr_);
+        return;
+    }
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+}
+
+void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
+    if (!canDraw() || path.empty() || paint.none() || !(width > 0) || !std::isfinite(width)) return;
+    if (!setPath(path) || !setSource(paint)) {
+        cairo_new_path(cr_);
+        return;
+    }
+    cairo_set_line_width(cr_, width);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr_);
+}
+
+void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
+    if (!canDraw() || utf8.empty() || !finite(at)) return;
+    if (!(style.size > 0) || !std::isfinite(style.size)) return;
+    if (!setSource(rt::Paint::solid(style.color))) return;
+    cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, style.size);
+    const std::string text = sanitizeUtf8(utf8);
+    double y = at.y;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            double x = at.x;
+            if (style.align != rt::TextAlign::Left) {
+                cairo_text_extents_t ext;
+                cairo_text_extents(cr_, line.c_str(), &ext);
+                x -= style.align == rt::TextAlign::Center ? ext.x_advance / 2 : ext.x_advance;
+            }
+            cairo_move_to(cr_, x, y);
+            cairo_show_text(cr_, line.c_str());
+        }
+        y += 1.25 * style.size;
+        start = end + 1;
+    }
+    cairo_new_path(cr_);
+}
+
+void CairoPainter::clipRect(const rt::Rect& r) {
+    if (state_.hidden) return;
+    cairo_new_path(cr_);
+    if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
+        !std::isfinite(r.h))
+        cairo_rectangle(cr_, 0, 0, 0, 0); // an empty clip: nothing inside it shows
+    else
+        cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+    cairo_clip(cr_);
+}

@@ -1,0 +1,49 @@
+// rt::Painter over a Cairo context, shared by the desktop window and the headless PNG writer.
+#pragma once
+
+#include "runtime/painter.h"
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+/// Draws on a cairo_t it does not own. State lives in the painter object and in the context,
+/// never in globals, so any number of painters may draw at once.
+///
+/// Bad values never reach Cairo in a form that would put the context into its sticky error
+/// state: a non-invertible or non-finite transform hides everything until the matching
+/// restore(), paths with non-finite points are skipped, invalid UTF-8 is replaced, and an
+/// unmatched restore() is ignored.
+class CairoPainter : public rt::Painter {
+  public:
+    explicit CairoPainter(cairo_t* cr);
+    ~CairoPainter() override;
+
+    void save() override;
+    void restore() override;
+    void transform(const rt::Matrix& m) override;
+    void multiplyAlpha(double alpha) override;
+    void fillPath(const rt::Path& path, const rt::Paint& paint) override;
+    void strokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
+    void fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) override;
+    void clipRect(const rt::Rect& r) override;
+
+    double alpha() const { return state_.alpha; }
+    /// Number of save() calls not yet matched by restore().
+    std::size_t depth() const { return stack_.size(); }
+
+  private:
+    struct State {
+        double alpha = 1;    ///< product of multiplyAlpha() factors, 0..1
+        bool hidden = false; ///< a degenerate transform: nothing draws at this level
+    };
+    bool canDraw() const { return !state_.hidden && state_.alpha > 0; }
+    bool setPath(const rt::Path& path);
+    /// Sets the source for `paint` at the current alpha; false when nothing would show.
+    bool setSource(const rt::Paint& paint);
+
+    cairo_t* cr_;
+    State state_;
+    std::vector<State> stack_;
+};

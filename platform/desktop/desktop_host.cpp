@@ -1,0 +1,118 @@
+#include "platform/desktop/desktop_host.h"
+
+#include "platform/desktop/net_interfaces.h"
+
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+DesktopHost::~DesktopHost() {
+    detachVideo();
+    reapChildren();
+}
+
+std::string DesktopHost::cpuArchitecture() {
+#if defined(__arm__) || defined(__aarch64__)
+    return "ARM";
+#else
+    utsname u{};
+    if (uname(&u) != 0) return "unknown";
+    return u.machine;
+#endif
+}
+
+void DesktopHost::setKeepAwake(bool on) {
+    keepAwake_ = on;
+    if (!video_) return;
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+// The game has no sounds yet: nothing plays, so there is nothing to stop. Wire these to an
+// audio device once the content carries sounds.
+void DesktopHost::stopAllSounds() {}
+void DesktopHost::playSound(const std::string&) {}
+
+void DesktopHost::showSystemPointer(bool shown) {
+    pointerShown_ = shown;
+    if (video_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void DesktopHost::setCursor(rt::Cursor c) {
+    cursor_ = c;
+    applyCursor();
+}
+
+void DesktopHost::applyCursor() {
+    if (!video_) return;
+    SDL_Cursor* want = cursor_ == rt::Cursor::Hand ? hand_ : arrow_;
+    if (want && want != applied_) {
+        SDL_SetCursor(want);
+        applied_ = want;
+    }
+}
+
+void DesktopHost::attachVideo() {
+    if (video_) return;
+    video_ = true;
+    arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    applied_ = nullptr;
+    setKeepAwake(keepAwake_);
+    showSystemPointer(pointerShown_);
+    applyCursor();
+}
+
+void DesktopHost::detachVideo() {
+    if (!video_) return;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (arrow_) SDL_FreeCursor(arrow_);
+    if (hand_) SDL_FreeCursor(hand_);
+    arrow_ = hand_ = applied_ = nullptr;
+    video_ = false;
+}
+
+std::optional<std::vector<rt::NetInterface>> DesktopHost::networkInterfaces() {
+    return systemInterfaces();
+}
+
+void DesktopHost::openUrl(const std::string& url) {
+    // Straight to xdg-open's argument vector: no shell ever sees the address.
+    std::string prog = "xdg-open";
+    std::vector<char*> argv = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+        debug("openUrl: cannot start xdg-open: " + std::string(std::strerror(err)));
+        return;
+    }
+    children_.push_back(pid);
+}
+
+void DesktopHost::reapChildren() {
+    auto done = [this](pid_t pid) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) return false; // still running, or ask again
+        if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            debug("openUrl: xdg-open exited with status " + std::to_string(WEXITSTATUS(status)));
+        return true; // reaped, or no longer ours to wait for
+    };
+    children_.erase(std::remove_if(children_.begin(), children_.end(), done), children_.end());
+}
+
+void DesktopHost::debug(const std::string& line) {
+    std::string one = line;
+    std::replace(one.begin(), one.end(), '\n', ' ');
+    one += '\n';
+    std::fwrite(one.data(), 1, one.size(), stderr);
+}

@@ -1,0 +1,251 @@
+#include "platform/desktop/desktop_loop.h"
+
+#include "platform/desktop/window_frame.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace {
+
+/// Longest advance beyond the sleep the loop chose: time lost to a stall is not replayed.
+constexpr double kMaxStallMs = 250;
+
+double clockMs() {
+    return double(SDL_GetPerformanceCounter()) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+
+std::optional<std::set<std::string>>
+activeNames(const std::optional<std::vector<rt::NetInterface>>& list) {
+    if (!list) return std::nullopt;
+    std::set<std::string> out;
+    for (const rt::NetInterface& n : *list)
+        if (n.active) out.insert(n.name);
+    return out;
+}
+
+class Loop {
+  public:
+    Loop(rt::Stage& stage, DesktopHost& host, SDL_Window* window, SDL_Renderer* renderer,
+         double netPollMs)
+        : stage_(stage), host_(host), window_(window), frame_(renderer), netPollMs_(netPollMs) {}
+    void run();
+
+  private:
+    void handle(const SDL_Event& e);
+    void handleWindow(const SDL_WindowEvent& e);
+    void setActive(bool active);
+    rt::Point fromWindow(int x, int y) const;
+    void pollNetwork(double now);
+    void present();
+    /// Milliseconds the loop may sleep before the stage needs time again.
+    double idleMs(double now) const;
+
+    rt::Stage& stage_;
+    DesktopHost& host_;
+    SDL_Window* window_;
+    WindowFrame frame_;
+    bool quit_ = false;
+    bool redraw_ = true;      ///< the window lost its pixels (resize, expose)
+    bool drawFailed_ = false; ///< a drawing failure was reported; later ones stay quiet
+    std::optional<bool> active_;
+    std::optional<SDL_FingerID> finger_; ///< the one touch that acts as the pointer
+    const double netPollMs_;
+    std::optional<std::set<std::string>> netActive_; ///< nothing until a list could be read
+    double nextNetPoll_ = 0;
+    std::optional<bool> pointerShown_;
+};
+
+void Loop::run() {
+    stage_.lifecycle(rt::EventType::Invoke);
+    setActive(true);
+    double last = clockMs();
+    double plannedSleep = 0; ///< ms the loop last chose to sleep; an idle sleep is real time
+    netActive_ = activeNames(host_.networkInterfaces());
+    nextNetPoll_ = last + netPollMs_;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handle(e);
+        if (quit_ || host_.quitRequested()) return;
+
+        const double now = clockMs();
+        const double step = std::clamp(now - last, 0.0, plannedSleep + kMaxStallMs);
+        last = now;
+        if (now >= nextNetPoll_) pollNetwork(now);
+        stage_.advance(step);
+        host_.reapChildren();
+        if (host_.quitRequested()) return;
+
+        if (pointerShown_ != stage_.systemPointerShown()) {
+            pointerShown_ = stage_.systemPointerShown();
+            host_.showSystemPointer(*pointerShown_);
+        }
+        host_.setCursor(stage_.cursorAtPointer());
+        present();
+
+        plannedSleep = idleMs(clockMs());
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(plannedSleep)))) handle(e);
+    }
+}
+
+double Loop::idleMs(double now) const {
+    double wait = nextNetPoll_ - now;
+    if (stage_.busy(0)) wait = std::min(wait, stage_.msToNextFrame());
+    const double due = stage_.scheduler().nextDue();
+    if (due >= 0) wait = std::min(wait, due - stage_.now());
+    return std::clamp(wait, 0.0, netPollMs_);
+}
+
+void Loop::present() {
+    if (!stage_.needsRedraw() && !redraw_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return; // drawn once restored
+    std::string error;
+    if (!frame_.draw(stage_, error)) {
+        if (!drawFailed_) host_.debug("window: " + error);
+        drawFailed_ = true;
+    }
+    redraw_ = false;
+}
+
+void Loop::pollNetwork(double now) {
+    nextNetPoll_ = now + netPollMs_;
+    auto names = activeNames(host_.networkInterfaces());
+    if (!names) return; // unreadable this time: no news, not a change
+    const bool changed = netActive_ && *names != *netActive_;
+    netActive_ = std::move(names);
+    if (changed) stage_.lifecycle(rt::EventType::NetworkChange);
+}
+
+void Loop::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    stage_.lifecycle(active ? rt::EventType::Activate : rt::EventType::Deactivate);
+}
+
+rt::Point Loop::fromWindow(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    return rt::Stage::windowToStage({double(x), double(y)}, w, h);
+}
+
+void Loop::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            stage_.pointerDown(fromWindow(e.button.x, e.button.y));
+        else
+            stage_.pointerUp(fromWindow(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            stage_.pointerMove(fromWindow(e.motion.x, e.motion.y));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // a mouse pretending to be a touch
+        const rt::Point p{e.tfinger.x * rt::Stage::kWidth, e.tfinger.y * rt::Stage::kHeight};
+        if (e.type == SDL_FINGERDOWN) {
+            if (finger_) break; // further fingers while one is down are not the pointer
+            finger_ = e.tfinger.fingerId;
+            stage_.pointerDown(p);
+        } else if (finger_ == e.tfinger.fingerId) {
+            if (e.type == SDL_FINGERMOTION) {
+                stage_.pointerMove(p);
+            } else {
+                stage_.pointerUp(p);
+                finger_.reset();
+            }
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+            stage_.keyDown(rt::kKeyBack);
+        else
+            stage_.keyDown(e.key.keysym.sym);
+        break;
+    case SDL_WINDOWEVENT:
+        handleWindow(e.window);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        setActive(false);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        setActive(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void Loop::handleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+        setActive(true);
+        redraw_ = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        setActive(false);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+        redraw_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
+    // A mouse is a mouse: no touch copies of its clicks.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // When the software renderer is chosen, present its pixels without going through OpenGL
+    // (under Xvfb that would be a second, slower software rasteriser). The environment wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        host.debug(std::string("window: SDL cannot start: ") + SDL_GetError());
+        return 1;
+    }
+    const int w = opts.width > 0 ? opts.width : rt::Stage::kWidth;
+    const int h = opts.height > 0 ? opts.height : rt::Stage::kHeight;
+    SDL_Window* window =
+        SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The renderer is SDL's pick, or the one SDL_RENDER_DRIVER names (SDL reads that itself).
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    int rc = 1;
+    if (!renderer) {
+        host.debug(std::string("window: SDL cannot open a window: ") + SDL_GetError());
+    } else {
+        host.attachVideo();
+        {
+            Loop loop(stage, host, window, renderer,
+                      opts.networkPollMs > 0 ? opts.networkPollMs : 3000);
+            loop.run();
+        }
+        host.detachVideo();
+        rc = 0;
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return rc;
+}

@@ -1,0 +1,50 @@
+// rt::Host for headless runs (play scripts, gallery, tests): records every request instead of
+// acting on it, and fakes one network interface that scripts switch.
+#pragma once
+
+#include "runtime/host.h"
+
+#include <string>
+#include <vector>
+
+class HeadlessHost : public rt::Host {
+  public:
+    std::string architecture = "x86_64"; ///< what cpuArchitecture() answers
+    bool verbose = false;                ///< also echo debug lines to standard error
+
+    std::string cpuArchitecture() override { return architecture; }
+    void setKeepAwake(bool on) override { keepAwake_ = on; }
+    void stopAllSounds() override { ++stopAllSoundsCalls_; }
+    void playSound(const std::string& name) override { sounds_.push_back(name); }
+    void showSystemPointer(bool shown) override { pointerShown_ = shown; }
+    void setCursor(rt::Cursor c) override { cursor_ = c; }
+    /// One interface, "wlan0", active until setNetwork(false).
+    std::optional<std::vector<rt::NetInterface>> networkInterfaces() override;
+    void openUrl(const std::string& url) override { urls_.push_back(url); }
+    void quit() override { quitRequested_ = true; }
+    void debug(const std::string& line) override;
+
+    /// Switches the fake interface; true when that changed it.
+    bool setNetwork(bool active);
+    bool networkActive() const { return networkActive_; }
+
+    bool keepAwake() const { return keepAwake_; }
+    int stopAllSoundsCalls() const { return stopAllSoundsCalls_; }
+    const std::vector<std::string>& sounds() const { return sounds_; } ///< in order played
+    bool pointerShown() const { return pointerShown_; }
+    rt::Cursor cursor() const { return cursor_; }
+    const std::vector<std::string>& openedUrls() const { return urls_; }  ///< oldest first
+    const std::vector<std::string>& debugLines() const { return lines_; } ///< oldest first
+    bool quitRequested() const { return quitRequested_; }
+
+  private:
+    bool keepAwake_ = false;
+    int stopAllSoundsCalls_ = 0;
+    std::vector<std::string> sounds_;
+    bool pointerShown_ = true;
+    rt::Cursor cursor_ = rt::Cursor::Arrow;
+    std::vector<std::string> urls_;
+    std::vector<std::string> lines_;
+    bool networkActive_ = true;
+    bool quitRequested_ = false;
+};

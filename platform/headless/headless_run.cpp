@@ -1,0 +1,112 @@
+#include "platform/headless/headless_run.h"
+
+#include "platform/cairo/png_writer.h"
+#include "platform/headless/headless_commands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Creates `dir` and its parents; false (with a message on standard error) when that fails.
+bool makeDir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        std::cerr << dir << ": cannot create the folder" << (ec ? ": " + ec.message() : "") << '\n';
+        return false;
+    }
+    return true;
+}
+
+/// A class name as a file name: path separators would leave DIR.
+std::string fileSafe(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    return name;
+}
+
+} // namespace
+
+void launchHeadless(rt::Stage& stage) {
+    stage.lifecycle(rt::EventType::Invoke);
+    stage.lifecycle(rt::EventType::Activate);
+    stage.flushInput();
+}
+
+int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
+                  const std::string& shotsDir, bool render,
+                  const std::vector<rt::script::Expectations*>& expectations,
+                  const std::vector<rt::script::Commands*>& commands) {
+    std::error_code ec;
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!fs::is_regular_file(file, ec) || !in || in.bad()) {
+        std::cout << file << ": cannot read the play script" << std::endl;
+        return 2;
+    }
+
+    HeadlessCommands headlessCommands(stage, host);
+    HeadlessExpectations headlessExpectations(host);
+    std::vector<rt::script::Commands*> allCommands{&headlessCommands};
+    allCommands.insert(allCommands.end(), commands.begin(), commands.end());
+    std::vector<rt::script::Expectations*> allExpectations{&headlessExpectations};
+    allExpectations.insert(allExpectations.end(), expectations.begin(), expectations.end());
+
+    std::vector<std::string> verbs;
+    for (auto* c : allCommands)
+        for (auto& v : c->verbs())
+            verbs.push_back(v);
+
+    rt::script::Script script;
+    try {
+        script = rt::script::parse(text.str(), file, verbs);
+    } catch (const rt::script::ScriptError& e) {
+        std::cout << e.what() << std::endl;
+        return 2;
+    }
+
+    rt::script::RunOptions opts;
+    opts.out = [](const std::string& line) { std::cout << line << std::endl; };
+    if (render && !shotsDir.empty()) {
+        if (!makeDir(shotsDir)) return 2;
+        opts.shotsDir = shotsDir;
+        opts.writePng = [](rt::Stage& s, const std::string& path) {
+            std::string error;
+            if (!writeStagePng(s, path, 1.0, &error)) throw std::runtime_error(error);
+        };
+    }
+    return rt::script::run(stage, script, opts, allExpectations, allCommands);
+}
+
+int writeGallery(const rt::Library& lib, const std::string& dir) {
+    if (!makeDir(dir)) return 2;
+    const rt::ClipFactory plain; // no behaviour classes: the gallery shows the art as placed
+    HeadlessHost host;
+    int written = 0;
+    for (const auto& [name, cls] : lib.classes()) {
+        if (cls->galleryFrames.empty()) continue;
+        rt::Stage stage(lib, plain, host);
+        rt::Clip* root = stage.setRoot(name);
+        for (int frame : cls->galleryFrames) {
+            root->gotoAndStop(frame);
+            std::string path =
+                (fs::path(dir) / (fileSafe(name) + "-" + std::to_string(frame) + ".png")).string();
+            std::string error;
+            if (!writeStagePng(stage, path, 1.0, &error)) {
+                std::cerr << error << '\n';
+                return 2;
+            }
+            std::cout << path << std::endl;
+            ++written;
+        }
+    }
+    if (written == 0) std::cerr << "gallery: no clip class lists gallery frames\n";
+    return 0;
+}

@@ -1,0 +1,120 @@
+// Play-script text -> commands: lines, comments, words and quoting. What the words of each verb
+// must look like is in script_args.cpp.
+#include "script.h"
+#include "script_internal.h"
+
+#include <algorithm>
+
+namespace rt::script {
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+/// The words of one line. '#' outside quotes ends the line; a quoted word runs from '"' to the
+/// next unescaped '"' and must stand alone (a space, '#' or the end after it).
+std::vector<std::string> splitLine(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0, n = line.size();
+    while (true) {
+        while (i < n && isSpace(line[i]))
+            ++i;
+        if (i == n || line[i] == '#') break;
+        std::string w;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                char c = line[i];
+                if (c == '"') {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                if (c == '\\') {
+                    if (i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\')) {
+                        w += line[i + 1];
+                        i += 2;
+                        continue;
+                    }
+                    throw std::invalid_argument(
+                        "unknown escape in a quoted word (only \\\" and \\\\ are escapes)");
+                }
+                w += c;
+                ++i;
+            }
+            if (!closed) throw std::invalid_argument("a quoted word has no closing quote");
+            if (i < n && !isSpace(line[i]) && line[i] != '#')
+                throw std::invalid_argument("a space must follow a quoted word's closing quote");
+        } else {
+            while (i < n && !isSpace(line[i]) && line[i] != '#') {
+                if (line[i] == '"')
+                    throw std::invalid_argument("a quote inside a word (quote the whole word)");
+                w += line[i++];
+            }
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+bool needsQuotes(const std::string& w) {
+    if (w.empty()) return true;
+    return std::any_of(w.begin(), w.end(),
+                       [](char c) { return isSpace(c) || c == '#' || c == '"'; });
+}
+
+} // namespace
+
+std::string detail::quoted(const std::string& word) {
+    std::string s = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\') s += '\\';
+        s += c;
+    }
+    return s + "\"";
+}
+
+std::string joinWords(const std::vector<std::string>& words) {
+    std::string s;
+    for (const auto& w : words) {
+        if (!s.empty()) s += ' ';
+        s += needsQuotes(w) ? detail::quoted(w) : w;
+    }
+    return s;
+}
+
+Script parse(const std::string& text, const std::string& file,
+             const std::vector<std::string>& extraVerbs) {
+    Script script;
+    script.file = file;
+    size_t start = 0;
+    // A byte-order mark some editors write is no part of the first line.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+    for (int lineNo = 1; start <= text.size(); ++lineNo) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        try {
+            std::vector<std::string> words = splitLine(line);
+            if (words.empty()) continue;
+            Command cmd;
+            cmd.line = lineNo;
+            cmd.verb = words.front();
+            cmd.args.assign(words.begin() + 1, words.end());
+            if (detail::isGenericVerb(cmd.verb))
+                detail::checkArgs(cmd.verb, cmd.args);
+            else if (std::find(extraVerbs.begin(), extraVerbs.end(), cmd.verb) == extraVerbs.end())
+                throw std::invalid_argument("unknown command '" + cmd.verb + "'");
+            script.commands.push_back(std::move(cmd));
+        } catch (const std::invalid_argument& e) {
+            throw ScriptError(file + ":" + std::to_string(lineNo) + ": " + e.what());
+        }
+    }
+    return script;
+}
+
+} // namespace rt::script
