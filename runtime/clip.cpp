@@ -95,6 +95,21 @@ const Keyframe* nextKey(const Layer& layer, const Keyframe* k) {
     return nullptr;
 }
 
+/// Inside a tweened keyframe, the instance's transform and alpha at `frame`.
+void applyKeyTween(Clip& c, const Layer& layer, const Keyframe& key, int frame) {
+    if (!key.tween) return;
+    const Keyframe* n = nextKey(layer, &key);
+    if (!n || !samePlacement(&key, n)) return;
+    double e = applyEase(*key.tween, double(frame - key.frame) / double(n->frame - key.frame));
+    const Placement &a = *key.instance, &b = *n->instance;
+    auto mix = [e](double u, double v) { return u + (v - u) * e; };
+    c.setPosition(mix(a.x, b.x), mix(a.y, b.y));
+    c.setScaleX(mix(a.scaleX, b.scaleX));
+    c.setScaleY(mix(a.scaleY, b.scaleY));
+    c.setRotation(mix(a.rotation, b.rotation));
+    c.setAlpha(mix(a.alpha, b.alpha));
+}
+
 } // namespace
 
 void Clip::syncLayers(int frame) {
@@ -115,21 +130,7 @@ void Clip::syncLayers(int frame) {
             // The same child goes on: rewrite its transform only on a new keyframe.
             if (old->key != key) applyPlacement(*old->clip, *key->instance);
             old->key = key;
-            if (key->tween) {
-                const Keyframe* n = nextKey(layer, key);
-                if (n && samePlacement(key, n)) {
-                    double t = double(frame - key->frame) / double(n->frame - key->frame);
-                    double e = applyEase(*key->tween, t);
-                    const Placement &a = *key->instance, &b = *n->instance;
-                    auto mix = [e](double u, double v) { return u + (v - u) * e; };
-                    Clip& c = *old->clip;
-                    c.setPosition(mix(a.x, b.x), mix(a.y, b.y));
-                    c.setScaleX(mix(a.scaleX, b.scaleX));
-                    c.setScaleY(mix(a.scaleY, b.scaleY));
-                    c.setRotation(mix(a.rotation, b.rotation));
-                    c.setAlpha(mix(a.alpha, b.alpha));
-                }
-            }
+            applyKeyTween(*old->clip, layer, *key, frame);
             continue;
         }
         if (hasOld && old->key == key && !old->clip) continue; // same shapes
@@ -152,6 +153,7 @@ void Clip::syncLayers(int frame) {
             item.clip = stage_->instantiate(p.className, p.name);
             item.clip->parent_ = this;
             applyPlacement(*item.clip, p);
+            applyKeyTween(*item.clip, layer, *key, frame); // entered mid-tween by a go-to
             if (p.text) {
                 item.clip->text_ = std::make_unique<TextField>();
                 item.clip->text_->text = p.text->text;

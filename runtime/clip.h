@@ -178,7 +178,6 @@ private:
 
     void enterFrame(int frame, bool play);
     void syncLayers(int frame);
-    void applyKeyframeTween(int frame);
     void markDirty();
     void destroyTree();
     bool interactiveBelow() const;

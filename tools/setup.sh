@@ -19,9 +19,14 @@ for kind in "$@"; do
   esac
 done
 
+# A package counts as present when it is installed or when an installed package provides it
+# (a nodejs build that bundles npm provides "npm" and conflicts with the separate package).
+provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | sed -n 's/^install ok installed|//p' |
+           tr ',' '\n' | sed 's/^ *//; s/ .*//')
 missing=()
 for p in "${want[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" && continue
+  grep -qx -- "$p" <<<"$provided" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

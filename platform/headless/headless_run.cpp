@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/headless/headless_run.h"
 
 #include "platform/cairo/png_writer.h"
@@ -85,6 +86,24 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
     return rt::script::run(stage, script, opts, allExpectations, allCommands);
 }
 
+namespace {
+
+/// Art drawn in stage units stays where it is; a picture centred on its origin (a button, an
+/// item) or larger than the stage is moved and scaled so that all of it shows.
+void frameForGallery(rt::Clip& root) {
+    root.setPosition(0, 0);
+    root.setScale(1);
+    rt::Rect b = root.localBounds();
+    const double w = rt::Stage::kWidth, h = rt::Stage::kHeight;
+    if (b.empty() || (b.x >= 0 && b.y >= 0 && b.right() <= w && b.bottom() <= h)) return;
+    double scale = std::min({1.0, 0.9 * w / b.w, 0.9 * h / b.h});
+    if (b.w < w / 4 && b.h < h / 4) scale = std::min(4.0, 0.5 * h / b.h); // small: enlarge
+    root.setScale(scale);
+    root.setPosition(w / 2 - (b.x + b.w / 2) * scale, h / 2 - (b.y + b.h / 2) * scale);
+}
+
+} // namespace
+
 int writeGallery(const rt::Library& lib, const std::string& dir) {
     if (!makeDir(dir)) return 2;
     const rt::ClipFactory plain; // no behaviour classes: the gallery shows the art as placed
@@ -96,6 +115,7 @@ int writeGallery(const rt::Library& lib, const std::string& dir) {
         rt::Clip* root = stage.setRoot(name);
         for (int frame : cls->galleryFrames) {
             root->gotoAndStop(frame);
+            frameForGallery(*root);
             std::string path =
                 (fs::path(dir) / (fileSafe(name) + "-" + std::to_string(frame) + ".png")).string();
             std::string error;

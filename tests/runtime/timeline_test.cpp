@@ -33,7 +33,12 @@ const char* kContent = R"({ "classes": {
         { "frame": 4, "instance": { "name": "kid", "class": "Kid", "x": 20 } } ] },
       { "name": "mover", "keys": [
         { "frame": 1, "instance": { "name": "mover", "class": "Kid", "x": 0 }, "tween": "linear" },
-        { "frame": 5, "instance": { "name": "mover", "class": "Kid", "x": 400 } } ] } ] },
+        { "frame": 5, "instance": { "name": "mover", "class": "Kid", "x": 400 } } ] },
+      { "name": "late", "keys": [
+        { "frame": 1 },
+        { "frame": 2, "instance": { "name": "late", "class": "Plain", "x": 0 }, "tween": "linear" },
+        { "frame": 5, "instance": { "name": "late", "class": "Plain", "x": 300 } } ] } ] },
+  "Plain": { "layers": [] },
   "Kid": { "frames": 3, "layers": [
       { "name": "art", "keys": [ { "frame": 1, "shapes": [ { "rect": [0, 0, 10, 10], "fill": "#fff" } ] } ] } ] }
 } })";
@@ -119,6 +124,11 @@ TEST_F(TimelineTest, KeyframeTweenInterpolatesAndCodeValuesLastUntilTheNextKeyfr
     root->gotoAndStop(5);
     EXPECT_DOUBLE_EQ(mover->x(), 400);
     EXPECT_EQ(root->child("mover"), mover);
+
+    // A child created by a go-to into the middle of a tween starts at the tweened values.
+    root->gotoAndStop(1);
+    root->gotoAndStop(4);
+    EXPECT_DOUBLE_EQ(root->child("late")->x(), 200);
 
     Clip* kid = root->child("kid");
     root->gotoAndStop(4);
