@@ -43,7 +43,8 @@ json fixtureLibrary() {
         {{"frame", 2}, {"shapes", json::array({{{"rect", {-400, -300, 800, 600}}, {"fill", "#202020"}}})}}});
     c["FxCloseup"] = {{"frames", 25}, {"labels", labels},
                       {"layers", json::array({{{"name", "art"}, {"keys", closeupKeys}},
-                                              place("box1", "FxBox", 0, 0, 2, 2, 25)})}};
+                                              place("box1", "FxBox", 0, 0, 2, 2, 25),
+                                              place("mchit1", "FxHit", 0, 0, 2, 6, 25)})}};
     // Room containers: close-ups at distinct places so taps find them.
     const std::vector<std::vector<int>> rooms = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10}, {11, 12, 13, 14, 23},
                                                  {15, 16, 17, 18}, {19, 20, 21, 22}};
