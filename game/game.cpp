@@ -7,13 +7,18 @@
 #include "game/puzzles/light_holder.h"
 #include "game/puzzles/selector_lock.h"
 #include "game/puzzles/tile_board.h"
+#include "game/services/service_clips.h"
 #include "game/shell/ads.h"
 #include "game/shell/shell_clips.h"
 
 namespace game {
 
-void registerClasses(rt::ClipFactory& f) {
-    f.add<Ads>("Ads");
+void registerClasses(rt::ClipFactory& f, std::shared_ptr<const ServiceConfig> services) {
+    f.addMaker("Ads", [services] {
+        auto root = std::make_shared<Ads>();
+        root->serviceConfig = services;
+        return root;
+    });
     f.add<Splash>("Symbol3copy6_1");
     f.add<BlackTween>("BlackTween");
     f.add<CheckingClip>("Symbol6copy2_2");
@@ -33,6 +38,7 @@ void registerClasses(rt::ClipFactory& f) {
     f.add<FinalPanel>("Symbol80_230");
     registerLocks(f);
     registerSceneClips(f);
+    registerServiceClasses(f);
 }
 
 } // namespace game

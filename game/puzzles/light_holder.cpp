@@ -13,7 +13,10 @@ void LightHolder::construct() {
     setFrameAction(1, [this] {
         stop();
         for (int n = 1; n <= 4; ++n)
-            if (rt::Clip* l = child(lightName(n))) l->setVisible(MyVar::flag(lightName(n) + "_hitted"));
+            if (rt::Clip* l = child(lightName(n))) {
+                l->stop(); // a lamp stands unlit until the player switches it on
+                l->setVisible(MyVar::flag(lightName(n) + "_hitted"));
+            }
         LightFun();
     });
     setFrameAction(2, [this] { stop(); });

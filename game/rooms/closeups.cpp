@@ -46,7 +46,7 @@ void Ads::roomEntry(int room) {
     stop();
     if (room == 1) {
         if (auto* w = c("watch_vid")) w->setVisible(false);
-        if (auto* w = c("walk_btn")) w->setHandCursor(true); // its handler comes with the hint
+        arm(c("walk_btn"), EventType::Click, "walk_fun", [this](Event& e) { walk_fun(e); });
         armRateButton();
         DragClip = false;
         downPressed = false;

@@ -12,16 +12,27 @@
 //   use_rules.cpp     the rule table: which item acts on which target
 //   examine_panel.cpp the examine panel and the removal of spent items
 //   stacks.cpp        the counted stacks of icons and lights
+//   services/hint.cpp the walkthrough hint by video
+//   services/push_rating.cpp  push notifications, the rating prompt, the rate handler, log
 #pragma once
 
+#include "game/services/service_config.h"
 #include "runtime/clip.h"
 #include "runtime/scheduler.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace game {
+
+struct PushEvent;
+struct VideoAd;
+struct VideoEvent;
+class PushService;
+class RatingService;
+class VideoService;
 
 class Ads : public rt::Clip {
 public:
@@ -158,6 +169,44 @@ public:
     /// flies into the bar, later ones only to the centre. Hides the pickup, detaches `key`.
     void takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key);
 
+    // ---- player services (game/services) --------------------------------------------------
+    /// Settings and platform choices for the services, set before construction (null: no
+    /// services; each set-up then finds its service unsupported).
+    std::shared_ptr<const ServiceConfig> serviceConfig;
+    bool RequestFilled = false;                      ///< a hint video is delivered, not shown
+    std::shared_ptr<VideoAd> interstitialVideoAd;    ///< the video held for showing
+    std::string zoneStr;                             ///< the zone of the last video event
+    std::string android_app_id, android_video_zone, android_video_zone_sec; ///< settings
+    std::string cur_app_id, cur_video_zone, cur_video_zone_sec;             ///< ids in use
+
+    void videoSetUp();        ///< construction, after pushSetUp and ratingSetUp
+    void requestHintVideo();  ///< a video for the primary zone (the splash, retries, closes)
+    void walk_fun(rt::Event&);
+    void playVideo();
+    void handleInterstitialEvent(const VideoEvent& e);
+    void openWalkthrough();
+    VideoService* videoService() const { return video_.get(); }
+
+    void pushSetUp();
+    void pushStartUp();
+    void onTokenRegistered(const PushEvent& e);
+    void onRegFailed(const PushEvent& e);
+    void onAlertDismissed(const PushEvent& e);
+    void onNotification(const PushEvent& e);
+    void ratingSetUp();
+    void onInvoke(rt::Event&);
+    void onDidRate();
+    void onDeclinedToRate();
+    void onWillNeverRate();
+    void onRateDisplayed();
+    void onRateNotDisplayed();
+    void showRatingsPageNow();
+    void rateHandler(rt::Event&); ///< press handler of every rate button
+    /// A diagnostic line behind the services' fixed tag ("[services] ...").
+    void log(const std::string& text);
+    /// Hands an address to the browser through the game's one checked path.
+    bool openPage(const std::string& url);
+
     // ---- helpers ------------------------------------------------------------------------------
     /// A child of the root by name (nullptr when the current frame does not place it).
     rt::Clip* c(const std::string& name) const { return child(name); }
@@ -187,6 +236,11 @@ private:
     void iconPickup(const std::string& name, int& taken, void (Ads::*handler)(rt::Event&));
     void changeRoom(const char* target);
     void delay(double ms, std::function<void()> fn);
+
+    std::shared_ptr<PushService> push_;
+    std::shared_ptr<RatingService> rating_;
+    std::shared_ptr<VideoService> video_;
+    bool ratingCreated_ = false;
 };
 
 /// The root of the stage a clip stands on, as the game's root class (nullptr if it is not).

@@ -16,7 +16,7 @@ void Ads::coomonfunscalls() {
     if (auto* p = c("popUp")) p->setVisible(false);
     isConnectionOn();
     if (auto* w = c("watch_vid")) w->setVisible(false);
-    if (auto* w = c("walk_btn")) w->setHandCursor(true); // its handler comes with the hint
+    arm(c("walk_btn"), EventType::Click, "walk_fun", [this](Event& e) { walk_fun(e); });
     if (auto* b = c("BlackTween")) b->setVisible(false);
     once = true;
     score = 0;

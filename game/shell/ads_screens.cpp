@@ -12,8 +12,8 @@ using rt::EventType;
 Ads* root(const rt::Clip& c) { return c.stage() ? c.stage()->rootAs<Ads>() : nullptr; }
 
 void Ads::construct() {
-    // Construction order: bind the frame actions, then createUI; the services set themselves
-    // up with their own code.
+    // Construction order: bind the frame actions, createUI, then the services: push, rating,
+    // video.
     setFrameAction(1, [this] { setUpFrame(); });
     setFrameAction(2, [this] { titleEntry(); });
     setFrameAction(3, [this] { instructionsEntry(); });
@@ -21,6 +21,9 @@ void Ads::construct() {
         setFrameAction(3 + room, [this, room] { roomEntry(room); });
     setFrameAction(10, [this] { endEntry(); });
     createUI();
+    pushSetUp();
+    ratingSetUp();
+    videoSetUp();
 }
 
 void Ads::delay(double ms, std::function<void()> fn) {
@@ -73,7 +76,7 @@ void Ads::setUpFrame() {
 }
 
 void Ads::armRateButton() {
-    // The rate handler opens the store's rating page; it arrives with the rating service.
+    arm(c("rateBtn"), EventType::Press, "rateHandler", [this](Event& e) { rateHandler(e); });
 }
 
 void Ads::titleEntry() {
@@ -162,6 +165,8 @@ std::optional<std::string> Ads::describeField(const std::string& name) const {
     if (name == "hasMobile") return b(hasMobile);
     if (name == "downPressed") return b(downPressed);
     if (name == "DragClip") return b(DragClip);
+    if (name == "RequestFilled") return b(RequestFilled);
+    if (name == "zoneStr") return zoneStr;
     if (name == "clock") return b(gid != 0 && stage()->scheduler().active(gid));
     if (name == "MClip") {
         auto* m = MClip.get();

@@ -9,7 +9,7 @@ namespace game {
 void Splash::construct() {
     setFrameAction(1, [this] {
         stop();
-        // The first hint video is requested here once the video service exists.
+        if (Ads* r = root(*this)) r->requestHintVideo();
         stage()->scheduler().delay(5000, [this] { gotoAndPlay(2); }, ref());
     });
     setFrameAction(totalFrames(), [this] {

@@ -45,13 +45,59 @@ json fixtureLibrary() {
                       {"layers", json::array({{{"name", "art"}, {"keys", closeupKeys}},
                                               place("box1", "FxBox", 0, 0, 2, 2, 25),
                                               place("mchit1", "FxHit", 0, 0, 2, 6, 25)})}};
+    // Puzzle classes under their real names, with just the children their code looks up.
+    json wheelLabels = json::object();
+    for (int k = 1; k <= 9; ++k) wheelLabels["a" + std::to_string(k)] = k;
+    c["FxWheel"] = classWith(9, wheelLabels, {-20, -20, 40, 40}, json::array());
+    c["FxDial"] = classWith(9, json::object(), {-20, -20, 40, 40}, json::array());
+    c["FxSlot"] = classWith(11, json::object(), {-15, -15, 30, 30}, json::array());
+    auto puzzle = [&](int frames, json marks, json layers) {
+        json all = json::array();
+        all.push_back({{"name", "art"}, {"keys", json::array({{{"frame", 1}, {"shapes", json::array({{{"rect", {0, 0, 50, 50}}, {"fill", "#a0a0a0"}}})}},
+                                                             {{"frame", 2}, {"shapes", json::array({{{"rect", {-400, -300, 800, 600}}, {"fill", "#202020"}}})}}})}});
+        for (auto& l : layers) all.push_back(l);
+        return json{{"frames", frames}, {"labels", marks}, {"layers", all}};
+    };
+    auto row = [&](const char* prefix, int from, int to, const char* cls, int frame, int frames, double y) {
+        json out = json::array();
+        for (int n = from; n <= to; ++n)
+            out.push_back(place(prefix + std::to_string(n), cls, -100 + 60 * (n - from), y, frame, frame, frames));
+        return out;
+    };
+    auto join = [](std::initializer_list<json> parts) {
+        json out = json::array();
+        for (const auto& p : parts)
+            for (const auto& x : p) out.push_back(x);
+        return out;
+    };
+    c["Symbol1copy9_28"] = puzzle(20, {{"a3", 3}, {"a4", 20}},
+        join({row("d", 1, 4, "FxDial", 2, 20, 0), json::array({place("round1", "FxButton", 0, 150, 20, 20, 20)})}));
+    c["Symbol34_33"] = puzzle(7, {{"a3", 3}, {"a4", 7}},
+        join({row("c", 1, 4, "FxWheel", 2, 7, 0), row("d", 1, 4, "FxButton", 2, 7, 0),
+              json::array({place("hacksawblade", "FxButton", 0, 150, 7, 7, 7)})}));
+    c["Symbol67_38"] = puzzle(9, {{"a3", 3}, {"a4", 9}},
+        join({row("c", 1, 5, "FxButton", 2, 9, 0), json::array({place("icon4", "FxButton", 0, 150, 9, 9, 9)})}));
+    c["Symbol80_230"] = puzzle(84, {{"a3", 3}},
+        join({row("d", 2, 11, "FxButton", 2, 84, 100), row("c", 1, 5, "FxSlot", 2, 84, -100),
+              json::array({place("wrongbtn", "FxButton", -300, 200, 2, 2, 84), place("okbtn", "FxButton", 300, 200, 2, 2, 84)})}));
+    c["Symbol41_234"] = classWith(3, {{"a1", 1}, {"a2", 2}, {"a3", 3}}, {-50, -50, 100, 100},
+        join({json::array({place("mchit1", "FxHit", 0, 0, 1, 1, 3), place("round1", "FxButton", -40, 0, 1, 1, 3),
+                           place("round2", "FxButton", 40, 0, 1, 1, 3), place("magnet", "FxButton", 0, -150, 2, 3, 3),
+                           place("tire", "FxButton", -150, 150, 3, 3, 3), place("light2", "FxButton", 150, 150, 3, 3, 3)}),
+              row("c", 1, 2, "FxButton", 2, 3, 100)}));
+    c["FxCloseup23"] = puzzle(2, json::object(), json::array({place("box1", "Symbol41_234", 0, 0, 2, 2, 2)}));
+
     // Room containers: close-ups at distinct places so taps find them.
     const std::vector<std::vector<int>> rooms = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10}, {11, 12, 13, 14, 23},
                                                  {15, 16, 17, 18}, {19, 20, 21, 22}};
     for (size_t r = 0; r < rooms.size(); ++r) {
         json layers = json::array();
         int k = 0;
-        for (int n : rooms[r]) layers.push_back(place("mv" + std::to_string(n), "FxCloseup", 220 + 120 * k++, 150));
+        for (int n : rooms[r]) {
+            std::string cls = n == 2 ? "Symbol34_33" : n == 3 ? "Symbol67_38" : n == 4 ? "Symbol1copy9_28"
+                            : n == 11 ? "Symbol80_230" : n == 23 ? "FxCloseup23" : "FxCloseup";
+            layers.push_back(place("mv" + std::to_string(n), cls, 220 + 120 * k++, 150));
+        }
         c["FxRoom" + std::to_string(r + 1)] = {{"layers", layers}};
     }
     // The bar: items parked out of view, anchors down the left edge; stacks carry a count text.

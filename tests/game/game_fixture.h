@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/game.h"
+#include "game/services/settings.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 #include "platform/headless/headless_host.h"
@@ -37,6 +38,17 @@ inline json instanceLayer(const std::string& name, const std::string& cls, doubl
 }
 
 json fixtureLibrary();
+/// The player services' classes and the root's layers for them (fixture_services.cpp).
+void addServiceParts(json& classes);
+
+/// The shipped settings, the site resolved as the app does, video answered by the test.
+inline std::shared_ptr<const ServiceConfig> fixtureServices() {
+    auto cfg = std::make_shared<ServiceConfig>();
+    cfg->settings = loadSettings(TV_SETTINGS_FILE);
+    cfg->settings.siteAddress = resolveSite(cfg->settings.makerSite, TV_CONTENT_DIR "/..");
+    cfg->scriptedVideo = true;
+    return cfg;
+}
 
 /// Stands still on every frame, as the game's own clips do once their code stops them.
 class StopEverywhere : public rt::Clip {
@@ -53,12 +65,15 @@ struct GameFixture {
     std::unique_ptr<rt::Stage> stage;
     Ads* ads = nullptr;
 
-    explicit GameFixture(const std::string& arch = "x86_64") {
+    explicit GameFixture(const std::string& arch = "x86_64",
+                         std::shared_ptr<const ServiceConfig> services = fixtureServices()) {
         MyVar::reset_fun();
         host.architecture = arch;
-        rt::loadContentText(lib, fixtureLibrary().dump(), "fixture.json");
+        json classes = fixtureLibrary();
+        addServiceParts(classes["classes"]);
+        rt::loadContentText(lib, classes.dump(), "fixture.json");
         rt::checkLibrary(lib);
-        registerClasses(factory);
+        registerClasses(factory, std::move(services));
         for (const char* cls : {"FxCloseup", "FxBox", "FxTwoFrames", "FxProxy", "FxExamine", "FxStackItem"})
             factory.add<StopEverywhere>(cls);
         stage = std::make_unique<rt::Stage>(lib, factory, host);

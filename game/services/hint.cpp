@@ -1,0 +1,134 @@
+// The walkthrough hint: the offer panel, the answer, the video service's events and the
+// walkthrough page.
+//
+// Two departures from the first design, both deliberate:
+//  - a request that is not filled is asked again after the settings' retry delay (default
+//    30 s), not at once: a service that never fills would otherwise be asked without end;
+//  - `timeback` is true only while the held video is on screen (from its Opened event to its
+//    Close), so a delivered video that merely waits no longer holds the play clock.
+#include "game/services/local_video.h"
+#include "game/services/open_page.h"
+#include "game/shell/ads.h"
+#include "game/state/my_var.h"
+
+#include "runtime/stage.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kWalkthroughPath = "/videos/Tollivar.html";
+constexpr double kDefaultRetryMs = 30000;
+} // namespace
+
+void Ads::videoSetUp() {
+    const ServiceConfig* cfg = serviceConfig.get();
+    if (!cfg) return; // no service: no event ever arrives, and yes waits for no
+    android_app_id = cfg->settings.videoAppId;
+    android_video_zone = cfg->settings.videoZone;
+    android_video_zone_sec = cfg->settings.videoZoneSecondary;
+    video_ = std::make_shared<LocalVideoService>(
+        *stage(), ref(), cfg->settings.localVideo,
+        cfg->scriptedVideo ? LocalVideoService::Answers::ByScript
+                           : LocalVideoService::Answers::AfterDelay);
+    if (!video_->isSupported()) return;
+    video_->subscribe([this](const VideoEvent& e) { handleInterstitialEvent(e); });
+    cur_app_id = android_app_id;
+    cur_video_zone = android_video_zone;
+    cur_video_zone_sec = android_video_zone_sec;
+    video_->configure("", cur_app_id, cur_video_zone, cur_video_zone_sec);
+}
+
+void Ads::requestHintVideo() {
+    if (video_ && video_->isSupported()) video_->request(cur_video_zone, "");
+}
+
+void Ads::walk_fun(rt::Event&) {
+    MyVar::Hint_clicked = true;
+    stage()->host().stopAllSounds();
+    if (auto* w = c("watch_vid")) w->setVisible(true);
+}
+
+void Ads::playVideo() {
+    auto closePanel = [this] {
+        if (auto* w = c("watch_vid")) w->setVisible(false);
+    };
+    if (MyVar::yes_Clicked) {
+        MyVar::yes_Clicked = false;
+        bool supported = video_ && video_->isSupported();
+        if (supported && !MyVar::screenDismiss && RequestFilled) {
+            // Offline, the notice covers the screen and the video waits. The panel stays open
+            // until the video closes.
+            if (!MyVar::monVal) video_->show(interstitialVideoAd);
+        } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == android_video_zone &&
+                   !RequestFilled) {
+            // The service has answered for the zone and holds no video.
+            MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
+            closePanel();
+            openWalkthrough();
+        } else if (MyVar::screenDismiss) {
+            MyVar::no_Clicked = MyVar::Hint_clicked = false;
+            closePanel();
+            openWalkthrough();
+        }
+        // Otherwise the service has not answered yet (or there is none): the panel stays open.
+        return;
+    }
+    if (MyVar::no_Clicked) {
+        MyVar::Hint_clicked = MyVar::no_Clicked = false;
+        closePanel();
+    }
+}
+
+void Ads::handleInterstitialEvent(const VideoEvent& e) {
+    if (e.video) {
+        zoneStr = e.video->zoneId;
+        if (zoneStr == cur_video_zone || zoneStr == cur_video_zone_sec) interstitialVideoAd = e.video;
+    } else {
+        zoneStr = e.zone;
+    }
+    auto& host = stage()->host();
+    switch (e.type) {
+    case VideoEventType::RequestFilled:
+        if (interstitialVideoAd) RequestFilled = true;
+        break;
+    case VideoEventType::RequestNotFilled: {
+        host.debug("Request Not Filled: " + zoneStr);
+        RequestFilled = false;
+        double retry = serviceConfig ? serviceConfig->settings.localVideo.retryDelayMs : kDefaultRetryMs;
+        delay(retry, [this] { requestHintVideo(); });
+        break;
+    }
+    case VideoEventType::Close:
+        host.debug("Ad Closing: " + zoneStr);
+        timeback = false;
+        RequestFilled = false;
+        requestHintVideo();
+        if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == android_video_zone) {
+            MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
+            if (auto* w = c("watch_vid")) w->setVisible(false);
+            MyVar::screenDismiss = true;
+            openWalkthrough();
+        }
+        break;
+    case VideoEventType::Opened:
+        host.debug("Ad Opened: " + zoneStr);
+        timeback = true; // the held video is on screen: the clock holds until it closes
+        break;
+    case VideoEventType::Clicked: host.debug("Ad Clicked: " + zoneStr); break;
+    case VideoEventType::Expiring: host.debug("Ad Expiring: " + zoneStr); break;
+    case VideoEventType::LeftApplication: host.debug("Left App: " + zoneStr); break;
+    case VideoEventType::Other: break;
+    }
+}
+
+void Ads::openWalkthrough() {
+    std::string site = serviceConfig ? serviceConfig->settings.siteAddress : std::string();
+    openPage(site + kWalkthroughPath);
+}
+
+bool Ads::openPage(const std::string& url) {
+    std::string site = serviceConfig ? serviceConfig->settings.siteAddress : std::string();
+    return game::openPage(stage()->host(), url, site);
+}
+
+} // namespace game

@@ -1,0 +1,20 @@
+#include "game/services/service_clips.h"
+
+#include "game/shell/ads.h"
+
+namespace game {
+
+void PrivacyLink::construct() {
+    setFrameAction(1, [this] {
+        Ads::arm(this, rt::EventType::Press, "policyfun", [this](rt::Event& e) { policyfun(e); });
+    });
+}
+
+void PrivacyLink::policyfun(rt::Event&) {
+    Ads* r = root(*this);
+    if (!r) return;
+    std::string site = r->serviceConfig ? r->serviceConfig->settings.siteAddress : std::string();
+    r->openPage(site + "/m/privacy-policy.html");
+}
+
+} // namespace game
