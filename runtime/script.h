@@ -18,6 +18,7 @@ struct Command {
     int line = 0;
     std::string verb;              ///< "wait", "tap", "expect", ...
     std::vector<std::string> args; ///< words; a "quoted string" is one word without quotes
+    std::string file; ///< the file it came from when included; empty: the script's own
 };
 
 struct Script {
@@ -30,6 +31,12 @@ class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// `include FILE` (a path relative to the including script) splices another script's commands
+/// in its place, each keeping its own FILE:LINE. `read` returns a file's text or throws
+/// std::runtime_error; includes nest at most 8 deep.
+void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
+                    const std::vector<std::string>& extraVerbs = {});
 
 /// Parse the text; unknown verbs and malformed arguments are ScriptErrors. Words split on
 /// whitespace; a "double quoted" word keeps its spaces (\" and \\ inside). `extraVerbs` are

@@ -63,9 +63,9 @@ std::optional<int> toCount(const std::string& word) {
 }
 
 bool isGenericVerb(const std::string& verb) {
-    static const std::array<const char*, 11> kVerbs = {"wait",    "tap",    "tapat",  "press",
+    static const std::array<const char*, 12> kVerbs = {"wait",    "tap",    "tapat",  "press",
                                                        "release", "moveto", "moveat", "drag",
-                                                       "steer",   "expect", "shot"};
+                                                       "steer",   "expect", "shot",   "include"};
     for (const char* v : kVerbs)
         if (verb == v) return true;
     return false;
@@ -100,6 +100,8 @@ void checkArgs(const std::string& verb, const std::vector<std::string>& args) {
             throw bad("steer needs two clips or more: several PATHs or one ending in '*'");
     } else if (verb == "expect") {
         checkExpectation(args);
+    } else if (verb == "include") {
+        wantCount("include FILE", args, 1);
     } else if (verb == "shot") {
         wantCount("shot NAME", args, 1);
         const std::string& n = args[0];

@@ -86,6 +86,42 @@ std::string joinWords(const std::vector<std::string>& words) {
     return s;
 }
 
+namespace {
+
+void expandInto(std::vector<Command>& out, const Script& script, int depth,
+                const std::function<std::string(const std::string&)>& read,
+                const std::vector<std::string>& extraVerbs) {
+    for (const Command& cmd : script.commands) {
+        if (cmd.verb != "include") {
+            out.push_back(cmd);
+            if (out.back().file.empty()) out.back().file = script.file;
+            continue;
+        }
+        std::string where = (cmd.file.empty() ? script.file : cmd.file) + ":" + std::to_string(cmd.line);
+        if (depth >= 8) throw ScriptError(where + ": includes nest deeper than 8");
+        std::string dir = script.file;
+        size_t slash = dir.find_last_of('/');
+        dir = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
+        std::string path = !cmd.args[0].empty() && cmd.args[0][0] == '/' ? cmd.args[0] : dir + cmd.args[0];
+        std::string text;
+        try {
+            text = read(path);
+        } catch (const std::exception& e) {
+            throw ScriptError(where + ": include " + cmd.args[0] + ": " + e.what());
+        }
+        expandInto(out, parse(text, path, extraVerbs), depth + 1, read, extraVerbs);
+    }
+}
+
+} // namespace
+
+void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
+                    const std::vector<std::string>& extraVerbs) {
+    std::vector<Command> out;
+    expandInto(out, script, 0, read, extraVerbs);
+    script.commands = std::move(out);
+}
+
 Script parse(const std::string& text, const std::string& file,
              const std::vector<std::string>& extraVerbs) {
     Script script;

@@ -40,7 +40,7 @@ class Runner {
 
     int run() {
         for (const Command& cmd : script_.commands) {
-            loc_ = script_.file + ":" + std::to_string(cmd.line);
+            loc_ = (cmd.file.empty() ? script_.file : cmd.file) + ":" + std::to_string(cmd.line);
             try {
                 if (!exec(cmd)) return 1;
             } catch (const std::invalid_argument& e) {
@@ -101,6 +101,8 @@ class Runner {
                 return false;
             }
             say("ok " + loc_ + " expect " + joinWords(a));
+        } else if (v == "include") {
+            throw bad("include: this runner reads no files (includes are expanded when a script is read from a file)");
         } else if (v == "shot") {
             shot(a[0]);
         } else {
@@ -136,9 +138,9 @@ class Runner {
 
     Point aimAt(Clip* c, const std::string& path) {
         if (!c->shownOnStage()) throw bad(path + " is not shown");
+        // A marker with nothing drawn (a route point of a maze) is aimed at by its origin.
         Rect b = c->boundsOnStage();
-        if (b.empty()) throw bad(path + " has nothing drawn to aim at");
-        Point p = b.centre();
+        Point p = b.empty() ? c->localToStage({0, 0}) : b.centre();
         if (p.x < 0 || p.y < 0 || p.x > Stage::kWidth || p.y > Stage::kHeight)
             throw bad("the centre of " + path + " (" + fmt(p.x) + ", " + fmt(p.y) +
                       ") is outside the stage");

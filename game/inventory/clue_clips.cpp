@@ -47,6 +47,7 @@ protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
+            dropAreaOnly(*this);
             if (MyVar::cloth_hitted) gotoAndStop(60);
         });
         setFrameAction(2, [this] { lock(*this); });
@@ -62,7 +63,10 @@ protected:
 class BubbleReveal : public rt::Clip {
 protected:
     void construct() override {
-        setFrameAction(1, [this] { stop(); });
+        setFrameAction(1, [this] {
+            stop();
+            dropAreaOnly(*this);
+        });
         setFrameAction(2, [this] { lock(*this); });
         setFrameAction(182, [this] {
             unlock(*this);
@@ -83,6 +87,7 @@ protected:
         setFrameAction(1, [this] { stop(); });
         setFrameAction(2, [this] {
             stop();
+            dropAreaOnly(*this);
             if (MyVar::lens_hitted) gotoAndStop("a4");
         });
         setFrameAction(3, [this] { lock(*this); });

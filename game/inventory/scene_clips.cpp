@@ -47,9 +47,11 @@ void PickupBox::construct() {
     const int last = spec_.unlockFrame + 1;
     setFrameAction(1, [this, last] {
         stop();
+        dropAreaOnly(*this);
         if (*spec_.opened) gotoAndStop(last);
     });
     setFrameAction(2, [this] {
+        dropAreaOnly(*this);
         if (Ads* r = root(*this)) r->DisabledFunc();
     });
     setFrameAction(spec_.unlockFrame, [this] {
@@ -57,6 +59,7 @@ void PickupBox::construct() {
     });
     setFrameAction(last, [this] {
         stop();
+        dropAreaOnly(*this);
         rt::Clip* p = child(spec_.pickup);
         if (!p) return;
         if (*spec_.taken == 1) {

@@ -37,6 +37,7 @@ void BallMaze::construct() {
     });
     setFrameAction(2, [this] {
         stop();
+        dropAreaOnly(*this);
         if (MyVar::dropicon_hitted) gotoAndStop("a3");
         else if (rt::Clip* d = child("dropicon")) d->setVisible(false);
     });

@@ -77,6 +77,7 @@ void RoundKeypad::construct() {
     Keypad::construct();
     setFrameAction(1, [this] {
         stop();
+        dropAreaOnly(*this);
         if (rt::Clip* r = child("round1")) r->setVisible(MyVar::round1_hitted);
         if (rt::Clip* r = child("round2")) r->setVisible(MyVar::round2_hitted);
         if (MyVar::Rounds_hitted) gotoAndStop("a2");

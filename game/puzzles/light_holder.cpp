@@ -12,6 +12,7 @@ std::string lightName(int n) { return "light" + std::to_string(n); }
 void LightHolder::construct() {
     setFrameAction(1, [this] {
         stop();
+        dropAreaOnly(*this);
         for (int n = 1; n <= 4; ++n)
             if (rt::Clip* l = child(lightName(n))) {
                 l->stop(); // a lamp stands unlit until the player switches it on

@@ -18,6 +18,7 @@ void TileBoard::construct() {
     setFrameAction(1, [this] { stop(); });
     setFrameAction(2, [this] {
         stop();
+        dropAreaOnly(*this);
         if (rt::Clip* s = child("icon1")) s->setVisible(MyVar::icon1_hitted);
         if (rt::Clip* s = child("icon2")) s->setVisible(MyVar::icon2_hitted);
         if (MyVar::Icons1_hitted) gotoAndStop("a3");
@@ -35,6 +36,7 @@ void TileBoard::construct() {
     setFrameAction(5, [this] {
         stop();
         if (Ads* r = root(*this)) r->EnabledFunc();
+        dropAreaOnly(*this);
         if (rt::Clip* s = child("icon3")) s->setVisible(MyVar::icon3_hitted);
         if (rt::Clip* s = child("icon4")) s->setVisible(MyVar::icon4_hitted);
         if (MyVar::Icons2_hitted) gotoAndStop("a6");

@@ -185,6 +185,8 @@ public:
     void playVideo();
     void handleInterstitialEvent(const VideoEvent& e);
     void openWalkthrough();
+    /// The last video event was for the primary zone.
+    bool answeredForZone() const;
     VideoService* videoService() const { return video_.get(); }
 
     void pushSetUp();
@@ -242,6 +244,10 @@ private:
     std::shared_ptr<VideoService> video_;
     bool ratingCreated_ = false;
 };
+
+/// A drop target's hit area `mchit1` is for the rule table's overlap test only: it never takes
+/// the pointer, so a pickup or a button under it still gets its taps.
+void dropAreaOnly(rt::Clip& owner);
 
 /// The root of the stage a clip stands on, as the game's root class (nullptr if it is not).
 Ads* root(const rt::Clip& c);

@@ -11,6 +11,13 @@ using rt::EventType;
 
 Ads* root(const rt::Clip& c) { return c.stage() ? c.stage()->rootAs<Ads>() : nullptr; }
 
+void dropAreaOnly(rt::Clip& owner) {
+    if (rt::Clip* hit = owner.child("mchit1")) {
+        hit->setMouseEnabled(false);
+        hit->setMouseChildren(false);
+    }
+}
+
 void Ads::construct() {
     // Construction order: bind the frame actions, createUI, then the services: push, rating,
     // video.

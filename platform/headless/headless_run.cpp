@@ -68,6 +68,13 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
     rt::script::Script script;
     try {
         script = rt::script::parse(text.str(), file, verbs);
+        rt::script::expandIncludes(script, [](const std::string& path) {
+            std::ifstream f(path, std::ios::binary);
+            if (!f) throw std::runtime_error("cannot read " + path);
+            std::ostringstream all;
+            all << f.rdbuf();
+            return all.str();
+        }, verbs);
     } catch (const rt::script::ScriptError& e) {
         std::cout << e.what() << std::endl;
         return 2;

@@ -3,6 +3,7 @@
 #include "runtime/script.h"
 #include "test_support.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -227,4 +228,33 @@ TEST_F(ScriptPath, MissingAndAmbiguousNamesAreErrorsNamingThePath) {
         SCOPED_TRACE(c.path);
         EXPECT_NE(error(c.path).find(c.message), std::string::npos) << error(c.path);
     }
+}
+
+TEST(ScriptInclude, SplicesAnotherScriptKeepingEachFilesLines) {
+    std::map<std::string, std::string> files = {
+        {"dir/inner.play", "wait 5\ninclude deeper.play\n"},
+        {"dir/deeper.play", "\nshot x\n"},
+        {"dir/loop.play", "include loop.play\n"},
+    };
+    auto read = [&](const std::string& path) {
+        auto it = files.find(path);
+        if (it == files.end()) throw std::runtime_error("no such file");
+        return it->second;
+    };
+    auto script = rt::script::parse("wait 1\ninclude inner.play\nwait 2\n", "dir/outer.play");
+    rt::script::expandIncludes(script, read);
+    std::vector<std::string> where;
+    for (const auto& c : script.commands) where.push_back(c.file + ":" + std::to_string(c.line) + " " + c.verb);
+    EXPECT_EQ(where, (std::vector<std::string>{"dir/outer.play:1 wait", "dir/inner.play:1 wait",
+                                               "dir/deeper.play:2 shot", "dir/outer.play:3 wait"}));
+
+    auto missing = rt::script::parse("include gone.play\n", "dir/a.play");
+    try {
+        rt::script::expandIncludes(missing, read);
+        ADD_FAILURE() << "a missing include must fail";
+    } catch (const rt::script::ScriptError& e) {
+        EXPECT_NE(std::string(e.what()).find("dir/a.play:1: include gone.play"), std::string::npos) << e.what();
+    }
+    auto loop = rt::script::parse("include loop.play\n", "dir/start.play");
+    EXPECT_THROW(rt::script::expandIncludes(loop, read), rt::script::ScriptError);
 }
