@@ -2,8 +2,10 @@
 // a headless play-script run, or the gallery writer. Exit codes: 0 fine; 1 a play-script
 // expectation failed (or the window could not open); 2 bad options, content or script.
 #include "app/options.h"
-#include "app/settings_file.h"
 #include "game/game.h"
+#include "game/services/settings.h"
+#include "game/services/video_commands.h"
+#include "game/testing/expectations.h"
 #include "platform/headless/headless_run.h"
 #include "runtime/stage.h"
 
@@ -13,7 +15,9 @@
 #endif
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -32,26 +36,47 @@ bool buildRoot(rt::Stage& stage, const Options& o) {
     return true;
 }
 
-int play(const Options& o) {
-    if (!o.settingsFile.empty()) {
-        std::string fault = checkSettingsFile(o.settingsFile);
-        if (!fault.empty()) {
-            std::cerr << fault << '\n';
-            return 2;
-        }
+/// The folder that holds the content folder (and the game's site/ beside it).
+std::string gameRootDir(const std::string& contentDir) {
+    std::filesystem::path p = std::filesystem::absolute(contentDir).lexically_normal();
+    if (!p.has_filename()) p = p.parent_path();
+    return p.parent_path().string();
+}
+
+/// The services' settings: --settings FILE, else the content's settings.json. A root other
+/// than the game's needs none unless a file is named. Throws game::SettingsError.
+std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
+    std::string file = o.settingsFile;
+    if (file.empty()) {
+        if (o.rootClass != game::kRootClass) return nullptr;
+        file = (std::filesystem::path(o.contentDir) / "settings.json").string();
     }
+    auto cfg = std::make_shared<game::ServiceConfig>();
+    cfg->settings = game::loadSettings(file);
+    // A folder site is the game's own: a file:// address of it beside the content folder.
+    cfg->settings.siteAddress =
+        game::resolveSite(cfg->settings.makerSite, gameRootDir(o.contentDir));
+    cfg->scriptedVideo = o.mode == Options::Mode::Headless;
+    return cfg;
+}
+
+int play(const Options& o) {
     rt::Library lib = rt::loadContentDir(o.contentDir);
+    std::shared_ptr<const game::ServiceConfig> services;
+    if (o.mode != Options::Mode::Gallery || !o.settingsFile.empty()) services = loadServices(o);
     if (o.mode == Options::Mode::Gallery) return writeGallery(lib, o.galleryDir);
 
     rt::ClipFactory factory;
-    game::registerClasses(factory);
+    game::registerClasses(factory, services);
     if (o.mode == Options::Mode::Headless) {
         HeadlessHost host;
         host.verbose = o.verbose;
         rt::Stage stage(lib, factory, host);
         if (!buildRoot(stage, o)) return 2;
         launchHeadless(stage);
-        return runScriptFile(stage, host, o.script, o.shotsDir, o.render);
+        game::GameExpectations expectations(stage);
+        game::VideoCommands video(stage);
+        return runScriptFile(stage, host, o.script, o.shotsDir, o.render, {&expectations}, {&video});
     }
 #ifdef TOLLIVAR_HAVE_DESKTOP
     DesktopHost host;
@@ -83,6 +108,9 @@ int main(int argc, char** argv) {
     try {
         return play(o);
     } catch (const rt::ContentError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    } catch (const game::SettingsError& e) {
         std::cerr << e.what() << '\n';
         return 2;
     } catch (const std::exception& e) {

@@ -42,6 +42,11 @@ void Ads::requestHintVideo() {
     if (video_ && video_->isSupported()) video_->request(cur_video_zone, "");
 }
 
+bool Ads::answeredForZone() const {
+    // The primary zone is never empty when settings exist; without them nothing has answered.
+    return !android_video_zone.empty() && zoneStr == android_video_zone;
+}
+
 void Ads::walk_fun(rt::Event&) {
     MyVar::Hint_clicked = true;
     stage()->host().stopAllSounds();
@@ -59,7 +64,7 @@ void Ads::playVideo() {
             // Offline, the notice covers the screen and the video waits. The panel stays open
             // until the video closes.
             if (!MyVar::monVal) video_->show(interstitialVideoAd);
-        } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == android_video_zone &&
+        } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && answeredForZone() &&
                    !RequestFilled) {
             // The service has answered for the zone and holds no video.
             MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
@@ -103,7 +108,7 @@ void Ads::handleInterstitialEvent(const VideoEvent& e) {
         timeback = false;
         RequestFilled = false;
         requestHintVideo();
-        if (!MyVar::screenDismiss && MyVar::Hint_clicked && zoneStr == android_video_zone) {
+        if (!MyVar::screenDismiss && MyVar::Hint_clicked && answeredForZone()) {
             MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
             if (auto* w = c("watch_vid")) w->setVisible(false);
             MyVar::screenDismiss = true;

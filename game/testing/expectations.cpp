@@ -3,6 +3,8 @@
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
+#include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace game {
@@ -65,6 +67,23 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         int want = wholeNumber(w[2], form);
         int have = w[1] == "icons" ? MyVar::IconCount : MyVar::LightCount;
         return Check{have == want, std::to_string(have)};
+    }
+    if (kind == "y") {
+        if (w.size() != 3) throw std::invalid_argument("expected 'y PATH N'");
+        auto clips = rt::script::resolve(stage_, w[1]);
+        if (clips.size() != 1) throw std::invalid_argument("y: '" + w[1] + "' names " + std::to_string(clips.size()) + " clips");
+        double want = 0;
+        try {
+            size_t used = 0;
+            want = std::stod(w[2], &used);
+            if (used != w[2].size()) throw std::invalid_argument("");
+        } catch (const std::exception&) {
+            throw std::invalid_argument("expected 'y PATH N', N a number");
+        }
+        double have = clips[0]->y();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", have);
+        return Check{std::abs(have - want) < 0.05, text};
     }
     return std::nullopt;
 }

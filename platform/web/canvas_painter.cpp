@@ -1,0 +1,226 @@
+#include "platform/web/canvas_painter.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+
+// Replays a recorded frame on the target's context (web/page.js, TollivarPage.draw). Texts are
+// decoded here, as the page wants them: UTF-8 with bad bytes shown as U+FFFD.
+EM_JS(void, tv_js_draw,
+      (int target, const double* cmds, int count, const char* texts, const int* offsets,
+       int textCount),
+      {
+          var list = [];
+          var decoder = TollivarPage.utf8 || (TollivarPage.utf8 = new TextDecoder());
+          for (var i = 0; i < textCount; ++i) {
+              var from = texts + HEAP32[(offsets >> 2) + i];
+              var to = from;
+              while (HEAPU8[to] !== 0) ++to;
+              list.push(decoder.decode(HEAPU8.subarray(from, to)));
+          }
+          TollivarPage.draw(target, HEAPF64.subarray(cmds >> 3, (cmds >> 3) + count), list);
+      });
+
+namespace {
+
+/// The command stream, one number each, then its operands. web/page.js reads the same codes.
+enum Code {
+    kBegin = 0,     ///< sx sy: clear to black, stage units -> target pixels
+    kSave = 1,      ///<
+    kRestore = 2,   ///<
+    kTransform = 3, ///< a b c d tx ty, concatenated (applies first)
+    kAlpha = 4,     ///< alpha: the absolute alpha from now on
+    kPath = 5,      ///< n, then n ops: 0 x y (move), 1 x y (line), 2 x1 y1 x2 y2 x y, 3 (close)
+    kFill = 6,      ///< PAINT: fill the last path, non-zero
+    kStroke = 7,    ///< width PAINT: stroke the last path, round joins and caps
+    kText = 8,      ///< x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
+    kClip = 9,      ///< x y w h: intersect the clip (w = h = 0: clip everything)
+};
+// PAINT: 1 r g b a | 2 x0 y0 x1 y1 n {offset r g b a}*n | 3 x0 y0 r0 x1 y1 r1 n {...}*n
+
+bool finite(rt::Point p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+double clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+// Whether the paint would show is decided before anything is recorded, so a path that paints
+// nothing costs nothing.
+bool paintShows(const rt::Paint& paint) {
+    if (paint.kind == rt::Paint::Kind::Solid) return clamp01(paint.color.a) > 0;
+    if (paint.kind != rt::Paint::Kind::Linear && paint.kind != rt::Paint::Kind::Radial)
+        return false;
+    if (paint.stops.empty()) return false; // no stops paints nothing, as in Cairo
+    const double v[] = {paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1};
+    if (!std::all_of(std::begin(v), std::end(v), [](double d) { return std::isfinite(d); }))
+        return false;
+    return paint.kind == rt::Paint::Kind::Linear || (paint.r0 >= 0 && paint.r1 >= 0);
+}
+
+} // namespace
+
+CanvasPainter::CanvasPainter(Target target, double sx, double sy) : target_(target) {
+    cmds_.reserve(4096);
+    op(kBegin);
+    op(std::isfinite(sx) && sx > 0 ? sx : 0);
+    op(std::isfinite(sy) && sy > 0 ? sy : 0);
+    if (!(sx > 0 && sy > 0 && std::isfinite(sx) && std::isfinite(sy))) state_.hidden = true;
+}
+
+void CanvasPainter::flush() {
+    while (!stack_.empty())
+        restore();
+    tv_js_draw(int(target_), cmds_.data(), int(cmds_.size()), texts_.data(), textOffsets_.data(),
+               int(textOffsets_.size()));
+    cmds_.clear();
+    texts_.clear();
+    textOffsets_.clear();
+}
+
+void CanvasPainter::save() {
+    op(kSave);
+    stack_.push_back(state_);
+}
+
+void CanvasPainter::restore() {
+    if (stack_.empty()) return;
+    op(kRestore);
+    state_ = stack_.back();
+    stack_.pop_back();
+}
+
+void CanvasPainter::transform(const rt::Matrix& m) {
+    if (state_.hidden) return;
+    // A canvas ignores a non-finite transform (drawing on untransformed) and draws nothing
+    // under a singular one; either way nothing at this level may show.
+    double det = m.a * m.d - m.b * m.c;
+    if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) {
+        state_.hidden = true;
+        return;
+    }
+    cmds_.insert(cmds_.end(), {double(kTransform), m.a, m.b, m.c, m.d, m.tx, m.ty});
+}
+
+void CanvasPainter::multiplyAlpha(double alpha) {
+    double next = state_.alpha * clamp01(alpha);
+    if (next == state_.alpha) return;
+    state_.alpha = next;
+    op(kAlpha);
+    op(next);
+}
+
+bool CanvasPainter::pushPath(const rt::Path& path) {
+    for (const rt::PathOp& o : path.ops) {
+        int n = o.kind == rt::PathOp::Kind::Curve ? 3 : o.kind == rt::PathOp::Kind::Close ? 0 : 1;
+        for (int i = 0; i < n; ++i)
+            if (!finite(o.p[i])) return false;
+    }
+    op(kPath);
+    op(double(path.ops.size()));
+    for (const rt::PathOp& o : path.ops) {
+        switch (o.kind) {
+        case rt::PathOp::Kind::Move:
+            cmds_.insert(cmds_.end(), {0.0, o.p[0].x, o.p[0].y});
+            break;
+        case rt::PathOp::Kind::Line:
+            cmds_.insert(cmds_.end(), {1.0, o.p[0].x, o.p[0].y});
+            break;
+        case rt::PathOp::Kind::Curve:
+            cmds_.insert(cmds_.end(),
+                         {2.0, o.p[0].x, o.p[0].y, o.p[1].x, o.p[1].y, o.p[2].x, o.p[2].y});
+            break;
+        case rt::PathOp::Kind::Close:
+            op(3);
+            break;
+        }
+    }
+    return true;
+}
+
+bool CanvasPainter::pushPaint(const rt::Paint& paint) {
+    auto colour = [this](const rt::Color& c) {
+        cmds_.insert(cmds_.end(), {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
+    };
+    if (paint.kind == rt::Paint::Kind::Solid) {
+        op(1);
+        colour(paint.color);
+        return true;
+    }
+    if (paint.kind == rt::Paint::Kind::Linear)
+        cmds_.insert(cmds_.end(), {2.0, paint.x0, paint.y0, paint.x1, paint.y1});
+    else
+        cmds_.insert(cmds_.end(),
+                     {3.0, paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1});
+    op(double(paint.stops.size()));
+    for (const rt::GradientStop& s : paint.stops) {
+        op(clamp01(s.offset));
+        colour(s.color);
+    }
+    return true;
+}
+
+void CanvasPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
+    if (!canDraw() || path.empty() || !paintShows(paint)) return;
+    const std::size_t mark = cmds_.size();
+    if (!pushPath(path)) {
+        cmds_.resize(mark);
+        return;
+    }
+    op(kFill);
+    pushPaint(paint);
+}
+
+void CanvasPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
+    if (!canDraw() || path.empty() || !paintShows(paint) || !(width > 0) || !std::isfinite(width))
+        return;
+    const std::size_t mark = cmds_.size();
+    if (!pushPath(path)) {
+        cmds_.resize(mark);
+        return;
+    }
+    op(kStroke);
+    op(width);
+    pushPaint(paint);
+}
+
+void CanvasPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
+    if (!canDraw() || utf8.empty() || !finite(at)) return;
+    if (!(style.size > 0) || !std::isfinite(style.size)) return;
+    if (!(clamp01(style.color.a) > 0)) return;
+    const double align = style.align == rt::TextAlign::Center  ? 1
+                         : style.align == rt::TextAlign::Right ? 2
+                                                               : 0;
+    double y = at.y;
+    for (std::size_t start = 0; start <= utf8.size();) {
+        std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        std::size_t len = end - start;
+        if (len > 0 && utf8[start + len - 1] == '\r') --len;
+        // A NUL would end the string early on the page; the rest of such a line is dropped.
+        std::size_t nul = utf8.find('\0', start);
+        if (nul != std::string::npos && nul < start + len) len = nul - start;
+        if (len > 0) {
+            textOffsets_.push_back(int(texts_.size()));
+            texts_.append(utf8, start, len);
+            texts_.push_back('\0');
+            const rt::Color& c = style.color;
+            cmds_.insert(cmds_.end(), {double(kText), at.x, y, style.size, style.bold ? 1.0 : 0.0,
+                                       align, double(textOffsets_.size() - 1), clamp01(c.r),
+                                       clamp01(c.g), clamp01(c.b), clamp01(c.a)});
+        }
+        y += 1.25 * style.size;
+        start = end + 1;
+    }
+}
+
+void CanvasPainter::clipRect(const rt::Rect& r) {
+    if (state_.hidden) return;
+    op(kClip);
+    if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
+        !std::isfinite(r.h))
+        cmds_.insert(cmds_.end(), {0.0, 0.0, 0.0, 0.0});
+    else
+        cmds_.insert(cmds_.end(), {r.x, r.y, r.w, r.h});
+}

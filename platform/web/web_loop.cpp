@@ -1,0 +1,120 @@
+#include "platform/web/web_loop.h"
+
+#include "platform/web/canvas_painter.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+// Gives the canvas a backing store of its CSS size times devicePixelRatio (each axis at most
+// 4096 pixels). Writes the backing size to out[0..1]; 1 when it changed.
+EM_JS(int, tv_js_fit_canvas, (const char* selector, int* out), {
+    var c = document.querySelector(UTF8ToString(selector));
+    var r = c.getBoundingClientRect();
+    var dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.min(4096, Math.round(r.width * dpr)));
+    var h = Math.max(1, Math.min(4096, Math.round(r.height * dpr)));
+    var changed = c.width !== w || c.height !== h;
+    if (changed) {
+        c.width = w;
+        c.height = h;
+    }
+    HEAP32[out >> 2] = w;
+    HEAP32[(out >> 2) + 1] = h;
+    return changed ? 1 : 0;
+});
+
+// The online and offline events call back into the loop (a C function and its argument).
+EM_JS(void, tv_js_listen_network, (void* callback, void* self), {
+    var call = function() { wasmTable.get(callback)(self); };
+    window.addEventListener('online', call);
+    window.addEventListener('offline', call);
+});
+
+EM_JS(int, tv_js_page_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(void, tv_js_first_frame, (), { TollivarPage.firstFrame(); });
+EM_JS(void, tv_js_ended, (), { TollivarPage.ended(); });
+
+WebLoop::WebLoop(rt::Stage& stage, WebHost& host, const char* canvasSelector)
+    : stage_(stage), host_(host), canvas_(canvasSelector) {}
+
+void WebLoop::start() {
+    online_ = host_.online();
+    send(rt::EventType::Invoke, "invoke");
+    setActive(!tv_js_page_hidden());
+    emscripten_set_visibilitychange_callback(this, true, &WebLoop::onVisibility);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebLoop::onKey);
+    void (*changed)(void*) = [](void* self) { static_cast<WebLoop*>(self)->networkMaybeChanged(); };
+    tv_js_listen_network(reinterpret_cast<void*>(changed), this);
+    emscripten_request_animation_frame_loop(&WebLoop::onFrame, this);
+}
+
+EM_BOOL WebLoop::onFrame(double nowMs, void* self) {
+    return static_cast<WebLoop*>(self)->frame(nowMs) ? EM_TRUE : EM_FALSE;
+}
+
+bool WebLoop::frame(double nowMs) {
+    if (ended_) return false;
+    const double step = resync_ ? 0 : std::clamp(nowMs - last_, 0.0, kMaxStepMs);
+    resync_ = false;
+    last_ = nowMs;
+    stage_.advance(step);
+    if (host_.quitRequested()) {
+        ended_ = true;
+        tv_js_ended();
+        return false;
+    }
+    int size[2] = {0, 0};
+    if (tv_js_fit_canvas(canvas_, size)) stage_.markDirty(); // resizing wiped the pixels
+    backingW_ = size[0];
+    backingH_ = size[1];
+    if (stage_.needsRedraw()) draw();
+    return true;
+}
+
+void WebLoop::draw() {
+    if (pointerShown_ != stage_.systemPointerShown()) {
+        pointerShown_ = stage_.systemPointerShown();
+        host_.showSystemPointer(*pointerShown_);
+    }
+    host_.setCursor(stage_.cursorAtPointer());
+    CanvasPainter painter(CanvasPainter::Target::Screen, double(backingW_) / rt::Stage::kWidth,
+                          double(backingH_) / rt::Stage::kHeight);
+    stage_.render(painter);
+    painter.flush();
+    if (++framesDrawn_ == 1) tv_js_first_frame();
+}
+
+void WebLoop::send(rt::EventType type, const char* name) {
+    stage_.lifecycle(type);
+    if (sent_.size() >= 100) sent_.erase(sent_.begin());
+    sent_.emplace_back(name);
+}
+
+void WebLoop::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (active)
+        send(rt::EventType::Activate, "activate");
+    else
+        send(rt::EventType::Deactivate, "deactivate");
+}
+
+void WebLoop::networkMaybeChanged() {
+    const bool now = host_.online();
+    if (now == online_) return;
+    online_ = now;
+    send(rt::EventType::NetworkChange, "network");
+}
+
+EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    static_cast<WebLoop*>(self)->setActive(!e->hidden);
+    return EM_FALSE;
+}
+
+EM_BOOL WebLoop::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
+    // The back key is not consumed: the browser's own handling of Escape still applies.
+    if (!e->repeat && std::string(e->key) == "Escape")
+        static_cast<WebLoop*>(self)->stage_.keyDown(rt::kKeyBack);
+    return EM_FALSE;
+}

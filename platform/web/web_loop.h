@@ -1,0 +1,66 @@
+// The browser's main loop: one frame function on requestAnimationFrame, the page's lifecycle,
+// the network events and the back key.
+#pragma once
+
+#include "platform/web/web_host.h"
+#include "runtime/stage.h"
+
+#include <emscripten/html5.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Each animation frame runs the same one step as the desktop loop: advance the stage by the
+/// real time since the last frame, then draw if the stage needs it. Lifecycle: Invoke once at
+/// start; Activate while the page is shown, Deactivate when it is hidden (visibilitychange);
+/// NetworkChange when navigator.onLine turns (online/offline events); Escape is the back key.
+class WebLoop {
+  public:
+    WebLoop(rt::Stage& stage, WebHost& host, const char* canvasSelector);
+    WebLoop(const WebLoop&) = delete;
+    WebLoop& operator=(const WebLoop&) = delete;
+
+    /// Sends Invoke (and Activate when the page is visible), subscribes to the page's events
+    /// and starts the animation frames.
+    void start();
+    /// The one step; `nowMs` is the animation frame's time stamp. False once the game quit.
+    bool frame(double nowMs);
+    /// The next frame advances no time: time that passed while a play script drove the stage
+    /// on its own virtual clock is not played again.
+    void resyncClock() { resync_ = true; }
+    /// Reads the network again and sends NetworkChange when the active state turned.
+    void networkMaybeChanged();
+
+    /// Longest real-time step one frame takes (ms). The browser stops animation frames while
+    /// the page is hidden; that time, and any other stall, is not replayed.
+    static constexpr double kMaxStepMs = 250;
+
+    // What the test hook reports.
+    int framesDrawn() const { return framesDrawn_; }
+    bool active() const { return active_.value_or(false); }
+    const std::vector<std::string>& lifecycleSent() const { return sent_; }
+    int backingWidth() const { return backingW_; }
+    int backingHeight() const { return backingH_; }
+
+  private:
+    static EM_BOOL onFrame(double nowMs, void* self);
+    static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    void send(rt::EventType type, const char* name);
+    void setActive(bool active);
+    void draw();
+
+    rt::Stage& stage_;
+    WebHost& host_;
+    const char* canvas_;
+    double last_ = 0;
+    bool resync_ = true;
+    bool ended_ = false;
+    std::optional<bool> active_;
+    bool online_ = true;
+    std::optional<bool> pointerShown_;
+    int framesDrawn_ = 0;
+    int backingW_ = 0, backingH_ = 0;
+    std::vector<std::string> sent_; ///< lifecycle events sent, oldest first (the latest 100)
+};

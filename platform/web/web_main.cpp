@@ -1,0 +1,177 @@
+// The web build's entry: loads the packaged content, builds the root and hands it to the
+// animation-frame loop; then answers the page's test hook (window.tollivar, web/page.js).
+//
+// The package (tools/build-web.sh) holds /content (the clip library, and settings.json when
+// the release has one) and /build.json, {"root": CLASS}. The game's root needs the settings;
+// another root (the demo) runs without services unless the package has them.
+//
+// The page address may carry "video=scripted" in its query: the local video service then
+// answers only play scripts' `video` commands, as it does headless, so that a script plays the
+// same in the page as in `tollivar --headless`. Players never need it.
+#include "game/game.h"
+#include "game/services/settings.h"
+#include "game/services/video_commands.h"
+#include "game/testing/expectations.h"
+#include "platform/web/web_host.h"
+#include "platform/web/web_input.h"
+#include "platform/web/web_loop.h"
+#include "platform/web/web_script.h"
+#include "runtime/library.h"
+#include "runtime/stage.h"
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+EM_JS(void, tv_js_fail, (const char* message), { TollivarPage.fail(UTF8ToString(message)); });
+EM_JS(int, tv_js_scripted_video, (), { return TollivarPage.scriptedVideo() ? 1 : 0; });
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kContentDir = "/content";
+constexpr const char* kBuildFile = "/build.json";
+constexpr const char* kSettingsFile = "/content/settings.json";
+
+nlohmann::json readJson(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string(path) + ": missing from the package");
+    try {
+        return nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(std::string(path) + ": not valid JSON: " + e.what());
+    }
+}
+
+/// The services' settings, with the maker's site as a folder beside the page. Throws
+/// game::SettingsError.
+std::shared_ptr<const game::ServiceConfig> loadServices(const std::string& rootClass) {
+    if (rootClass != game::kRootClass && !std::filesystem::exists(kSettingsFile)) return nullptr;
+    auto cfg = std::make_shared<game::ServiceConfig>();
+    cfg->settings = game::loadSettings(kSettingsFile);
+    cfg->settings.siteAddress = game::resolveSite(cfg->settings.makerSite, "");
+    cfg->scriptedVideo = tv_js_scripted_video() != 0;
+    return cfg;
+}
+
+rt::ClipFactory makeFactory(const std::string& rootClass) {
+    rt::ClipFactory f;
+    game::registerClasses(f, loadServices(rootClass));
+    return f;
+}
+
+/// Everything the page runs; built once by main and kept for the life of the page.
+struct App {
+    explicit App(const std::string& rootClass)
+        : library(rt::loadContentDir(kContentDir)), factory(makeFactory(rootClass)),
+          stage(library, factory, host), input(stage), loop(stage, host, kCanvas),
+          expectations(stage), video(stage) {
+        if (!library.find(rootClass))
+            throw std::runtime_error(std::string(kContentDir) + ": no clip class named '" +
+                                     rootClass + "' for the root");
+        stage.setRoot(rootClass);
+    }
+
+    rt::Library library;
+    rt::ClipFactory factory;
+    WebHost host;
+    rt::Stage stage;
+    WebInput input;
+    WebLoop loop;
+    game::GameExpectations expectations; ///< var, root, bar, count
+    game::VideoCommands video;           ///< video fill|nofill|close
+};
+
+std::unique_ptr<App> app;
+std::string reply; ///< the last answer handed to the page; valid until the next call
+
+const char* answer(const nlohmann::json& j) {
+    reply = j.dump();
+    return reply.c_str();
+}
+
+nlohmann::json notRunning() {
+    return {{"error", "the game is not running"}};
+}
+
+} // namespace
+
+int main() {
+    try {
+        const nlohmann::json build = readJson(kBuildFile);
+        if (!build.is_object() || !build.contains("root") || !build["root"].is_string())
+            throw std::runtime_error(std::string(kBuildFile) + ": \"root\" must name a class");
+        app = std::make_unique<App>(build["root"].get<std::string>());
+    } catch (const std::exception& e) {
+        tv_js_fail(e.what());
+        return 0;
+    }
+    app->input.attach(kCanvas);
+    app->loop.start();
+    return 0;
+}
+
+// ---- the test hook: each answers one JSON text ----------------------------------------------
+
+extern "C" {
+
+/// {"code": 0|1|2, "lines": [...]} for a play script run in the page.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text) {
+    if (!app) return answer(notRunning());
+    try {
+        PageScriptResult r = runPageScript(app->stage, app->host, app->loop, text, "page",
+                                           {&app->expectations}, {&app->video});
+        return answer({{"code", r.code}, {"lines", r.lines}});
+    } catch (const std::exception& e) {
+        return answer({{"code", 2}, {"lines", {std::string("page: ") + e.what()}}});
+    }
+}
+
+/// {"label": L}: the root's current label.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_label() {
+    if (!app) return answer(notRunning());
+    rt::Clip* root = app->stage.root();
+    return answer({{"label", root ? root->currentLabel() : ""}});
+}
+
+/// {"x", "y", "shown"}: the stage centre of the clip a play-script PATH names, or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
+    if (!app) return answer(notRunning());
+    try {
+        std::vector<rt::Clip*> found = rt::script::resolve(app->stage, path);
+        if (found.size() != 1)
+            return answer({{"error", std::string(path) + " names " +
+                                         std::to_string(found.size()) + " clips"}});
+        rt::Point c = found[0]->boundsOnStage().centre();
+        return answer({{"x", c.x}, {"y", c.y}, {"shown", found[0]->shownOnStage()}});
+    } catch (const std::exception& e) {
+        return answer({{"error", e.what()}});
+    }
+}
+
+/// What the platform did: pointer, events sent, network, frames drawn, addresses opened.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
+    if (!app) return answer(notRunning());
+    rt::Stage& s = app->stage;
+    return answer({
+        {"label", s.root() ? s.root()->currentLabel() : ""},
+        {"architecture", app->host.cpuArchitecture()},
+        {"online", app->host.online()},
+        {"active", app->loop.active()},
+        {"keepAwake", app->host.keepAwake()},
+        {"pointer", {{"x", s.pointer().x}, {"y", s.pointer().y}, {"down", s.pointerIsDown()}}},
+        {"presses", app->input.presses()},
+        {"releases", app->input.releases()},
+        {"lifecycle", app->loop.lifecycleSent()},
+        {"framesDrawn", app->loop.framesDrawn()},
+        {"backing", {app->loop.backingWidth(), app->loop.backingHeight()}},
+        {"now", s.now()},
+        {"opened", app->host.openedUrls()},
+    });
+}
+
+} // extern "C"
