@@ -87,8 +87,7 @@ fi
 package() { # CONTENT ROOT DESTDIR: DESTDIR/tollivar.data and DESTDIR/tollivar-data.js
   local from=$1 cls=$2 dest=$3 stage
   stage=$(mktemp -d)
-  mkdir "$stage/content"
-  (cd "$from" && find . -name '*.json' -print0 | xargs -0 -r cp --parents -t "$stage/content")
+  node tools/strip-json-space.mjs "$from" "$stage/content"
   printf '{"root": "%s"}\n' "$cls" > "$stage/build.json"
   (cd "$dest" && python3 /usr/share/emscripten/tools/file_packager.py tollivar.data \
      --preload "$stage/content@/content" "$stage/build.json@/build.json" \

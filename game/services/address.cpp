@@ -19,7 +19,8 @@ bool isRelativePath(std::string_view s) {
     size_t start = 0;
     while (true) {
         size_t end = s.find('/', start);
-        std::string_view name = s.substr(start, end == std::string_view::npos ? s.npos : end - start);
+        std::string_view name =
+            s.substr(start, end == std::string_view::npos ? s.npos : end - start);
         if (name.empty() || name == "." || name == "..") return false;
         for (char c : name) {
             bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -37,7 +38,9 @@ bool isWebAddress(std::string_view s) {
     return std::regex_match(s.begin(), s.end(), webAddress());
 }
 
-bool isSiteFolder(std::string_view s) { return isRelativePath(s); }
+bool isSiteFolder(std::string_view s) {
+    return isRelativePath(s);
+}
 
 bool isPageUnder(std::string_view page, std::string_view base) {
     if (base.empty() || page.size() <= base.size() + 1) return false;

@@ -1,11 +1,11 @@
 // The walkthrough hint: the offer panel, the answer, the video service's events and the
 // walkthrough page.
 //
-// Two departures from the first design, both deliberate:
-//  - a request that is not filled is asked again after the settings' retry delay (default
-//    30 s), not at once: a service that never fills would otherwise be asked without end;
+// Invariants:
+//  - a request that is not filled is asked again only after the settings' retry delay (30 s
+//    by default), so a service that never fills is not asked without end;
 //  - `timeback` is true only while the held video is on screen (from its Opened event to its
-//    Close), so a delivered video that merely waits no longer holds the play clock.
+//    Close): a delivered video that merely waits never holds the play clock.
 #include "game/services/local_video.h"
 #include "game/services/open_page.h"
 #include "game/shell/ads.h"
@@ -17,7 +17,6 @@ namespace game {
 
 namespace {
 constexpr const char* kWalkthroughPath = "/videos/Tollivar.html";
-constexpr double kDefaultRetryMs = 30000;
 } // namespace
 
 void Ads::videoSetUp() {
@@ -26,10 +25,10 @@ void Ads::videoSetUp() {
     android_app_id = cfg->settings.videoAppId;
     android_video_zone = cfg->settings.videoZone;
     android_video_zone_sec = cfg->settings.videoZoneSecondary;
-    video_ = std::make_shared<LocalVideoService>(
-        *stage(), ref(), cfg->settings.localVideo,
-        cfg->scriptedVideo ? LocalVideoService::Answers::ByScript
-                           : LocalVideoService::Answers::AfterDelay);
+    video_ = std::make_shared<LocalVideoService>(*stage(), ref(), cfg->settings.localVideo,
+                                                 cfg->scriptedVideo
+                                                     ? LocalVideoService::Answers::ByScript
+                                                     : LocalVideoService::Answers::AfterDelay);
     if (!video_->isSupported()) return;
     video_->subscribe([this](const VideoEvent& e) { handleInterstitialEvent(e); });
     cur_app_id = android_app_id;
@@ -87,7 +86,8 @@ void Ads::playVideo() {
 void Ads::handleInterstitialEvent(const VideoEvent& e) {
     if (e.video) {
         zoneStr = e.video->zoneId;
-        if (zoneStr == cur_video_zone || zoneStr == cur_video_zone_sec) interstitialVideoAd = e.video;
+        if (zoneStr == cur_video_zone || zoneStr == cur_video_zone_sec)
+            interstitialVideoAd = e.video;
     } else {
         zoneStr = e.zone;
     }
@@ -99,7 +99,8 @@ void Ads::handleInterstitialEvent(const VideoEvent& e) {
     case VideoEventType::RequestNotFilled: {
         host.debug("Request Not Filled: " + zoneStr);
         RequestFilled = false;
-        double retry = serviceConfig ? serviceConfig->settings.localVideo.retryDelayMs : kDefaultRetryMs;
+        double retry = serviceConfig ? serviceConfig->settings.localVideo.retryDelayMs
+                                     : LocalVideoSettings{}.retryDelayMs;
         delay(retry, [this] { requestHintVideo(); });
         break;
     }
@@ -119,10 +120,17 @@ void Ads::handleInterstitialEvent(const VideoEvent& e) {
         host.debug("Ad Opened: " + zoneStr);
         timeback = true; // the held video is on screen: the clock holds until it closes
         break;
-    case VideoEventType::Clicked: host.debug("Ad Clicked: " + zoneStr); break;
-    case VideoEventType::Expiring: host.debug("Ad Expiring: " + zoneStr); break;
-    case VideoEventType::LeftApplication: host.debug("Left App: " + zoneStr); break;
-    case VideoEventType::Other: break;
+    case VideoEventType::Clicked:
+        host.debug("Ad Clicked: " + zoneStr);
+        break;
+    case VideoEventType::Expiring:
+        host.debug("Ad Expiring: " + zoneStr);
+        break;
+    case VideoEventType::LeftApplication:
+        host.debug("Left App: " + zoneStr);
+        break;
+    case VideoEventType::Other:
+        break;
     }
 }
 

@@ -75,12 +75,14 @@ void LocalVideoService::show(const std::shared_ptr<VideoAd>& video) {
     closeTimer_ = stage_.scheduler().delay(
         settings_.hintLengthMs,
         [this, cardRef] {
-            if (auto* k = dynamic_cast<HintVideoCard*>(cardRef.get())) k->offerClose([this] { close(); });
+            if (auto* k = dynamic_cast<HintVideoCard*>(cardRef.get()))
+                k->offerClose([this] { close(); });
         },
         owner_);
     // Opened arrives as the service's own event, after the call that showed the video.
     std::shared_ptr<VideoAd> v = shown_;
-    stage_.scheduler().delay(0, [this, v] { emit(VideoEventType::Opened, v, ""); }, owner_);
+    stage_.scheduler().delay(
+        0, [this, v] { emit(VideoEventType::Opened, v, ""); }, owner_);
 }
 
 bool LocalVideoService::close() {

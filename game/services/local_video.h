@@ -18,7 +18,7 @@ namespace game {
 class HintVideoCard;
 
 class LocalVideoService : public VideoService {
-public:
+  public:
     enum class Answers { AfterDelay, ByScript };
 
     /// Timers run on `stage`'s clock and do nothing once `owner` (the root) is gone.
@@ -42,7 +42,7 @@ public:
     /// Closes the shown video now. False when none is shown.
     bool close();
 
-private:
+  private:
     void emit(VideoEventType type, std::shared_ptr<VideoAd> video, const std::string& zone);
     HintVideoCard* card() const;
 

@@ -12,7 +12,8 @@ void MoreGamesPanel::construct() {
         Ads* r = dynamic_cast<Ads*>(parent()); // the panel stands directly on the root
         linkArr[0] = "";
         if (r && r->serviceConfig)
-            for (size_t k = 0; k < 4; ++k) linkArr[k + 1] = r->serviceConfig->settings.titles[k];
+            for (size_t k = 0; k < 4; ++k)
+                linkArr[k + 1] = r->serviceConfig->settings.titles[k];
         if (r)
             if (rt::Clip* b = child("rateBtn"))
                 b->on(EventType::Press, "rateHandler", [r](Event& e) { r->rateHandler(e); });
@@ -54,8 +55,12 @@ void MoreGamesPanel::pop(rt::Clip* b) {
     stage()->tweens().to(*b, kPopSeconds, std::move(v));
 }
 
-void MoreGamesPanel::popy(Event& e) { pop(e.currentTarget); }
-void MoreGamesPanel::popn(Event& e) { pop(e.currentTarget); }
+void MoreGamesPanel::popy(Event& e) {
+    pop(e.currentTarget);
+}
+void MoreGamesPanel::popn(Event& e) {
+    pop(e.currentTarget);
+}
 
 void MoreGamesPanel::downFun(Event& e) {
     rt::Clip* b = e.currentTarget;

@@ -12,7 +12,9 @@ namespace {
 constexpr const char* kTag = "[services] ";
 }
 
-void Ads::log(const std::string& text) { stage()->host().debug(kTag + text); }
+void Ads::log(const std::string& text) {
+    stage()->host().debug(kTag + text);
+}
 
 void Ads::pushSetUp() {
     // No platform of this game has a push service.
@@ -33,16 +35,27 @@ void Ads::pushStartUp() {
     const Settings* s = serviceConfig ? &serviceConfig->settings : nullptr;
     push_->init(s ? s->pushAppId : "", s ? s->pushSender : "", true);
     log("Push notifications started.");
-    push_->subscribe(PushEventType::AlertDismissed, [this](const PushEvent& e) { onAlertDismissed(e); });
-    push_->subscribe(PushEventType::ForegroundNotification, [this](const PushEvent& e) { onNotification(e); });
-    push_->subscribe(PushEventType::ResumedFromNotification, [this](const PushEvent& e) { onNotification(e); });
-    push_->subscribe(PushEventType::TokenRegistered, [this](const PushEvent& e) { onTokenRegistered(e); });
-    push_->subscribe(PushEventType::RegistrationFailed, [this](const PushEvent& e) { onRegFailed(e); });
+    push_->subscribe(PushEventType::AlertDismissed,
+                     [this](const PushEvent& e) { onAlertDismissed(e); });
+    push_->subscribe(PushEventType::ForegroundNotification,
+                     [this](const PushEvent& e) { onNotification(e); });
+    push_->subscribe(PushEventType::ResumedFromNotification,
+                     [this](const PushEvent& e) { onNotification(e); });
+    push_->subscribe(PushEventType::TokenRegistered,
+                     [this](const PushEvent& e) { onTokenRegistered(e); });
+    push_->subscribe(PushEventType::RegistrationFailed,
+                     [this](const PushEvent& e) { onRegFailed(e); });
 }
 
-void Ads::onTokenRegistered(const PushEvent&) { log("token registered:"); } // never the token
-void Ads::onRegFailed(const PushEvent& e) { log("reg failed: " + e.errorId + "=" + e.errorMessage); }
-void Ads::onAlertDismissed(const PushEvent& e) { log("dismissed alert " + e.alert); }
+void Ads::onTokenRegistered(const PushEvent&) {
+    log("token registered:");
+} // never the token
+void Ads::onRegFailed(const PushEvent& e) {
+    log("reg failed: " + e.errorId + "=" + e.errorMessage);
+}
+void Ads::onAlertDismissed(const PushEvent& e) {
+    log("dismissed alert " + e.alert);
+}
 void Ads::onNotification(const PushEvent& e) {
     log(e.eventType + "=" + e.payload + "," + e.badge + "," + e.title);
 }
@@ -71,17 +84,29 @@ void Ads::onInvoke(rt::Event&) {
     if (ratingCreated_) rating_->noteLaunch();
 }
 
-void Ads::onDidRate() { log("User did rate!"); }
-void Ads::onDeclinedToRate() { log("user declined to rate."); }
-void Ads::onWillNeverRate() { log("user will never rate!"); }
-void Ads::onRateDisplayed() { log("Prompt is showing"); }
-void Ads::onRateNotDisplayed() { log("Prompt could not be shown (internet connection?)"); }
+void Ads::onDidRate() {
+    log("User did rate!");
+}
+void Ads::onDeclinedToRate() {
+    log("user declined to rate.");
+}
+void Ads::onWillNeverRate() {
+    log("user will never rate!");
+}
+void Ads::onRateDisplayed() {
+    log("Prompt is showing");
+}
+void Ads::onRateNotDisplayed() {
+    log("Prompt could not be shown (internet connection?)");
+}
 
 void Ads::showRatingsPageNow() {
     log("Showing ratings page now...");
     if (ratingCreated_) rating_->goToRatingsPageNow();
 }
 
-void Ads::rateHandler(rt::Event&) { showRatingsPageNow(); }
+void Ads::rateHandler(rt::Event&) {
+    showRatingsPageNow();
+}
 
 } // namespace game

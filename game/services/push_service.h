@@ -19,14 +19,14 @@ enum class PushEventType {
 /// What an event carries; each type fills its own members.
 struct PushEvent {
     PushEventType type = PushEventType::AlertDismissed;
-    std::string alert;                               ///< AlertDismissed
-    std::string eventType, payload, badge, title;    ///< the two notification events
-    std::string token;                               ///< TokenRegistered
-    std::string errorId, errorMessage;               ///< RegistrationFailed
+    std::string alert;                            ///< AlertDismissed
+    std::string eventType, payload, badge, title; ///< the two notification events
+    std::string token;                            ///< TokenRegistered
+    std::string errorId, errorMessage;            ///< RegistrationFailed
 };
 
 class PushService {
-public:
+  public:
     virtual ~PushService() = default;
     virtual bool isSupported() const = 0;
     virtual bool notificationsAvailable() const = 0;
@@ -36,7 +36,7 @@ public:
 
 /// Desktop, web and headless: no push service exists there.
 class NoPushService : public PushService {
-public:
+  public:
     bool isSupported() const override { return false; }
     bool notificationsAvailable() const override { return false; }
     void init(const std::string&, const std::string&, bool) override {}

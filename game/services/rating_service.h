@@ -17,10 +17,16 @@ struct RatingPrompt {
     int conditionA = 0, conditionB = 0, conditionC = 0; ///< their meaning is the service's
 };
 
-enum class RatingEventType { RateSelected, LaterSelected, NeverSelected, NetworkUnavailable, PromptDisplayed };
+enum class RatingEventType {
+    RateSelected,
+    LaterSelected,
+    NeverSelected,
+    NetworkUnavailable,
+    PromptDisplayed
+};
 
 class RatingService {
-public:
+  public:
     virtual ~RatingService() = default;
     virtual bool isSupported() const = 0;
     virtual void create(const RatingPrompt& prompt) = 0;
@@ -34,7 +40,7 @@ public:
 /// through the game's checked path. It keeps the prompt and counts launches but never shows a
 /// prompt of its own, so none of its events ever fires.
 class LocalRatingService : public RatingService {
-public:
+  public:
     LocalRatingService(rt::Host& host, std::string page, std::string siteAddress)
         : host_(host), page_(std::move(page)), site_(std::move(siteAddress)) {}
 
@@ -50,7 +56,7 @@ public:
     int launches() const { return launches_; }
     const RatingPrompt& prompt() const { return prompt_; }
 
-private:
+  private:
     rt::Host& host_;
     std::string page_, site_;
     RatingPrompt prompt_;

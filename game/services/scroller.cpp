@@ -19,9 +19,11 @@ void Scroller::arr_Fun() {
     if (!strip) return;
     // Arming is idempotent and never undone: the handlers themselves hold the bounds.
     if (strip->y() > kUpperBound)
-        Ads::arm(child("Up_Arr"), EventType::Press, "udown_fun", [this](Event& e) { udown_fun(e); });
+        Ads::arm(child("Up_Arr"), EventType::Press, "udown_fun",
+                 [this](Event& e) { udown_fun(e); });
     if (strip->y() <= kLowerBound)
-        Ads::arm(child("Down_Arr"), EventType::Click, "ddown_fun", [this](Event& e) { ddown_fun(e); });
+        Ads::arm(child("Down_Arr"), EventType::Click, "ddown_fun",
+                 [this](Event& e) { ddown_fun(e); });
 }
 
 void Scroller::udown_fun(Event&) {

@@ -11,20 +11,20 @@ namespace game {
 
 /// Symbol2copy17_117, inside the offer panel: yes (`vid_Btn`) and no (`vidNo_Btn`).
 class HintPanelButtons : public rt::Clip {
-public:
+  public:
     void videocall_Fun(rt::Event&);
     void videoNo_Fun(rt::Event&);
 
-protected:
+  protected:
     void construct() override;
 };
 
 /// morebg_7copy_8, a direct child of the root: four title buttons b1..b4 that open their
 /// store pages, its own rateBtn, and yes / no that only pop.
 class MoreGamesPanel : public rt::Clip {
-public:
-    static constexpr double kPopDepth = 0.3;    ///< scale taken off at the press
-    static constexpr double kPopSeconds = 0.2;  ///< back-out tween back to the recorded scale
+  public:
+    static constexpr double kPopDepth = 0.3;   ///< scale taken off at the press
+    static constexpr double kPopSeconds = 0.2; ///< back-out tween back to the recorded scale
 
     std::array<std::string, 5> linkArr; ///< [0] blank, [1..4] the titles' store names
 
@@ -34,26 +34,26 @@ public:
     void popn(rt::Event& e);
     void downFun(rt::Event& e);
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void pop(rt::Clip* button);
 };
 
 /// Symbol109copy_25: the whole clip opens the privacy-policy page.
 class PrivacyLink : public rt::Clip {
-public:
+  public:
     void policyfun(rt::Event&);
 
-protected:
+  protected:
     void construct() override;
 };
 
 /// river_77: the strip `content` moves by 347 units in 0.5 s under the input lock; up while its
 /// y is above -1300 (`Up_Arr`, press), down while below 0 (`Down_Arr`, click).
 class Scroller : public rt::Clip {
-public:
+  public:
     static constexpr double kStep = 347;
     static constexpr double kUpperBound = -1300; ///< moves up only while y > this
     static constexpr double kLowerBound = 0;     ///< moves down only while y < this
@@ -64,10 +64,10 @@ public:
     void ddown_fun(rt::Event&);
     void endFun();
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void move(double dy);
 };
 

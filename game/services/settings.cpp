@@ -19,7 +19,7 @@ using nlohmann::json;
 /// Reads one JSON object's members, naming each by its dotted key in messages, and refuses
 /// members it was not asked for.
 class Reader {
-public:
+  public:
     Reader(const json& obj, std::string file, std::string prefix)
         : obj_(obj), file_(std::move(file)), prefix_(std::move(prefix)) {}
 
@@ -40,7 +40,8 @@ public:
         const json& v = member(name);
         if (!v.is_string()) fail(keyOf(name), std::string("must be a string: ") + formText);
         std::string s = v.get<std::string>();
-        if (!std::regex_match(s, form)) fail(keyOf(name), std::string(formText) + ", found " + v.dump());
+        if (!std::regex_match(s, form))
+            fail(keyOf(name), std::string(formText) + ", found " + v.dump());
         return s;
     }
     int number(const char* name, int lo, int hi) {
@@ -69,7 +70,7 @@ public:
             if (!seen_.count(it.key())) fail(prefix_ + it.key(), "unknown key");
     }
 
-private:
+  private:
     const json& obj_;
     std::string file_, prefix_;
     std::set<std::string> seen_;
@@ -127,7 +128,8 @@ Settings parseSettings(const std::string& text, const std::string& file) {
         throw SettingsError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                             ": not valid JSON: " + e.what());
     }
-    if (!doc.is_object()) throw SettingsError(file + ": the settings file must hold one JSON object");
+    if (!doc.is_object())
+        throw SettingsError(file + ": the settings file must hold one JSON object");
 
     Settings s;
     Reader top(doc, file, "");
@@ -136,7 +138,8 @@ Settings parseSettings(const std::string& text, const std::string& file) {
     if (!site.is_string() || !(isWebAddress(site.get<std::string>()) ||
                                isSiteFolder(withoutSlash(site.get<std::string>()))))
         top.fail("makerSite", "must be an http(s) address or a folder of the game such as "
-                              "\"site\", found " + site.dump());
+                              "\"site\", found " +
+                                  site.dump());
     s.makerSite = withoutSlash(site.get<std::string>());
     if (isWebAddress(s.makerSite) && s.makerSite.find_first_of("?#") != std::string::npos)
         top.fail("makerSite", "must have no query or fragment, found " + site.dump());
@@ -172,22 +175,23 @@ Settings parseSettings(const std::string& text, const std::string& file) {
     video.noOthers();
 
     Reader push = top.object("push");
-    s.pushAppId = push.text("appId", kUuid,
-                            "must be a UUID in lowercase (8-4-4-4-12 hexadecimal digits)");
+    s.pushAppId =
+        push.text("appId", kUuid, "must be a UUID in lowercase (8-4-4-4-12 hexadecimal digits)");
     s.pushSender = push.text("sender", kSender, "must be a string of 12 decimal digits");
     push.noOthers();
 
     Reader rating = top.object("rating");
     s.ratingPage = rating.text("page", kAny, "an http(s) address, or \"\" for none");
     if (!s.ratingPage.empty() && !isWebAddress(s.ratingPage))
-        rating.fail("rating.page", "must be an http(s) address, or \"\" for none, found \"" +
-                                       s.ratingPage + "\"");
+        rating.fail("rating.page",
+                    "must be an http(s) address, or \"\" for none, found \"" + s.ratingPage + "\"");
     rating.noOthers();
 
     Reader local = top.object("localVideo");
     s.localVideo.fillDelayMs = local.number("fillDelayMs", 0, 600000);
     s.localVideo.fills = local.flag("fills");
-    if (local.has("retryDelayMs")) s.localVideo.retryDelayMs = local.number("retryDelayMs", 1000, 3600000);
+    if (local.has("retryDelayMs"))
+        s.localVideo.retryDelayMs = local.number("retryDelayMs", 1000, 3600000);
     s.localVideo.hintLengthMs = local.number("hintLengthMs", 1000, 60000);
     local.noOthers();
 
@@ -198,7 +202,8 @@ Settings parseSettings(const std::string& text, const std::string& file) {
 
 Settings loadSettings(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) throw SettingsError(path + ": no such settings file");
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw SettingsError(path + ": no such settings file");
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -209,10 +214,12 @@ Settings loadSettings(const std::string& path) {
 std::string resolveSite(const std::string& makerSite, const std::string& rootDir) {
     if (isWebAddress(makerSite) || rootDir.empty()) return makerSite;
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::absolute(std::filesystem::path(rootDir) / makerSite, ec);
+    std::filesystem::path dir =
+        std::filesystem::absolute(std::filesystem::path(rootDir) / makerSite, ec);
     if (ec) dir = std::filesystem::path(rootDir) / makerSite;
     std::string p = dir.lexically_normal().generic_string();
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     return "file://" + percentEncoded(p);
 }
 

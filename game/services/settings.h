@@ -21,8 +21,8 @@ struct Settings {
     /// The maker's web site as written: an http(s) address, or a folder path relative to the
     /// game's root folder (the shipped "site": the game's own site/ folder).
     std::string makerSite;
-    std::string store;         ///< the store's address, http(s), no path ("https://host")
-    std::string storeIdPrefix; ///< dot-separated names ending in "." ("com.maker.")
+    std::string store;                 ///< the store's address, http(s), no path ("https://host")
+    std::string storeIdPrefix;         ///< dot-separated names ending in "." ("com.maker.")
     std::array<std::string, 4> titles; ///< the other titles' store names, b1..b4
     std::string videoAppId;            ///< "app" + 18 lowercase hex digits
     std::string videoZone;             ///< "vz" + 18 lowercase hex digits
@@ -39,7 +39,7 @@ struct Settings {
 
 /// One line: "FILE: KEY: what is wrong" (or "FILE:LINE:COLUMN: not valid JSON: ...").
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -10,7 +10,7 @@
 namespace game {
 
 class HintVideoCard : public rt::Clip {
-public:
+  public:
     static constexpr const char* kRootName = "videoAd";
 
     /// Shown and playing from frame 2, its close button hidden.
@@ -21,7 +21,7 @@ public:
     void finish();
     bool showing() const { return visible(); }
 
-protected:
+  protected:
     /// Frame 1: stop (the card rests there, hidden). Last frame: stop (the video's last image
     /// stays until it is closed).
     void construct() override;

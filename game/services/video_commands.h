@@ -7,14 +7,14 @@
 namespace game {
 
 class VideoCommands : public rt::script::Commands {
-public:
+  public:
     explicit VideoCommands(rt::Stage& stage) : stage_(stage) {}
     std::vector<std::string> verbs() const override { return {"video"}; }
     /// Throws std::invalid_argument for a malformed command, and when there is nothing to
     /// answer or close (no request pending, no video shown, no local video service).
     bool run(const rt::script::Command& cmd) override;
 
-private:
+  private:
     rt::Stage& stage_;
 };
 

@@ -34,7 +34,7 @@ struct VideoEvent {
 };
 
 class VideoService {
-public:
+  public:
     virtual ~VideoService() = default;
     virtual bool isSupported() const = 0;
     /// One subscriber receives every event; subscribing again replaces it.

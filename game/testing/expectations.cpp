@@ -71,7 +71,9 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
     if (kind == "y") {
         if (w.size() != 3) throw std::invalid_argument("expected 'y PATH N'");
         auto clips = rt::script::resolve(stage_, w[1]);
-        if (clips.size() != 1) throw std::invalid_argument("y: '" + w[1] + "' names " + std::to_string(clips.size()) + " clips");
+        if (clips.size() != 1)
+            throw std::invalid_argument("y: '" + w[1] + "' names " + std::to_string(clips.size()) +
+                                        " clips");
         double want = 0;
         try {
             size_t used = 0;

@@ -9,12 +9,12 @@
 namespace game {
 
 class GameExpectations : public rt::script::Expectations {
-public:
+  public:
     explicit GameExpectations(rt::Stage& stage) : stage_(stage) {}
     /// Unknown field names and malformed arguments are std::invalid_argument (script errors).
     std::optional<rt::script::Check> check(const std::vector<std::string>& words) override;
 
-private:
+  private:
     rt::Stage& stage_;
 };
 

@@ -85,6 +85,27 @@ json fixtureLibrary() {
                            place("round2", "FxButton", 40, 0, 1, 1, 3), place("magnet", "FxButton", 0, -150, 2, 3, 3),
                            place("tire", "FxButton", -150, 150, 3, 3, 3), place("light2", "FxButton", 150, 150, 3, 3, 3)}),
               row("c", 1, 2, "FxButton", 2, 3, 100)}));
+    // The ball maze: a wall right of the start, a block touching only the body's upper half, zones.
+    auto rectShape = [](double x, double y, double w, double h) { return json{{"rect", {x, y, w, h}}, {"fill", "#3a6"}}; };
+    c["FxWalls"] = {{"layers", json::array({{{"name", "w"}, {"keys", json::array({{{"frame", 1}, {"shapes", json::array({
+        rectShape(60, 100, 20, 200),     // a wall right of the start
+        rectShape(-300, 202, 100, 8)})}}})}}})}}; // a band left of it, as deep as the body's lower edge
+    c["FxBody"] = classWith(1, json::object(), {-8, -8, 16, 16}, json::array());
+    c["FxDot"] = {{"layers", json::array({place("dd", "FxBody", 0, 0)})}};
+    c["FxFollower"] = classWith(1, json::object(), {-2, -2, 4, 4}, json::array());
+    c["FxZone"] = classWith(1, json::object(), {-20, -20, 40, 40}, json::array());
+    c["FxHazard"] = {{"layers", json::array({place("dd", "FxZone", 0, 0)})}};
+    c["FxSwitch"] = classWith(3, {{"a1", 1}, {"a2", 2}, {"a3", 3}}, {-10, -10, 20, 20}, json::array());
+    c["Symbol27copy3_170"] = puzzle(10, {{"a2", 2}, {"a3", 3}, {"a4", 4}, {"a5", 10}},
+        json::array({place("mchit1", "FxHit", 0, 0, 2, 3, 10), place("dropicon", "FxButton", 0, 0, 1, 2, 10),
+                     place("maze_mc", "FxWalls", 0, 0, 3, 3, 10), place("hit1", "FxZone", -130, 200, 3, 3, 10),
+                     place("hit2", "FxZone", -130, 80, 3, 3, 10), place("hit3", "FxZone", 20, 60, 3, 3, 10),
+                     place("hit4", "FxZone", 0, -40, 3, 3, 10), place("hit5", "FxHazard", 20, 0, 3, 3, 10),
+                     place("hit6", "FxHazard", 300, 380, 3, 3, 10), place("Endpoint", "FxZone", -100, -40, 3, 3, 10),
+                     place("wh1", "FxSwitch", -200, -100, 3, 3, 10), place("wh2", "FxSwitch", -170, -100, 3, 3, 10),
+                     place("wh3", "FxSwitch", -140, -100, 3, 3, 10), place("ball1", "FxSwitch", 0, 200, 3, 3, 10),
+                     place("dot_mc", "FxDot", 0, 200, 3, 3, 10), place("ball", "FxButton", 0, 200, 3, 3, 10),
+                     place("mdot", "FxFollower", 0, 0, 3, 3, 10), place("round2", "FxButton", 0, 100, 10, 10, 10)}));
     c["FxCloseup23"] = puzzle(2, json::object(), json::array({place("box1", "Symbol41_234", 0, 0, 2, 2, 2)}));
 
     // Room containers: close-ups at distinct places so taps find them.
@@ -95,7 +116,8 @@ json fixtureLibrary() {
         int k = 0;
         for (int n : rooms[r]) {
             std::string cls = n == 2 ? "Symbol34_33" : n == 3 ? "Symbol67_38" : n == 4 ? "Symbol1copy9_28"
-                            : n == 11 ? "Symbol80_230" : n == 23 ? "FxCloseup23" : "FxCloseup";
+                            : n == 11 ? "Symbol80_230" : n == 23 ? "FxCloseup23"
+                            : n == 10 ? "Symbol27copy3_170" : "FxCloseup";
             layers.push_back(place("mv" + std::to_string(n), cls, 220 + 120 * k++, 150));
         }
         c["FxRoom" + std::to_string(r + 1)] = {{"layers", layers}};

@@ -36,7 +36,8 @@ struct HintFixture : GameFixture {
     }
     bool opened(const std::string& suffix) const {
         const std::string u = lastOpened();
-        return u.size() >= suffix.size() && u.compare(u.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return u.size() >= suffix.size() &&
+               u.compare(u.size() - suffix.size(), suffix.size(), suffix) == 0;
     }
     /// Yes on the offer, the video watched to its close.
     void watchHint() {
@@ -59,8 +60,7 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
          [](HintFixture& f) { f.video().answer(true); }, true, false, true},
         {"the request not filled: the page at once",
          [](HintFixture& f) { f.video().answer(false); }, false, true, false},
-        {"no answer yet: nothing, the panel stays",
-         [](HintFixture&) {}, false, false, true},
+        {"no answer yet: nothing, the panel stays", [](HintFixture&) {}, false, false, true},
         {"a video delivered but offline: nothing",
          [](HintFixture& f) {
              f.video().answer(true);
@@ -133,8 +133,10 @@ TEST(HintVideo, TheCloseOfTheFirstHintOpensThePageAndAsksForTheNext) {
     EXPECT_FALSE(fx.ads->RequestFilled);
     EXPECT_EQ(fx.video().pendingZone(), fx.ads->android_video_zone);
     const auto& lines = fx.host.debugLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ad Opened: " + fx.ads->android_video_zone), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ad Closing: " + fx.ads->android_video_zone), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ad Opened: " + fx.ads->android_video_zone),
+              lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ad Closing: " + fx.ads->android_video_zone),
+              lines.end());
     // The replay clears screenDismiss: the next game's first yes shows a video again.
     fx.video().answer(true);
     fx.ads->allremovedfuns();
@@ -157,7 +159,9 @@ TEST(HintVideo, ANotFilledRequestIsAskedAgainAfterTheRetryDelayOnly) {
     EXPECT_FALSE(fx.ads->RequestFilled);
     EXPECT_EQ(fx.ads->zoneStr, fx.ads->android_video_zone);
     const auto& lines = fx.host.debugLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Request Not Filled: " + fx.ads->android_video_zone), lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Request Not Filled: " + fx.ads->android_video_zone),
+        lines.end());
     fx.wait(retry - 10);
     EXPECT_TRUE(fx.video().pendingZone().empty()) << "not asked again at once";
     fx.wait(10);

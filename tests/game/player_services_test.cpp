@@ -55,7 +55,10 @@ TEST(ServiceSetUp, PushThenRatingEachSayWhatTheyAre) {
     cfg->settings.ratingPage = "";
     GameFixture bare("x86_64", cfg);
     EXPECT_EQ(std::count_if(bare.host.debugLines().begin(), bare.host.debugLines().end(),
-                            [](const std::string& l) { return l.find("rating prompt is not supported") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("rating prompt is not supported") !=
+                                       std::string::npos;
+                            }),
               1);
     toTitle(bare);
     bare.tap(bare.ads->c("rateBtn"));
@@ -89,7 +92,8 @@ TEST(ServiceSetUp, PushAndRatingEventsWriteOneLineEachAndNeverTheToken) {
         {[&] { fx.ads->onDeclinedToRate(); }, "[services] user declined to rate."},
         {[&] { fx.ads->onWillNeverRate(); }, "[services] user will never rate!"},
         {[&] { fx.ads->onRateDisplayed(); }, "[services] Prompt is showing"},
-        {[&] { fx.ads->onRateNotDisplayed(); }, "[services] Prompt could not be shown (internet connection?)"},
+        {[&] { fx.ads->onRateNotDisplayed(); },
+         "[services] Prompt could not be shown (internet connection?)"},
     };
     for (const Case& c : cases) {
         size_t before = fx.host.debugLines().size();
@@ -97,7 +101,8 @@ TEST(ServiceSetUp, PushAndRatingEventsWriteOneLineEachAndNeverTheToken) {
         ASSERT_EQ(fx.host.debugLines().size(), before + 1);
         EXPECT_EQ(fx.host.debugLines().back(), c.line);
     }
-    for (const auto& l : fx.host.debugLines()) EXPECT_EQ(l.find("SECRET"), std::string::npos);
+    for (const auto& l : fx.host.debugLines())
+        EXPECT_EQ(l.find("SECRET"), std::string::npos);
 }
 
 TEST(RateButtons, EveryScreensRateButtonOpensTheRatingPage) {
@@ -129,7 +134,8 @@ TEST(MoreGames, EachTitleButtonOpensItsOwnStorePage) {
     const Settings& s = fx.ads->serviceConfig->settings;
     for (int n = 1; n <= 4; ++n) {
         fx.tap(panel->child("b" + std::to_string(n)));
-        EXPECT_EQ(lastOpened(fx), s.store + "/store/apps/details?id=" + s.storeIdPrefix + s.titles[n - 1]);
+        EXPECT_EQ(lastOpened(fx),
+                  s.store + "/store/apps/details?id=" + s.storeIdPrefix + s.titles[n - 1]);
     }
     // The panel's own rate button asks for the rating page, then pops; yes and no only pop.
     fx.tap(panel->child("rateBtn"));

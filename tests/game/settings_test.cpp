@@ -45,28 +45,32 @@ TEST(Settings, TheShippedFileHoldsValuesOfTheRightForm) {
 
 TEST(Settings, EveryMissingOrMalformedValueIsNamedByItsKey) {
     struct Case {
-        const char* key;      ///< JSON pointer to change
-        json value;           ///< nullptr: remove the key
-        const char* message;  ///< what the one line must hold after "s.json: "
+        const char* key;     ///< JSON pointer to change
+        json value;          ///< nullptr: remove the key
+        const char* message; ///< what the one line must hold after "s.json: "
     } cases[] = {
         {"/makerSite", nullptr, "makerSite: missing"},
         {"/makerSite", "../elsewhere", "makerSite: must be"},
         {"/makerSite", "javascript:alert(1)", "makerSite: must be"},
         {"/makerSite", "https://maker.example/?q=1", "makerSite: must have no query"},
-        {"/store", "https://play.google.com/store", "store: must be an http(s) address with no path"},
+        {"/store", "https://play.google.com/store",
+         "store: must be an http(s) address with no path"},
         {"/store", "play.google.com", "store: must be"},
-        {"/storeIdPrefix", "com.tollivargames", "storeIdPrefix: must be dot-separated names ending in"},
+        {"/storeIdPrefix", "com.tollivargames",
+         "storeIdPrefix: must be dot-separated names ending in"},
         {"/storeIdPrefix", ".", "storeIdPrefix: "},
         {"/titles", json::array({"a", "b", "c"}), "titles: must list the four"},
         {"/titles/2", "1abc", "titles[2]: must be a store name"},
         {"/titles/0", 7, "titles[0]: must be a store name"},
         {"/video", "app", "video: must be an object"},
-        {"/video/appId", "app7C3E91D04B2A6F85E0", "video.appId: must be \"app\" followed by 18 lowercase hexadecimal digits"},
+        {"/video/appId", "app7C3E91D04B2A6F85E0",
+         "video.appId: must be \"app\" followed by 18 lowercase hexadecimal digits"},
         {"/video/appId", "app7c3e91d04b2a6f85e", "video.appId: must be \"app\""},
         {"/video/zone", "zz4e1b7a90c2d35f6e81", "video.zone: must be \"vz\""},
         {"/video/zoneSecondary", nullptr, "video.zoneSecondary: missing"},
         {"/video/app", "x", "video.app: unknown key"},
-        {"/push/appId", "3F2B8C1E-6A4D-4E9B-9C07-5D1E8A2F64B3", "push.appId: must be a UUID in lowercase"},
+        {"/push/appId", "3F2B8C1E-6A4D-4E9B-9C07-5D1E8A2F64B3",
+         "push.appId: must be a UUID in lowercase"},
         {"/push/appId", "3f2b8c1e6a4d4e9b9c075d1e8a2f64b3", "push.appId: "},
         {"/push/sender", 418293756014, "push.sender: must be a string"},
         {"/push/sender", "41829375601", "push.sender: must be a string of 12 decimal digits"},
@@ -121,7 +125,8 @@ TEST(Settings, SyntaxErrorsGiveTheLineAndColumn) {
 
 TEST(Settings, AFolderSiteIsAFileAddressOnDesktopAndRelativeOnTheWeb) {
     EXPECT_EQ(resolveSite("site", "/opt/tollivar"), "file:///opt/tollivar/site");
-    EXPECT_EQ(resolveSite("site", "/opt/my games/tollivar/"), "file:///opt/my%20games/tollivar/site");
+    EXPECT_EQ(resolveSite("site", "/opt/my games/tollivar/"),
+              "file:///opt/my%20games/tollivar/site");
     EXPECT_EQ(resolveSite("pages/site", "/opt/x/content/.."), "file:///opt/x/pages/site");
     EXPECT_EQ(resolveSite("site", ""), "site");
 }

@@ -1,0 +1,107 @@
+// A small static web server for the built game: build-web/ at "/", and the game's site/ at
+// "/site/" (read fresh from the source tree, so its pages can be edited without a build).
+// Listens on 127.0.0.1 only. Usage: node web/serve.mjs [--port N] (default: a free port).
+import { createReadStream, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.svg': 'image/svg+xml',
+  '.mp4': 'video/mp4',
+  '.webm': 'video/webm',
+  '.txt': 'text/plain; charset=utf-8',
+};
+
+/** The file under `root` that a URL path names, or null when it leaves `root` or is none. */
+function fileFor(root, urlPath) {
+  let rel;
+  try {
+    rel = decodeURIComponent(urlPath);
+  } catch {
+    return null;
+  }
+  if (rel.includes('\0')) return null;
+  const p = normalize(join(root, rel));
+  if (p !== root && !p.startsWith(root + sep)) return null;
+  try {
+    const st = statSync(p);
+    if (st.isDirectory()) {
+      const index = join(p, 'index.html');
+      return statSync(index).isFile() ? index : null;
+    }
+    return st.isFile() ? p : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Starts serving; resolves to {server, url} once listening. `port` 0 takes a free one.
+ * The mounts are [prefix, folder] pairs, the longest prefix first.
+ */
+export function startServer({
+  root = join(repo, 'build-web'),
+  site = join(repo, 'site'),
+  host = '127.0.0.1',
+  port = 0,
+} = {}) {
+  const mounts = [['/site/', resolve(site)], ['/', resolve(root)]];
+  const server = createServer((req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    const path = new URL(req.url, 'http://x').pathname;
+    let file = null;
+    for (const [prefix, dir] of mounts) {
+      if (path === prefix.slice(0, -1) && prefix !== '/') {
+        res.writeHead(301, { Location: prefix }).end();
+        return;
+      }
+      if (path.startsWith(prefix) && (file = fileFor(dir, path.slice(prefix.length)))) break;
+    }
+    if (!file) {
+      res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('Not found\n');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[extname(file).toLowerCase()] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    });
+    if (req.method === 'HEAD') res.end();
+    else createReadStream(file).pipe(res);
+  });
+  return new Promise((ok, fail) => {
+    server.once('error', fail);
+    server.listen(port, host, () => {
+      server.off('error', fail);
+      ok({ server, url: `http://${host}:${server.address().port}/` });
+    });
+  });
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const args = process.argv.slice(2);
+  let port = 0;
+  for (let i = 0; i < args.length; ++i) {
+    if (args[i] === '--port' && /^\d+$/.test(args[i + 1] || '')) port = Number(args[++i]);
+    else {
+      console.error('usage: node web/serve.mjs [--port N]');
+      process.exit(2);
+    }
+  }
+  const { url } = await startServer({ port });
+  console.log(`Tollivar is served at ${url}  (the site at ${url}site/; Ctrl-C stops)`);
+}
