@@ -68,6 +68,15 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         int have = w[1] == "icons" ? MyVar::IconCount : MyVar::LightCount;
         return Check{have == want, std::to_string(have)};
     }
+    if (kind == "score") { // "score shown": the end screen shows 7 points a counted second
+        if (w.size() != 2 || w[1] != "shown") throw std::invalid_argument("expected 'score shown'");
+        Ads* ads = stage_.rootAs<Ads>();
+        rt::Clip* total = ads ? ads->c("total_txt") : nullptr;
+        if (!total) return Check{false, "no total_txt on this screen"};
+        std::string want = std::to_string(7 * ads->timerunss);
+        return Check{total->text() == want && ads->score == 7 * ads->timerunss,
+                     "\"" + total->text() + "\" after " + std::to_string(ads->timerunss) + " s"};
+    }
     if (kind == "y") {
         if (w.size() != 3) throw std::invalid_argument("expected 'y PATH N'");
         auto clips = rt::script::resolve(stage_, w[1]);
