@@ -76,7 +76,8 @@ int play(const Options& o) {
         launchHeadless(stage);
         game::GameExpectations expectations(stage);
         game::VideoCommands video(stage);
-        return runScriptFile(stage, host, o.script, o.shotsDir, o.render, {&expectations}, {&video});
+        return runScriptFile(stage, host, o.script, o.shotsDir, o.render, {&expectations}, {&video},
+                             o.shotScale);
     }
 #ifdef TOLLIVAR_HAVE_DESKTOP
     DesktopHost host;

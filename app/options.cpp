@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -11,7 +12,7 @@ const std::map<std::string, Kind>& known() {
         {"--headless", Kind::Flag}, {"--no-render", Kind::Flag}, {"--help", Kind::Flag},
         {"-h", Kind::Flag},         {"--verbose", Kind::Flag},   {"--script", Kind::Value},
         {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
-        {"--content", Kind::Value}, {"--root", Kind::Value},
+        {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
     };
     return k;
 }
@@ -65,6 +66,14 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
     if (values.count("--content")) o.contentDir = values["--content"];
     if (values.count("--root")) o.rootClass = values["--root"];
     o.render = !noRender;
+    if (values.count("--shot-scale")) {
+        const std::string& v = values["--shot-scale"];
+        char* end = nullptr;
+        o.shotScale = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != '\0' || !(o.shotScale >= 0.1 && o.shotScale <= 4))
+            throw OptionError("--shot-scale wants a number from 0.1 to 4, not '" + v + "'");
+        if (o.shotsDir.empty()) throw OptionError("--shot-scale goes with --shots DIR");
+    }
 
     if (!o.galleryDir.empty()) {
         if (headless || !o.script.empty())
@@ -91,6 +100,7 @@ std::string usageText() {
     --shots DIR               where `shot NAME` writes NAME.png (without it, shots are
                               skipped)
     --no-render               draw nothing; `shot` does nothing
+    --shot-scale S            shots at S times the stage size (0.1 to 4; default 1)
   --gallery DIR               write DIR/<Class>-<frame>.png for every class that lists
                               gallery frames
   --settings FILE             use another settings file

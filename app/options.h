@@ -11,6 +11,7 @@ struct Options {
     std::string script;       ///< --script FILE (headless)
     std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
     bool render = true;       ///< false with --no-render
+    double shotScale = 1.0;   ///< --shot-scale S
     std::string galleryDir;   ///< --gallery DIR
     std::string settingsFile; ///< --settings FILE; empty: the content's own settings
     std::string contentDir;   ///< --content DIR, else the default handed to parseOptions

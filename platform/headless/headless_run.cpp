@@ -43,7 +43,7 @@ void launchHeadless(rt::Stage& stage) {
 int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
                   const std::string& shotsDir, bool render,
                   const std::vector<rt::script::Expectations*>& expectations,
-                  const std::vector<rt::script::Commands*>& commands) {
+                  const std::vector<rt::script::Commands*>& commands, double shotScale) {
     std::error_code ec;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -85,9 +85,9 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
     if (render && !shotsDir.empty()) {
         if (!makeDir(shotsDir)) return 2;
         opts.shotsDir = shotsDir;
-        opts.writePng = [](rt::Stage& s, const std::string& path) {
+        opts.writePng = [shotScale](rt::Stage& s, const std::string& path) {
             std::string error;
-            if (!writeStagePng(s, path, 1.0, &error)) throw std::runtime_error(error);
+            if (!writeStagePng(s, path, shotScale, &error)) throw std::runtime_error(error);
         };
     }
     return rt::script::run(stage, script, opts, allExpectations, allCommands);
