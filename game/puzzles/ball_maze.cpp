@@ -51,22 +51,14 @@ void BallMaze::construct() {
         else ball_take();
     });
     setFrameAction(4, [this] {
-        Ads* r = root(*this);
-        if (!r) return;
-        r->DisabledFunc();
-        if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
-        r->downPressed = false;
+        if (Ads* r = root(*this)) r->revealLeavesCloseup();
     });
     setFrameAction(9, [this] {
         if (Ads* r = root(*this)) r->EnabledFunc();
     });
     setFrameAction(10, [this] {
         stop();
-        Ads* r = root(*this);
-        if (r) {
-            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
-            if (rt::Clip* b = r->c("Left_btn")) b->setVisible(true);
-        }
+        if (Ads* r = root(*this)) r->showSideArrows(true);
         rt::Clip* p = child("round2");
         if (!p) return;
         if (MyVar::round2Num == 1) {

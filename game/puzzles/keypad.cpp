@@ -135,20 +135,14 @@ void BubbleKeypad::construct() {
     Keypad::construct();
     setFrameAction(1, [this] { stop(); });
     setFrameAction(3, [this] {
-        Ads* r = root(*this);
-        if (!r) return;
-        r->DisabledFunc();
-        if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
-        r->downPressed = false;
+        if (Ads* r = root(*this)) r->revealLeavesCloseup();
     });
     setFrameAction(8, [this] {
         if (Ads* r = root(*this)) r->EnabledFunc();
     });
     setFrameAction(9, [this] {
         stop();
-        Ads* r = root(*this);
-        if (r)
-            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
+        if (Ads* r = root(*this)) r->showSideArrows(false);
         offer("icon4", MyVar::icon4Num, EventType::Press, [this] { // icon4Fun
             Ads* ads = root(*this);
             if (!ads) return;

@@ -89,11 +89,8 @@ void SelectorLock::construct() {
     setFrameAction(spec_.revealFrame, [this] {
         Ads* r = root(*this);
         if (!r) return;
-        r->DisabledFunc();
-        if (spec_.leavesCloseup) {
-            if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
-            r->downPressed = false;
-        }
+        if (spec_.leavesCloseup) r->revealLeavesCloseup();
+        else r->DisabledFunc();
     });
     setFrameAction(spec_.inputBackFrame, [this] {
         if (Ads* r = root(*this)) r->EnabledFunc();
@@ -101,11 +98,7 @@ void SelectorLock::construct() {
     setFrameAction(spec_.openedFrame, [this] {
         stop();
         Ads* r = root(*this);
-        if (r && spec_.leavesCloseup) {
-            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
-            if (spec_.showsLeft)
-                if (rt::Clip* b = r->c("Left_btn")) b->setVisible(true);
-        }
+        if (r && spec_.leavesCloseup) r->showSideArrows(spec_.showsLeft);
         offerRewards();
     });
 }

@@ -19,8 +19,7 @@ void TileBoard::construct() {
     setFrameAction(2, [this] {
         stop();
         dropAreaOnly(*this);
-        if (rt::Clip* s = child("icon1")) s->setVisible(MyVar::icon1_hitted);
-        if (rt::Clip* s = child("icon2")) s->setVisible(MyVar::icon2_hitted);
+        showSockets(1);
         if (MyVar::Icons1_hitted) gotoAndStop("a3");
     });
     setFrameAction(3, [this] {
@@ -37,8 +36,7 @@ void TileBoard::construct() {
         stop();
         if (Ads* r = root(*this)) r->EnabledFunc();
         dropAreaOnly(*this);
-        if (rt::Clip* s = child("icon3")) s->setVisible(MyVar::icon3_hitted);
-        if (rt::Clip* s = child("icon4")) s->setVisible(MyVar::icon4_hitted);
+        showSockets(3);
         if (MyVar::Icons2_hitted) gotoAndStop("a6");
     });
     setFrameAction(6, [this] {
@@ -49,24 +47,24 @@ void TileBoard::construct() {
         else setUp(*board_);
     });
     setFrameAction(7, [this] {
-        if (Ads* r = root(*this)) {
-            r->DisabledFunc();
-            if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
-            r->downPressed = false;
-        }
+        if (Ads* r = root(*this)) r->revealLeavesCloseup();
     });
     setFrameAction(24, [this] {
         if (Ads* r = root(*this)) r->EnabledFunc();
     });
     setFrameAction(25, [this] {
         stop();
-        if (Ads* r = root(*this)) {
-            if (rt::Clip* b = r->c("Right_btn")) b->setVisible(true);
-            if (rt::Clip* b = r->c("Left_btn")) b->setVisible(true);
-        }
+        if (Ads* r = root(*this)) r->showSideArrows(true);
         offerLight("light3", MyVar::light3Num);
         offerLight("light4", MyVar::light4Num);
     });
+}
+
+void TileBoard::showSockets(int first) {
+    for (int n = first; n <= first + 1; ++n) {
+        std::string name = "icon" + std::to_string(n);
+        if (rt::Clip* s = child(name)) s->setVisible(MyVar::flag(name + "_hitted"));
+    }
 }
 
 std::vector<int> TileBoard::faces() const {

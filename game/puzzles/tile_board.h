@@ -26,6 +26,8 @@ private:
     void splitPush(const tiles::SplitButton& b);
     void check();                      // checkFun / CheckFun
     void disarmButtons();
+    /// Sockets icon<first> and icon<first+1> shown exactly when their pieces are in.
+    void showSockets(int first);
     void offerLight(const char* name, int taken);
     rt::Clip* tile(int m) const { return child("m" + std::to_string(m)); }
 

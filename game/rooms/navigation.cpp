@@ -56,6 +56,18 @@ void Ads::BtnVisible_Fun() {
     if (room > 1) show(left, "Left_btnFun", &Ads::Left_btnFun);
 }
 
+void Ads::revealLeavesCloseup() {
+    DisabledFunc();
+    if (auto* d = c("Down_btn")) d->setVisible(false);
+    downPressed = false;
+}
+
+void Ads::showSideArrows(bool left) {
+    if (auto* b = c("Right_btn")) b->setVisible(true);
+    if (left)
+        if (auto* b = c("Left_btn")) b->setVisible(true);
+}
+
 void Ads::changeRoom(const char* target) {
     DisabledFunc();
     if (auto* f = c("BlackTween")) f->setVisible(true);

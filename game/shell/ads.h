@@ -97,6 +97,11 @@ public:
     void EnabledFunc();
     bool inputLocked() const { return !mouseEnabled() && !mouseChildren(); }
     void BtnVisible_Fun();
+    /// A solved close-up's reveal begins: input locked, the down button gone, and the player
+    /// counts as standing in the room again while the opened object stays on show.
+    void revealLeavesCloseup();
+    /// The reveal's end: the room's side arrows again (their handlers never left).
+    void showSideArrows(bool left);
     void Right_btnFun(rt::Event&);
     void Left_btnFun(rt::Event&);
 

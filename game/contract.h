@@ -1,0 +1,56 @@
+// The content contract: what the game's code looks up in the clip library, as one table. For
+// each clip class the code drives: the frames it binds or goes to, the labels it goes to or
+// compares with, and the children it finds by name, with the frame on which the parent must
+// place each one. tests/game/content_contract_test.cpp holds every entry against content/, so
+// a name the code needs is never missing at play time.
+//
+// A child is found by a chain of names ("box1.mchit1": mchit1 inside box1). `frames` gives,
+// for each name of the chain in order, the frame of the clip above it on which that name must
+// be placed: {2, "a1"} reads "this class places box1 on its frame 2, and box1's class places
+// mchit1 on its frame a1".
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace game::contract {
+
+/// A frame of a class: by number, or by label (the frame the label names).
+struct FrameRef {
+    int number = 0;
+    std::string label; ///< empty: `number` is meant
+    FrameRef(int n) : number(n) {}                // NOLINT: a frame number reads as itself
+    FrameRef(const char* l) : label(l) {}         // NOLINT: so does a label
+    FrameRef(std::string l) : label(std::move(l)) {} // NOLINT
+};
+
+/// A child found by name, and what the code asks of the class placed there.
+struct ChildNeed {
+    std::string path;            ///< names joined by '.'
+    std::vector<FrameRef> frames; ///< one per name of `path`
+    int minFrames = 1;               ///< frames of the class at the end of the chain
+    std::vector<std::string> labels; ///< labels of the class at the end of the chain
+};
+
+/// A frame span [first, last] of a class whose playing clip holds the root's input lock: its
+/// action on `first` takes the lock, its action on `last` gives it back.
+struct LockSpan {
+    int first = 0, last = 0;
+};
+
+struct ClassNeeds {
+    std::string className;
+    int minFrames = 1;
+    std::vector<std::string> labels;
+    std::vector<ChildNeed> children;
+    std::vector<LockSpan> lockSpans;
+};
+
+/// Every declaration, one entry per clip class (the root Ads first).
+const std::vector<ClassNeeds>& classNeeds();
+
+/// The entry of a class, or nullptr.
+const ClassNeeds* needsOf(const std::string& className);
+
+} // namespace game::contract
