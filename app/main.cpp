@@ -62,12 +62,22 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
 
 int play(const Options& o) {
     rt::Library lib = rt::loadContentDir(o.contentDir);
-    std::shared_ptr<const game::ServiceConfig> services;
-    if (o.mode != Options::Mode::Gallery || !o.settingsFile.empty()) services = loadServices(o);
-    if (o.mode == Options::Mode::Gallery) return writeGallery(lib, o.galleryDir);
-
+    std::shared_ptr<const game::ServiceConfig> services = loadServices(o);
     rt::ClipFactory factory;
     game::registerClasses(factory, services);
+    if (o.mode == Options::Mode::Gallery) {
+        // Every class's art as drawn, then the root's screens with the game's code running (a
+        // library without the root class, such as the runtime's demo, has its classes only).
+        bool screens = lib.find(o.rootClass) != nullptr;
+        if (int rc = writeGallery(lib, o.galleryDir, screens ? o.rootClass : "")) return rc;
+        if (!screens) return 0;
+        HeadlessHost host;
+        rt::Stage stage(lib, factory, host);
+        if (!buildRoot(stage, o)) return 2;
+        launchHeadless(stage);
+        return writeScreens(stage, o.galleryDir);
+    }
+
     if (o.mode == Options::Mode::Headless) {
         HeadlessHost host;
         host.verbose = o.verbose;

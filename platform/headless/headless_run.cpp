@@ -111,13 +111,13 @@ void frameForGallery(rt::Clip& root) {
 
 } // namespace
 
-int writeGallery(const rt::Library& lib, const std::string& dir) {
+int writeGallery(const rt::Library& lib, const std::string& dir, const std::string& skipClass) {
     if (!makeDir(dir)) return 2;
     const rt::ClipFactory plain; // no behaviour classes: the gallery shows the art as placed
     HeadlessHost host;
     int written = 0;
     for (const auto& [name, cls] : lib.classes()) {
-        if (cls->galleryFrames.empty()) continue;
+        if (cls->galleryFrames.empty() || name == skipClass) continue;
         rt::Stage stage(lib, plain, host);
         rt::Clip* root = stage.setRoot(name);
         for (int frame : cls->galleryFrames) {
@@ -135,5 +135,27 @@ int writeGallery(const rt::Library& lib, const std::string& dir) {
         }
     }
     if (written == 0) std::cerr << "gallery: no clip class lists gallery frames\n";
+    return 0;
+}
+
+int writeScreens(rt::Stage& stage, const std::string& dir) {
+    if (!makeDir(dir)) return 2;
+    rt::Clip* root = stage.root();
+    if (!root) return 2;
+    for (int frame = 1; frame <= root->totalFrames(); ++frame) {
+        root->gotoAndStop(frame);
+        stage.flushInput();
+        for (double ms = 0; ms < 500; ms += 1000.0 / rt::Stage::kFps) stage.advance(1000.0 / rt::Stage::kFps);
+        std::string label = root->currentLabel();
+        std::string path = (fs::path(dir) / ("Screen-" + std::to_string(frame) +
+                                             (label.empty() ? "" : "-" + fileSafe(label)) + ".png"))
+                               .string();
+        std::string error;
+        if (!writeStagePng(stage, path, 1.0, &error)) {
+            std::cerr << error << '\n';
+            return 2;
+        }
+        std::cout << path << std::endl;
+    }
     return 0;
 }

@@ -26,4 +26,9 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
 /// For every class that lists gallery frames, builds it as the root of a fresh stage with no
 /// behaviour classes, and writes DIR/<Class>-<frame>.png for each listed frame (DIR is
 /// created), printing one line per file. Returns 0, or 2 when a file or DIR cannot be written.
-int writeGallery(const rt::Library& lib, const std::string& dir);
+/// `skipClass` (the root, drawn by writeScreens instead) is left out.
+int writeGallery(const rt::Library& lib, const std::string& dir, const std::string& skipClass = "");
+
+/// Visits every frame of the stage's root in order, with its code running as in play (a go-to,
+/// then half a second for fades), and writes DIR/Screen-<frame>-<label>.png of each.
+int writeScreens(rt::Stage& stage, const std::string& dir);
