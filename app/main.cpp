@@ -62,15 +62,17 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
 
 int play(const Options& o) {
     rt::Library lib = rt::loadContentDir(o.contentDir);
-    std::shared_ptr<const game::ServiceConfig> services = loadServices(o);
+    const bool hasRoot = lib.find(o.rootClass) != nullptr;
+    std::shared_ptr<const game::ServiceConfig> services;
+    if (o.mode != Options::Mode::Gallery || hasRoot || !o.settingsFile.empty())
+        services = loadServices(o);
     rt::ClipFactory factory;
     game::registerClasses(factory, services);
     if (o.mode == Options::Mode::Gallery) {
         // Every class's art as drawn, then the root's screens with the game's code running (a
         // library without the root class, such as the runtime's demo, has its classes only).
-        bool screens = lib.find(o.rootClass) != nullptr;
-        if (int rc = writeGallery(lib, o.galleryDir, screens ? o.rootClass : "")) return rc;
-        if (!screens) return 0;
+        if (int rc = writeGallery(lib, o.galleryDir, hasRoot ? o.rootClass : "")) return rc;
+        if (!hasRoot) return 0;
         HeadlessHost host;
         rt::Stage stage(lib, factory, host);
         if (!buildRoot(stage, o)) return 2;
