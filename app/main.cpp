@@ -1,12 +1,14 @@
 // tollivar: loads the content, builds the root and hands it to a platform: the desktop window,
-// a headless play-script run, or the gallery writer. Exit codes: 0 fine; 1 a play-script
-// expectation failed (or the window could not open); 2 bad options, content or script.
+// a headless play-script run, the gallery writer or the sound-file writer. Exit codes: 0 fine;
+// 1 a play-script expectation failed (or the window could not open); 2 bad options, content or
+// script.
 #include "app/options.h"
 #include "game/game.h"
 #include "game/services/settings.h"
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
 #include "platform/headless/headless_run.h"
+#include "platform/headless/sound_files.h"
 #include "runtime/stage.h"
 
 #ifdef TOLLIVAR_HAVE_DESKTOP
@@ -62,6 +64,7 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
 
 int play(const Options& o) {
     rt::Library lib = rt::loadContentDir(o.contentDir);
+    if (o.mode == Options::Mode::Sounds) return writeSoundFiles(lib, o.soundsDir);
     const bool hasRoot = lib.find(o.rootClass) != nullptr;
     std::shared_ptr<const game::ServiceConfig> services;
     if (o.mode != Options::Mode::Gallery || hasRoot || !o.settingsFile.empty())
@@ -83,6 +86,7 @@ int play(const Options& o) {
     if (o.mode == Options::Mode::Headless) {
         HeadlessHost host;
         host.verbose = o.verbose;
+        if (!o.arch.empty()) host.architecture = o.arch;
         rt::Stage stage(lib, factory, host);
         if (!buildRoot(stage, o)) return 2;
         launchHeadless(stage);
@@ -93,6 +97,7 @@ int play(const Options& o) {
     }
 #ifdef TOLLIVAR_HAVE_DESKTOP
     DesktopHost host;
+    host.loadSounds(lib);
     rt::Stage stage(lib, factory, host);
     if (!buildRoot(stage, o)) return 2;
     return runWindow(stage, host, WindowOptions{});

@@ -13,6 +13,7 @@ const std::map<std::string, Kind>& known() {
         {"-h", Kind::Flag},         {"--verbose", Kind::Flag},   {"--script", Kind::Value},
         {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
         {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
+        {"--arch", Kind::Value},    {"--sounds", Kind::Value},
     };
     return k;
 }
@@ -63,6 +64,8 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
     o.shotsDir = get("--shots");
     o.galleryDir = get("--gallery");
     o.settingsFile = get("--settings");
+    o.arch = get("--arch");
+    o.soundsDir = get("--sounds");
     if (values.count("--content")) o.contentDir = values["--content"];
     if (values.count("--root")) o.rootClass = values["--root"];
     o.render = !noRender;
@@ -75,10 +78,16 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         if (o.shotsDir.empty()) throw OptionError("--shot-scale goes with --shots DIR");
     }
 
+    if (!o.galleryDir.empty() && !o.soundsDir.empty())
+        throw OptionError("--gallery and --sounds run one at a time");
     if (!o.galleryDir.empty()) {
         if (headless || !o.script.empty())
             throw OptionError("--gallery runs on its own: not with --headless or --script");
         o.mode = Options::Mode::Gallery;
+    } else if (!o.soundsDir.empty()) {
+        if (headless || !o.script.empty())
+            throw OptionError("--sounds runs on its own: not with --headless or --script");
+        o.mode = Options::Mode::Sounds;
     } else if (headless) {
         if (o.script.empty()) throw OptionError("--headless needs --script FILE");
         o.mode = Options::Mode::Headless;
@@ -87,6 +96,8 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
     }
     if (o.mode != Options::Mode::Headless && (!o.shotsDir.empty() || noRender))
         throw OptionError("--shots and --no-render belong to --headless --script FILE");
+    if (o.mode != Options::Mode::Headless && !o.arch.empty())
+        throw OptionError("--arch belongs to --headless --script FILE");
     return o;
 }
 
@@ -101,8 +112,11 @@ std::string usageText() {
                               skipped)
     --no-render               draw nothing; `shot` does nothing
     --shot-scale S            shots at S times the stage size (0.1 to 4; default 1)
+    --arch NAME               the processor the game is told it runs on (default x86_64;
+                              ARM: the phone's lifecycle, e.g. going to the background)
   --gallery DIR               write DIR/<Class>-<frame>.png for every class that lists
                               gallery frames
+  --sounds DIR                write DIR/<sound>.wav for every sound of the content
   --settings FILE             use another settings file
   --content DIR               the clip library (default: $TOLLIVAR_CONTENT, else the
                               source tree's content/)

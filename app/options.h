@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Gallery, Help };
+    enum class Mode { Window, Headless, Gallery, Sounds, Help };
     Mode mode = Mode::Window;
     std::string script;       ///< --script FILE (headless)
     std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
@@ -17,6 +17,8 @@ struct Options {
     std::string contentDir;   ///< --content DIR, else the default handed to parseOptions
     std::string rootClass;    ///< --root CLASS, else the game's root class
     bool verbose = false;     ///< --verbose: diagnostic lines also go to standard error
+    std::string arch;         ///< --arch NAME: the processor a headless run reports; empty: x86_64
+    std::string soundsDir;    ///< --sounds DIR
 };
 
 /// A malformed command line; what() is one line.

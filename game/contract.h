@@ -14,21 +14,26 @@
 #include <utility>
 #include <vector>
 
+namespace rt {
+class Library;
+}
+
 namespace game::contract {
 
 /// A frame of a class: by number, or by label (the frame the label names).
 struct FrameRef {
     int number = 0;
     std::string label; ///< empty: `number` is meant
-    FrameRef(int n) : number(n) {}                // NOLINT: a frame number reads as itself
-    FrameRef(const char* l) : label(l) {}         // NOLINT: so does a label
-    FrameRef(std::string l) : label(std::move(l)) {} // NOLINT
+    // Implicit on purpose: in a table a frame reads as its number or its label.
+    FrameRef(int n) : number(n) {}
+    FrameRef(const char* l) : label(l) {}
+    FrameRef(std::string l) : label(std::move(l)) {}
 };
 
 /// A child found by name, and what the code asks of the class placed there.
 struct ChildNeed {
-    std::string path;            ///< names joined by '.'
-    std::vector<FrameRef> frames; ///< one per name of `path`
+    std::string path;                ///< names joined by '.'
+    std::vector<FrameRef> frames;    ///< one per name of `path`
     int minFrames = 1;               ///< frames of the class at the end of the chain
     std::vector<std::string> labels; ///< labels of the class at the end of the chain
 };
@@ -52,5 +57,13 @@ const std::vector<ClassNeeds>& classNeeds();
 
 /// The entry of a class, or nullptr.
 const ClassNeeds* needsOf(const std::string& className);
+
+/// What `lib` lacks of one entry, one line each ("CLASS: what is missing"); empty when the
+/// library holds all of it. A child counts as placed on a frame when some layer's keyframe
+/// covering that frame places an instance of that name.
+std::vector<std::string> problems(const rt::Library& lib, const ClassNeeds& needs);
+
+/// What `lib` lacks of the whole table.
+std::vector<std::string> problems(const rt::Library& lib);
 
 } // namespace game::contract

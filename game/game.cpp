@@ -10,6 +10,7 @@
 #include "game/services/service_clips.h"
 #include "game/shell/ads.h"
 #include "game/shell/shell_clips.h"
+#include "game/shell/sound_switch.h"
 
 namespace game {
 
@@ -24,6 +25,7 @@ void registerClasses(rt::ClipFactory& f, std::shared_ptr<const ServiceConfig> se
     f.add<CheckingClip>("Symbol6copy2_2");
     f.add<PauseResume>("_2015halloween_120");
     f.add<QuitDialog>("Symbol1copy11_3");
+    f.add<SoundSwitch>("SoundSwitch");
     f.add<PassThroughStill>("Symbol10_46");
     f.add<PassThroughLoop>("Symbol1copy21_188");
     f.add<PassThroughLoop>("Symbol27copy2_128");

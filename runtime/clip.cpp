@@ -1,10 +1,19 @@
 #include "clip.h"
 
+#include "clip_internals.h"
+#include "sound_cue.h"
 #include "stage.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace rt {
+
+namespace {
+std::atomic<std::uint64_t> g_deadClipCalls{0};
+}
+
+std::uint64_t ClipInternals::deadClipCalls() { return g_deadClipCalls.load(); }
 
 Clip* ClipRef::get() const {
     auto s = w_.lock();
@@ -14,8 +23,17 @@ Clip* ClipRef::get() const {
 Clip::Clip() = default;
 Clip::~Clip() = default;
 
-void Clip::markDirty() {
-    if (stage_) stage_->markDirty();
+// Ancestors of a clip with pending changes carry Below up to the root; flagging stops at the
+// first ancestor that already has it (its own ancestors have it too).
+void Clip::markChanged(unsigned what) {
+    draw_.pending |= what | DrawState::Below;
+    for (Clip* p = parent_; p && !(p->draw_.pending & DrawState::Below); p = p->parent_)
+        p->draw_.pending |= DrawState::Below;
+}
+
+void Clip::childLeaving(Clip& child) {
+    if (stage_ && child.draw_.valid) stage_->addDamage(child.draw_.shown, *this);
+    markChanged(DrawState::Restructured);
 }
 
 // ---- timeline ---------------------------------------------------------------------------
@@ -43,21 +61,26 @@ void Clip::setFrameAction(int frame, std::function<void()> action) {
 }
 
 void Clip::enterFrame(int frame, bool play) {
+    if (!alive_) { // a destroyed clip never runs code again, nor grows children
+        ++g_deadClipCalls;
+        return;
+    }
     frame = std::clamp(frame, 1, totalFrames());
     playing_ = play;
     if (frame == frame_) return;
+    const bool creation = frame_ == 0;
     frame_ = frame;
     // A frame entered between two steps is shown for the next step in full; one entered
     // during a step (by advancing, creation or an action) advances again on the next step.
     if (stage_) noAdvanceAt_ = stage_->inFrameStep_ ? stage_->framesRun_ : stage_->framesRun_ + 1;
-    markDirty();
-    syncLayers(frame);
+    syncLayers(frame); // damage comes from the layers whose content changes, not the frame
     // A child's frame-1 action may have sent this clip elsewhere; then this frame's action
     // no longer applies.
     if (frame_ != frame || !alive_) return;
     auto it = actions_.find(frame);
     if (it == actions_.end()) return;
     auto action = it->second; // the action may rebind or replace itself
+    sound::QuietCreation quiet(creation);
     action();
 }
 
@@ -119,7 +142,7 @@ void Clip::syncLayers(int frame) {
         const Layer& layer = layers[li];
         const Keyframe* key = layer.at(frame);
         if (key && key->frame == frame && !key->sound.empty() && stage_)
-            stage_->host().playSound(key->sound);
+            sound::cue(stage_->host(), key->sound);
 
         auto old = std::find_if(items_.begin(), items_.end(),
                                 [li](const Item& it) { return it.layer == li; });
@@ -136,6 +159,8 @@ void Clip::syncLayers(int frame) {
         if (hasOld && old->key == key && !old->clip) continue; // same shapes
 
         if (hasOld) {
+            if (old->clip) childLeaving(*old->clip);
+            else markChanged(DrawState::Redrawn);
             if (old->clip && stage_) stage_->retire(old->clip);
             else if (old->clip) old->clip->destroyTree();
             if (empty) {
@@ -152,6 +177,8 @@ void Clip::syncLayers(int frame) {
             const Placement& p = *key->instance;
             item.clip = stage_->instantiate(p.className, p.name);
             item.clip->parent_ = this;
+            item.clip->markChanged(DrawState::Moved); // new: all of it is damage
+            markChanged(DrawState::Restructured);
             applyPlacement(*item.clip, p);
             applyKeyTween(*item.clip, layer, *key, frame); // entered mid-tween by a go-to
             if (p.text) {
@@ -161,6 +188,8 @@ void Clip::syncLayers(int frame) {
                 item.clip->text_->box = p.text->box;
             }
             created.push_back(item.clip);
+        } else {
+            markChanged(DrawState::Redrawn);
         }
         if (hasOld) {
             *old = std::move(item);
@@ -216,7 +245,8 @@ void Clip::setChildIndex(Clip* c, int index) {
     Item moved = std::move(items_[from]);
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + index, std::move(moved));
-    markDirty();
+    c->markChanged(DrawState::Moved);
+    markChanged(DrawState::Restructured);
 }
 
 // ---- transform and look -------------------------------------------------------------------
@@ -225,7 +255,7 @@ void Clip::setChildIndex(Clip* c, int index) {
     void Clip::fn(double v) {                                                                      \
         if (field == v) return;                                                                    \
         field = v;                                                                                 \
-        markDirty();                                                                               \
+        markChanged(DrawState::Moved);                                                             \
     }
 TV_SETTER(setX, x_)
 TV_SETTER(setY, y_)
@@ -238,13 +268,13 @@ void Clip::setAlpha(double v) {
     v = std::clamp(v, 0.0, 1.0);
     if (alpha_ == v) return;
     alpha_ = v;
-    markDirty();
+    markChanged(DrawState::Moved);
 }
 
 void Clip::setVisible(bool v) {
     if (visible_ == v) return;
     visible_ = v;
-    markDirty();
+    markChanged(DrawState::Moved);
 }
 
 bool Clip::shownOnStage() const {
@@ -267,7 +297,7 @@ void Clip::setText(const std::string& t) {
     if (!text_) text_ = std::make_unique<TextField>();
     if (text_->text == t) return;
     text_->text = t;
-    markDirty();
+    markChanged(DrawState::Redrawn);
 }
 
 // ---- handlers -----------------------------------------------------------------------------

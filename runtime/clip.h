@@ -115,8 +115,9 @@ public:
     Point stageToLocal(Point p) const { return stageMatrix().inverted().apply(p); }
 
     // ---- text -------------------------------------------------------------------------------
-    /// A clip placed with a text field has one; others return nullptr.
-    TextField* textField() { return text_.get(); }
+    /// A clip placed with a text field has one; others return nullptr. Read-only: setText()
+    /// is how text changes, so that the change reaches the screen.
+    const TextField* textField() const { return text_.get(); }
     void setText(const std::string& t);
     std::string text() const { return text_ ? text_->text : std::string(); }
 
@@ -169,6 +170,7 @@ private:
     friend class Stage;
     friend class ClipFactory;
     friend struct ClipInternals;
+    friend struct DrawWalk; ///< the backdrop's layout walks (clip_layout.cpp)
 
     struct Item {
         int layer = -1;                ///< layer index in the class
@@ -176,9 +178,30 @@ private:
         std::shared_ptr<Clip> clip;    ///< set for an instance item; else shapes of `key`
     };
 
+    /// What the stage last collected of this clip for drawing, and the changes pending since.
+    /// Rects are in stage units: what the clip's own shapes and text, and its whole subtree,
+    /// drew (empty while hidden). Serials count the stage's collections; times are stage ms.
+    struct DrawState {
+        enum : unsigned {
+            Moved = 1,        ///< transform, alpha, visibility, z-order or new: subtree changed
+            Redrawn = 2,      ///< own shapes or text changed
+            Restructured = 4, ///< a child was added, removed or reordered
+            Below = 8,        ///< this clip or a descendant has changes not yet collected
+        };
+        unsigned pending = Moved | Below;
+        bool valid = false; ///< `shown` and `own` describe pixels that were collected
+        Rect shown, own;
+        Rect envelope; ///< union of `shown` while the subtree kept changing (draw_pass.h)
+        std::uint64_t selfSerial = 0, subSerial = 0; ///< last collection that saw a change
+        double selfMs = -1e300, selfPrevMs = -1e300, subMs = -1e300;
+    };
+
     void enterFrame(int frame, bool play);
     void syncLayers(int frame);
-    void markDirty();
+    /// Record a change for the next collection (DrawState flags) and flag the ancestors.
+    void markChanged(unsigned what);
+    /// A child leaves the tree: the pixels it last drew are damage.
+    void childLeaving(Clip& child);
     void destroyTree();
     bool interactiveBelow() const;
 
@@ -195,6 +218,7 @@ private:
     std::map<int, std::function<void()>> actions_;
 
     std::vector<Item> items_;
+    DrawState draw_;
 
     double x_ = 0, y_ = 0, sx_ = 1, sy_ = 1, rot_ = 0, alpha_ = 1;
     bool visible_ = true;

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "clip.h"
+#include "draw_pass.h"
 #include "painter.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace rt {
@@ -17,6 +19,26 @@ struct ClipInternals {
     static Clip* pointerTarget(Clip& c, Point stagePoint);
     /// Draw the clip and its subtree.
     static void render(const Clip& c, Painter& p);
+    /// Draw as `pass` says: culled, before or after a cut (draw_pass.h). `parent`: the parent's
+    /// local-to-stage matrix; `depth`: 0 for the root.
+    static void paint(const Clip& c, const Matrix& parent, PaintPass& pass, std::size_t depth);
+    /// Bring the draw state of a subtree up to date and add what changed on screen to the
+    /// pass's damage (draw_pass.h); returns the stage rect the subtree now draws.
+    static Rect collect(Clip& c, const CollectFrom& from, CollectPass& pass);
+    /// The backdrop's layout for the tree as it stands at `nowMs` (draw_pass.h); `root` alone
+    /// on the cut path when the root itself is changing. Floats keep `margin` stage units
+    /// (two device pixels) clear of the still items drawn after them.
+    static Layout layout(const Clip& root, double nowMs, double margin);
+    /// Nothing the backdrop of `l` holds changed after collection `serial`, and every float
+    /// is alive where it was and inside its envelope. The path clips must be alive.
+    static bool backdropUnchanged(const Clip& root, const Layout& l, std::uint64_t serial);
+    /// The exact content of a subtree as it draws: equal hashes, equal pixels (given the same
+    /// ancestors).
+    static std::uint64_t stateHash(const Clip& c);
+    /// Drawn bounds of a shape in its own units: the path widened by half the stroke, or for
+    /// text the most its glyphs can cover.
+    static Rect inkBounds(const Shape& s);
+    static const Clip::DrawState& drawState(const Clip& c) { return c.draw_; }
     /// Clips of the subtree that are playing a timeline of more than one frame, pre-order.
     static void collectPlaying(Clip& c, std::vector<ClipRef>& out);
     static void setStage(Clip& c, Stage* s) { c.stage_ = s; }
@@ -28,6 +50,12 @@ struct ClipInternals {
     static void enterFrame(Clip& c, int frame, bool play) { c.enterFrame(frame, play); }
     static void destroyTree(Clip& c) { c.destroyTree(); }
     static std::vector<Clip::Listener>& listeners(Clip& c) { return c.listeners_; }
+
+    /// Go-tos asked of a clip after it was destroyed, since the process started. The runtime
+    /// refuses them (no frame changes, no action runs, no child is made); any count above 0
+    /// means code kept a plain pointer to a clip past its life. Tests and the monkey player
+    /// hold it at 0.
+    static std::uint64_t deadClipCalls();
 };
 
 } // namespace rt

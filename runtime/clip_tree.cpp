@@ -1,5 +1,7 @@
-// Walks over the display tree: drawing, pointer targeting, collecting playing clips.
+// Walks over the display tree: painting, pointer targeting, collecting playing clips.
 #include "clip_internals.h"
+
+#include <algorithm>
 
 namespace rt {
 
@@ -19,23 +21,94 @@ void drawShape(const Shape& s, Painter& p) {
 } // namespace
 
 void ClipInternals::render(const Clip& c, Painter& p) {
-    if (!c.visible_ || c.alpha_ <= 0) return;
+    PaintPass pass{p};
+    paint(c, Matrix{}, pass, 0);
+}
+
+// Culling uses the rects of the last collection, so a culled paint must follow one. A subtree
+// passed over (hidden, culled) that holds the cut counts as reaching it.
+void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass,
+                          std::size_t depth) {
+    using Mode = PaintPass::Mode;
+    if (pass.stopped) return;
+    auto at = [&](const ClipPath& path) { return depth < path.size() && path[depth] == &c; };
+    bool isCut = false, holdsCut = false, isFloat = false, open = false, isOnly = false;
+    std::vector<int> followers; // of the floats among this clip's items
+    if (pass.mode == Mode::Only) {
+        if (!pass.drawing) {
+            if (!at(*pass.only)) return;
+            isOnly = depth + 1 == pass.only->size();
+        }
+    } else if (pass.layout && pass.inFloat == 0 && !pass.drawing) {
+        holdsCut = at(pass.layout->cut);
+        isCut = holdsCut && depth + 1 == pass.layout->cut.size();
+        for (const Layout::Float& f : pass.layout->floats) {
+            if (!at(f.path)) continue;
+            (depth + 1 == f.path.size() ? isFloat : open) = true;
+            if (depth + 2 == f.path.size())
+                followers.insert(followers.end(), f.followers.begin(), f.followers.end());
+        }
+        open = open || (holdsCut && !isCut);
+    }
+    if (pass.mode == Mode::Backdrop && (isCut || isFloat)) {
+        pass.stopped = isCut; // a float is left out; at the cut the backdrop ends
+        return;
+    }
+    if (pass.mode == Mode::Top) {
+        if (isCut) pass.drawing = true;
+        else if (!pass.drawing && pass.inFloat == 0 && !isFloat && !open) return; // backdrop's
+    }
+    if (!c.visible_ || c.alpha_ <= 0 || (pass.cull && !c.draw_.shown.intersects(*pass.cull))) {
+        if (holdsCut && pass.mode == Mode::Top) pass.drawing = true;
+        if ((holdsCut && pass.mode == Mode::Backdrop) || isOnly) pass.stopped = true;
+        return;
+    }
+    if (isFloat && pass.mode == Mode::Top && pass.floatHook && pass.floatHook(c)) return;
+
+    const Matrix m = parent * c.localMatrix();
+    Painter& p = pass.painter;
     p.save();
     p.transform(c.localMatrix());
     if (c.alpha_ < 1) p.multiplyAlpha(c.alpha_);
     if (c.cls_->clipRect) p.clipRect(*c.cls_->clipRect);
-    for (const auto& it : c.items_) {
-        if (it.clip) render(*it.clip, p);
-        else
-            for (const auto& s : it.key->shapes) drawShape(s, p);
+    if (isFloat) ++pass.inFloat;
+    if (isOnly) pass.drawing = true;
+    // Own items: always in Full and Backdrop; in Top after the cut or inside a float; in Only
+    // inside the subtree. Checked per item, as the cut may be reached between two of them.
+    auto own = [&] {
+        switch (pass.mode) {
+        case Mode::Full:
+        case Mode::Backdrop: return true;
+        case Mode::Top: return pass.drawing || pass.inFloat > 0;
+        case Mode::Only: return pass.drawing;
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k < c.items_.size(); ++k) {
+        const auto& it = c.items_[k];
+        // A float's followers are left out of the backdrop and go on top in their place.
+        const bool follower = std::count(followers.begin(), followers.end(), int(k)) != 0;
+        if (follower && pass.mode == Mode::Backdrop) continue;
+        if (follower && pass.mode == Mode::Top) ++pass.inFloat;
+        if (it.clip) {
+            paint(*it.clip, m, pass, depth + 1);
+        } else if (own()) {
+            for (const auto& s : it.key->shapes)
+                if (!pass.cull || m.applyBounds(inkBounds(s)).intersects(*pass.cull))
+                    drawShape(s, p);
+        }
+        if (follower && pass.mode == Mode::Top) --pass.inFloat;
+        if (pass.stopped) break;
     }
-    if (c.text_ && !c.text_->text.empty()) {
+    if (!pass.stopped && own() && c.text_ && !c.text_->text.empty()) {
         const auto& t = *c.text_;
         double ax = t.box.x;
         if (t.style.align == TextAlign::Center) ax = t.box.x + t.box.w / 2;
         if (t.style.align == TextAlign::Right) ax = t.box.right();
         p.fillText(t.text, {ax, t.box.y + t.style.size}, t.style);
     }
+    if (isFloat) --pass.inFloat;
+    if (isOnly) pass.drawing = false, pass.stopped = true;
     p.restore();
 }
 

@@ -1,5 +1,6 @@
-// Checks across classes and files: placed classes exist, keyframe tweens pair up, and class
-// placements neither cycle nor nest deeper than the player can build.
+// Checks across classes and files: placed classes exist, keyframe tweens pair up, the sounds
+// that keyframes and classes name are defined, and class placements neither cycle nor nest
+// deeper than the player can build.
 #include "content_reader.h"
 
 #include <map>
@@ -54,10 +55,15 @@ void checkLibrary(const Library& lib) {
     std::vector<std::vector<Edge>> edges(classes.size());
     for (std::size_t ci = 0; ci < classes.size(); ++ci) {
         const ClipClass& c = *classes[ci];
+        if (!c.tapSound.empty() && !lib.findSound(c.tapSound))
+            (Where(c.file).inClass(c.name) / "tapSound").fail("unknown sound " + quote(c.tapSound));
         for (std::size_t li = 0; li < c.layers.size(); ++li) {
             const Layer& l = c.layers[li];
             for (std::size_t ki = 0; ki < l.keys.size(); ++ki) {
                 const Keyframe& k = l.keys[ki];
+                if (!k.sound.empty() && !lib.findSound(k.sound))
+                    (keyWhere(c, li, ki) / "sound")
+                        .fail("layer " + layerName(l) + ": unknown sound " + quote(k.sound));
                 if (!k.instance) continue;
                 auto it = index.find(k.instance->className);
                 if (it == index.end())

@@ -138,7 +138,7 @@ void checkNamesUnique(const ClipClass& c, const Where& w) {
 }
 
 ClipClass clipClass(const std::string& className, const Json& v, const Where& w) {
-    expectObject(v, w, {"frames", "labels", "layers", "gallery", "clip"});
+    expectObject(v, w, {"frames", "labels", "layers", "gallery", "clip", "tapSound"});
     ClipClass c;
     c.name = className;
     c.file = w.file();
@@ -194,6 +194,7 @@ ClipClass clipClass(const std::string& className, const Json& v, const Where& w)
                   number(r[2], cw[2], 0, 1e6), number(r[3], cw[3], 0, 1e6)};
         c.clipRect = rect;
     }
+    if (auto* t = member(v, "tapSound")) c.tapSound = name(*t, w / "tapSound");
     checkNamesUnique(c, w);
     return c;
 }
@@ -213,20 +214,34 @@ void loadContentText(Library& lib, const std::string& text, const std::string& f
         addBuiltins(lib);
         Json doc = parseJson(text, file);
         Where top(file);
-        expectObject(doc, top, {"classes"});
+        expectObject(doc, top, {"classes", "sounds"});
         const Json* classes = member(doc, "classes");
-        if (!classes) (top / "classes").fail("missing: a content file holds a classes object");
-        if (!classes->is_object())
+        const Json* sounds = member(doc, "sounds");
+        if (!classes && !sounds)
+            (top / "classes").fail("missing: a content file holds a classes object, a sounds "
+                                   "object or both");
+        if (classes && !classes->is_object())
             (top / "classes").fail("expected an object, got " + describe(*classes));
+        if (sounds && !sounds->is_object())
+            (top / "sounds").fail("expected an object of name: sound, got " + describe(*sounds));
         std::vector<ClipClass> loaded;
-        for (const auto& [className, body] : classes->items()) {
-            name(Json(className), top / "classes" / className);
-            if (className[0] == '@')
-                (top / "classes" / className).fail("names starting with @ are built in");
-            loaded.push_back(clipClass(className, body, top.inClass(className)));
-        }
+        if (classes)
+            for (const auto& [className, body] : classes->items()) {
+                name(Json(className), top / "classes" / className);
+                if (className[0] == '@')
+                    (top / "classes" / className).fail("names starting with @ are built in");
+                loaded.push_back(clipClass(className, body, top.inClass(className)));
+            }
+        std::vector<SoundDef> recipes;
+        if (sounds)
+            for (const auto& [soundName, body] : sounds->items()) {
+                name(Json(soundName), top / "sounds" / soundName);
+                recipes.push_back(sound(soundName, body, top / "sounds" / soundName));
+            }
         for (auto& c : loaded)
             lib.add(std::move(c));
+        for (auto& r : recipes)
+            lib.addSound(std::move(r));
     } catch (const Json::exception& e) {
         // Every read is checked first; this is a last guard so no JSON exception leaves here.
         throw ContentError(file + ": unexpected JSON error: " + e.what());

@@ -96,4 +96,8 @@ Path parsePath(std::string_view d, const Where& w);
 // content_shapes.cpp
 Shape shape(const Json& v, const Where& w);
 
+// content_sounds.cpp
+/// One member of a file's `sounds` object: the recipe named `name`.
+SoundDef sound(const std::string& name, const Json& v, const Where& w);
+
 } // namespace rt::content

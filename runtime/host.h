@@ -22,8 +22,10 @@ public:
     /// "ARM" on ARM processors (and phone browsers); e.g. "x86_64" elsewhere.
     virtual std::string cpuArchitecture() = 0;
     virtual void setKeepAwake(bool on) = 0;
+    /// Stop every sound that plays, at once.
     virtual void stopAllSounds() = 0;
-    /// Start a named sound of the content; unknown names are ignored.
+    /// Start a named sound of the content; unknown names are ignored. The runtime calls it
+    /// only while soundOn().
     virtual void playSound(const std::string& name) = 0;
     virtual void showSystemPointer(bool shown) = 0;
     virtual void setCursor(Cursor c) = 0;
@@ -35,6 +37,18 @@ public:
     virtual void quit() = 0;
     /// One diagnostic line (standard error on desktop, the console on the web).
     virtual void debug(const std::string& line) = 0;
+
+    /// The player's sound switch, kept by the host for its life (the process's): while it is
+    /// off no sound starts, and turning it off stops every sound that plays.
+    void setSoundOn(bool on) {
+        bool was = soundOn_;
+        soundOn_ = on;
+        if (was && !on) stopAllSounds();
+    }
+    bool soundOn() const { return soundOn_; }
+
+private:
+    bool soundOn_ = true;
 };
 
 } // namespace rt

@@ -43,4 +43,18 @@ void Library::add(ClipClass cls) {
     classes_.emplace(std::move(name), std::make_shared<const ClipClass>(std::move(cls)));
 }
 
+const SoundDef* Library::findSound(const std::string& name) const {
+    auto it = sounds_.find(name);
+    return it == sounds_.end() ? nullptr : &it->second;
+}
+
+void Library::addSound(SoundDef sound) {
+    auto it = sounds_.find(sound.name);
+    if (it != sounds_.end())
+        throw ContentError(sound.file + ": sounds: " + sound.name + ": defined twice, first in " +
+                           it->second.file);
+    std::string name = sound.name;
+    sounds_.emplace(std::move(name), std::move(sound));
+}
+
 } // namespace rt

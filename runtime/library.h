@@ -4,6 +4,7 @@
 
 #include "art.h"
 #include "ease.h"
+#include "sound.h"
 
 #include <map>
 #include <memory>
@@ -40,7 +41,9 @@ struct Keyframe {
     /// When set, the instance's transform and alpha are interpolated towards the next keyframe
     /// of the layer, which must place the same name and class.
     std::optional<Ease> tween;
-    std::string sound; ///< a named sound started when the playhead enters this keyframe
+    /// A named sound started when the playhead enters this keyframe's frame, except by a go-to
+    /// of the clip's frame-1 action at its creation (sound_cue.h); empty: none.
+    std::string sound;
 };
 
 struct Layer {
@@ -59,6 +62,9 @@ struct ClipClass {
     /// When set, drawing and pointer hits of the clip are limited to this rect (own units).
     std::optional<Rect> clipRect;
     std::vector<int> galleryFrames;    ///< frames a gallery run draws, in file order; may be empty
+    /// A sound started when a pointer press or click reaches a handler of a clip of this class
+    /// (once per event, for the first such clip from the target up); empty: none.
+    std::string tapSound;
 
     /// Frame of a label, or 0 when the class has no such label.
     int frameOf(const std::string& label) const;
@@ -79,15 +85,22 @@ public:
     void add(ClipClass cls);
     const std::map<std::string, std::shared_ptr<const ClipClass>>& classes() const { return classes_; }
 
+    const SoundDef* findSound(const std::string& name) const;
+    /// Throws ContentError when a sound of that name exists already.
+    void addSound(SoundDef sound);
+    const std::map<std::string, SoundDef>& sounds() const { return sounds_; }
+
 private:
     std::map<std::string, std::shared_ptr<const ClipClass>> classes_;
+    std::map<std::string, SoundDef> sounds_;
 };
 
 /// Parse one content file's text (JSON) into `lib`. `file` names it in messages.
 /// Throws ContentError on any fault; `lib` may then hold some of the file's classes.
 void loadContentText(Library& lib, const std::string& text, const std::string& file);
 /// Load every *.json file below `dir` (sorted by path), then check references across files
-/// (every placed class exists, tweens pair with a matching next keyframe). Throws ContentError.
+/// (every placed class exists, tweens pair with a matching next keyframe, every sound named by
+/// a keyframe or a class is defined). Throws ContentError.
 Library loadContentDir(const std::string& dir);
 /// Cross-file checks alone (run by loadContentDir).
 void checkLibrary(const Library& lib);

@@ -4,6 +4,7 @@
 
 #include "art.h"
 
+#include <cstdint>
 #include <string>
 
 namespace rt {
@@ -26,6 +27,44 @@ public:
     virtual void fillText(const std::string& utf8, Point at, const TextStyle& style) = 0;
     /// Intersect the clip with a rect in current units.
     virtual void clipRect(const Rect& r) = 0;
+
+    // ---- kept pixels ------------------------------------------------------------------------
+    // A painter that draws on a target it keeps between frames may also keep pixels of its own
+    // under a key, to put back later for the price of a copy. One that keeps none (the
+    // defaults) refuses beginCache and has no caches, and the runtime then draws directly.
+    using CacheKey = std::uint64_t;
+
+    /// Starts drawing into the kept pixels under `key` instead of the target: the target's
+    /// device pixels that `bounds` (current units) touches, rounded out to whole pixels,
+    /// transparent at first, with the current transform and alpha; what `key` held before is
+    /// replaced. False (and drawing stays on the target) when the painter keeps no pixels or
+    /// is already drawing into a cache. Every true is followed by one endCache().
+    virtual bool beginCache(CacheKey key, const Rect& bounds) {
+        (void)key, (void)bounds;
+        return false;
+    }
+    /// Ends drawing into the cache; the transform, alpha and clip are the target's again.
+    virtual void endCache() {}
+    virtual bool hasCache(CacheKey key) const {
+        (void)key;
+        return false;
+    }
+    /// Puts the kept pixels back at the device pixels they were drawn for, replacing what is
+    /// there, inside the current clip (the current transform and alpha do not apply); while
+    /// drawing into another cache, into that one where the two overlap. False when nothing is
+    /// kept under `key`.
+    virtual bool drawCache(CacheKey key) {
+        (void)key;
+        return false;
+    }
+    virtual void dropCache(CacheKey key) { (void)key; }
+    /// Keeps a copy of the target's pixels that `bounds` (current units) touches, rounded out
+    /// to whole pixels, under `key` (replacing what it held). False when the painter keeps no
+    /// pixels or is drawing into a cache.
+    virtual bool keepTarget(CacheKey key, const Rect& bounds) {
+        (void)key, (void)bounds;
+        return false;
+    }
 };
 
 } // namespace rt

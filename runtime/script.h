@@ -1,7 +1,8 @@
 // Play scripts: one command a line, '#' starts a comment. They drive the stage through real
 // pointer events, as a player would, on virtual time. Generic commands and expectations live
 // here; the game adds its own expectations (var, root, bar, count ...) and the platform its
-// commands (net, app, key, video) through the two interfaces below.
+// commands (net, app, key, video) through the two interfaces below; `expect sound NAME` and
+// `expect sounds NAME...` read what a host heard (SoundExpectations, at the end).
 #pragma once
 
 #include "stage.h"
@@ -34,7 +35,9 @@ public:
 
 /// `include FILE` (a path relative to the including script) splices another script's commands
 /// in its place, each keeping its own FILE:LINE. `read` returns a file's text or throws
-/// std::runtime_error; includes nest at most 8 deep.
+/// std::runtime_error; includes nest at most 8 deep, and one expansion reads at most 10000
+/// included files and makes at most 1000000 commands (a ScriptError beyond), so that files
+/// that include each other many times over cannot run a reader out of time or memory.
 void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
                     const std::vector<std::string>& extraVerbs = {});
 
@@ -78,6 +81,9 @@ struct RunOptions {
     /// std::runtime_error when the file cannot be written.
     std::function<void(Stage&, const std::string& path)> writePng;
     std::function<void(const std::string&)> out; ///< one line per expectation
+    /// Called after every advance of time and every flush of input the runner makes, where a
+    /// live platform would draw; null: nothing is called.
+    std::function<void(Stage&)> afterStep;
 };
 
 /// Runs the commands in order on the stage's virtual time. Exit codes: 0 all held, 1 an
@@ -95,5 +101,21 @@ std::vector<Clip*> resolve(Stage& stage, const std::string& path);
 
 /// Words joined back into script text, quoting those that need it ("a b", "", "x#y").
 std::string joinWords(const std::vector<std::string>& words);
+
+/// What a host heard, for play scripts: `expect sound NAME` holds when NAME was started since
+/// every sound was last stopped (or since the start); `expect sounds NAME...` when exactly those
+/// were started since then, in that order (`expect sounds` alone: none was, silence). A sound
+/// counts as started when the runtime handed it to the host (a keyframe or a tap, with the
+/// sound switch on); a loop started again while it plays counts again. Stopping every sound
+/// (going to the background, the offline notice, the hint offer, the sound switch turned off)
+/// empties the list. The host keeps the list; `sinceStop` must outlive the provider.
+class SoundExpectations : public Expectations {
+public:
+    explicit SoundExpectations(const std::vector<std::string>& sinceStop) : since_(sinceStop) {}
+    std::optional<Check> check(const std::vector<std::string>& words) override;
+
+private:
+    const std::vector<std::string>& since_;
+};
 
 } // namespace rt::script

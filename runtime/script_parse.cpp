@@ -88,17 +88,31 @@ std::string joinWords(const std::vector<std::string>& words) {
 
 namespace {
 
-void expandInto(std::vector<Command>& out, const Script& script, int depth,
+constexpr int kMaxIncludeDepth = 8;
+constexpr std::size_t kMaxIncludedFiles = 10000;
+constexpr std::size_t kMaxExpandedCommands = 1000000;
+
+void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script& script, int depth,
                 const std::function<std::string(const std::string&)>& read,
                 const std::vector<std::string>& extraVerbs) {
     for (const Command& cmd : script.commands) {
+        auto whereIs = [&] {
+            return (cmd.file.empty() ? script.file : cmd.file) + ":" + std::to_string(cmd.line);
+        };
         if (cmd.verb != "include") {
+            if (out.size() >= kMaxExpandedCommands)
+                throw ScriptError(whereIs() + ": the script and its includes make more than " +
+                                  std::to_string(kMaxExpandedCommands) + " commands");
             out.push_back(cmd);
             if (out.back().file.empty()) out.back().file = script.file;
             continue;
         }
-        std::string where = (cmd.file.empty() ? script.file : cmd.file) + ":" + std::to_string(cmd.line);
-        if (depth >= 8) throw ScriptError(where + ": includes nest deeper than 8");
+        std::string where = whereIs();
+        if (depth >= kMaxIncludeDepth)
+            throw ScriptError(where + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth));
+        if (++filesRead > kMaxIncludedFiles)
+            throw ScriptError(where + ": includes read more than " +
+                              std::to_string(kMaxIncludedFiles) + " files");
         std::string dir = script.file;
         size_t slash = dir.find_last_of('/');
         dir = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
@@ -109,7 +123,7 @@ void expandInto(std::vector<Command>& out, const Script& script, int depth,
         } catch (const std::exception& e) {
             throw ScriptError(where + ": include " + cmd.args[0] + ": " + e.what());
         }
-        expandInto(out, parse(text, path, extraVerbs), depth + 1, read, extraVerbs);
+        expandInto(out, filesRead, parse(text, path, extraVerbs), depth + 1, read, extraVerbs);
     }
 }
 
@@ -118,7 +132,8 @@ void expandInto(std::vector<Command>& out, const Script& script, int depth,
 void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
                     const std::vector<std::string>& extraVerbs) {
     std::vector<Command> out;
-    expandInto(out, script, 0, read, extraVerbs);
+    std::size_t filesRead = 0;
+    expandInto(out, filesRead, script, 0, read, extraVerbs);
     script.commands = std::move(out);
 }
 

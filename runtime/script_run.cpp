@@ -62,6 +62,17 @@ class Runner {
         if (opts_.out) opts_.out(line);
     }
 
+    // Every change the runner makes to the stage goes through these two, so that the
+    // afterStep hook sees each state a live platform would draw.
+    void flush() {
+        stage_.flushInput();
+        if (opts_.afterStep) opts_.afterStep(stage_);
+    }
+    void advance(double ms) {
+        stage_.advance(ms);
+        if (opts_.afterStep) opts_.afterStep(stage_);
+    }
+
     /// False when an expectation failed (its FAIL line is written).
     bool exec(const Command& cmd) {
         const std::string& v = cmd.verb;
@@ -79,17 +90,17 @@ class Runner {
             Point p = aimAt(a[0]);
             requireUp("press");
             stage_.pointerDown(p);
-            stage_.flushInput();
+            flush();
         } else if (v == "release") {
             if (!stage_.pointerIsDown()) throw bad("release: the pointer is not down");
             stage_.pointerUp(stage_.pointer());
-            stage_.flushInput();
+            flush();
         } else if (v == "moveto") {
             stage_.pointerMove(aimAt(a[0]));
-            stage_.flushInput();
+            flush();
         } else if (v == "moveat") {
             stage_.pointerMove(stagePoint(a[0], a[1]));
-            stage_.flushInput();
+            flush();
         } else if (v == "drag") {
             drag(a[0], a[1]);
         } else if (v == "steer") {
@@ -120,11 +131,11 @@ class Runner {
         // a boundary.
         while (ms > 1e-9) {
             double step = std::min(ms, std::max(stage_.msToNextFrame(), 1e-3));
-            stage_.advance(step);
+            advance(step);
             ms -= step;
         }
     }
-    void oneFrame() { stage_.advance(std::max(stage_.msToNextFrame(), 1e-3)); }
+    void oneFrame() { advance(std::max(stage_.msToNextFrame(), 1e-3)); }
 
     // ---- pointer ------------------------------------------------------------------------
 
@@ -164,7 +175,7 @@ class Runner {
         requireUp("tap");
         stage_.pointerDown(p);
         stage_.pointerUp(p);
-        stage_.flushInput();
+        flush();
     }
 
     bool tapUntil(const std::string& path, const detail::Until& u) {
@@ -193,13 +204,13 @@ class Runner {
         Point a = aimAt(from), b = aimAt(to);
         requireUp("drag");
         stage_.pointerDown(a);
-        stage_.flushInput();
+        flush();
         for (int i = 1; i <= detail::kDragSteps; ++i) {
             stage_.pointerMove(lerp(a, b, double(i) / detail::kDragSteps));
             oneFrame();
         }
         stage_.pointerUp(b);
-        stage_.flushInput();
+        flush();
     }
 
     void steer(const std::vector<std::string>& paths) {
@@ -221,7 +232,7 @@ class Runner {
         requireUp("steer");
         Point cur = aimAt(way[0].ref.get(), way[0].path);
         stage_.pointerDown(cur);
-        stage_.flushInput();
+        flush();
         for (size_t k = 1; k < way.size(); ++k) {
             Clip* c = way[k].ref.get();
             if (!c) throw bad(way[k].path + " was removed while steering towards it");
@@ -235,7 +246,7 @@ class Runner {
             cur = target;
         }
         stage_.pointerUp(cur);
-        stage_.flushInput();
+        flush();
     }
 
     // ---- expectations -------------------------------------------------------------------

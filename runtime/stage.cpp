@@ -1,6 +1,7 @@
 #include "stage.h"
 
 #include "clip_internals.h"
+#include "sound_cue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,9 @@ std::shared_ptr<Clip> ClipFactory::make(const std::string& className) const {
 }
 
 Stage::Stage(const Library& lib, const ClipFactory& factory, Host& host)
-    : lib_(lib), factory_(factory), host_(host) {}
+    : lib_(lib), factory_(factory), host_(host), backdrop_(std::make_unique<Backdrop>()) {
+    damage_.addAll();
+}
 
 Stage::~Stage() {
     if (root_) ClipInternals::destroyTree(*root_);
@@ -35,7 +38,7 @@ Clip* Stage::setRoot(const std::string& className) {
     ClipInternals::construct(*root_);
     ClipInternals::enterFrame(*root_, 1, true);
     --dispatchDepth_;
-    dirty_ = true;
+    damage_.addAll();
     return root_.get();
 }
 
@@ -74,8 +77,7 @@ void Stage::followDrag() {
 void Stage::handleInput(const QueuedInput& in) {
     if (in.down || in.up || in.move) {
         pointer_ = in.pos;
-        followDrag();
-        markDirty(); // the cursor and anything that follows the pointer may change
+        followDrag(); // a dragged clip's move is its own damage; the cursor is the host's
     }
     if (in.down) {
         pointerDown_ = true;
@@ -112,6 +114,13 @@ void Stage::dispatchPointer(EventType type, Clip* target, Point pos) {
     // The chain is fixed before any handler runs; a clip removed meanwhile hears nothing.
     std::vector<ClipRef> chain;
     for (Clip* c = target; c; c = c->parent()) chain.push_back(c->ref());
+    // The first clip up the chain that answers the event gives its class's tap sound, before
+    // any handler runs (a handler may stop every sound, or switch sound off).
+    for (Clip* c = target; c; c = c->parent()) {
+        if (!c->hasHandlers(type)) continue;
+        if (!c->clipClass().tapSound.empty()) sound::cue(host_, c->clipClass().tapSound);
+        break;
+    }
     for (auto& r : chain) {
         Clip* c = r.get();
         if (!c) continue;
@@ -195,7 +204,7 @@ void Stage::advance(double ms) {
     }
     nowMs_ += std::max(0.0, ms);
     scheduler_.runUntil(nowMs_);
-    if (tweens_.anyRunning()) tweens_.advance(ms), markDirty();
+    if (tweens_.anyRunning()) tweens_.advance(ms);
     std::int64_t due = framesAt(nowMs_);
     if (due - framesRun_ > kMaxFramesPerTick) framesRun_ = due - kMaxFramesPerTick;
     while (framesRun_ < due) {
@@ -233,11 +242,6 @@ bool Stage::busy(double withinMs) const {
     std::vector<ClipRef> playing;
     ClipInternals::collectPlaying(*root_, playing);
     return !playing.empty();
-}
-
-void Stage::render(Painter& p) {
-    if (root_) ClipInternals::render(*root_, p);
-    dirty_ = false;
 }
 
 } // namespace rt

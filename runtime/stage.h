@@ -9,11 +9,14 @@
 //      that was playing at the start of that frame step advances one frame (display order,
 //      parents before children), then the stage's EnterFrame handlers run;
 //   5. deferred destruction of removed clips.
-// Drawing is separate (render), so platforms draw only when needsRedraw() says so.
+// Drawing is separate. Between ticks a platform takes the damage (the stage rects whose pixels
+// changed since it last drew) and draws only those, each with render(painter, rect), onto the
+// pixels it kept; a still frame has no damage and draws nothing.
 // Anything added during a step starts on a later step; anything removed never fires again.
 #pragma once
 
 #include "clip.h"
+#include "damage.h"
 #include "events.h"
 #include "host.h"
 #include "library.h"
@@ -29,6 +32,9 @@
 #include <string>
 
 namespace rt {
+
+struct Backdrop;
+struct Layout;
 
 /// Makes the C++ object for a clip class: behaviour classes register here by class name;
 /// classes without one get a plain Clip.
@@ -107,9 +113,27 @@ public:
     bool busy(double withinMs) const;
 
     // ---- drawing ------------------------------------------------------------------------
+    /// What changed on screen since the last takeDamage() or full render(), and forget it:
+    /// empty when nothing did. A clip's change of transform, alpha, visibility, z-order, frame
+    /// content or text gives the stage rects it covered and covers; a new or removed clip
+    /// its rect. Everything after setRoot() or markDirty().
+    Damage takeDamage();
+    /// Whether takeDamage() would give anything.
+    bool needsRedraw();
+    /// The next damage is everything (the platform lost its pixels).
+    void markDirty() { damage_.addAll(); }
+    /// Draws the whole tree, directly; clears the damage. The target is not cleared first.
     void render(Painter& p);
-    bool needsRedraw() const { return dirty_; }
-    void markDirty() { dirty_ = true; }
+    /// Draws the stage's black and every item that meets `clip` (stage units; whole device
+    /// pixels, see toStage), clipped to it, onto what the painter kept: the pixels outside
+    /// `clip` are not touched and those inside come out as render(p) over black makes them.
+    /// Keeps the damage for takeDamage(). With a painter that keeps caches, the still part of
+    /// the picture comes from the backdrop cache (runtime/draw_pass.h).
+    void render(Painter& p, const Rect& clip);
+    /// A platform's frame, when it keeps its pixels between frames: takes the damage and draws
+    /// each rect of it, rounded out to whole device pixels (stage units scaled by sx, sy onto a
+    /// target of w x h pixels). Returns the pixel rects drawn; none on a still frame.
+    std::vector<PixelRect> drawDamage(Painter& p, double sx, double sy, int w, int h);
 
     /// Topmost clip that would receive a press at this point (honours the pointer switches),
     /// or nullptr for the bare stage.
@@ -133,6 +157,19 @@ private:
     void dispatchStage(EventType type, Point pos, int key, Clip* target);
     void stepFrame();
     void retire(std::shared_ptr<Clip> c);
+    /// A rect changed on screen because of `source`; voids the memos it meets from outside.
+    void addDamage(const Rect& r, const Clip& source);
+    /// Brings every clip's draw state up to date, adding to damage_.
+    void collect();
+    /// Makes the backdrop fit the tree as it now stands, if the painter keeps caches; false
+    /// when there is none to draw from.
+    bool readyBackdrop(Painter& p);
+    void buildBackdrop(Painter& p, Layout layout);
+    void dropBackdrop(Painter& p);
+    /// The floats' states for this collection, and which of them to memoize.
+    void readyMemos(Painter& p);
+    /// At the end of a frame: keeps the finished pictures of the states due.
+    void captureMemos(Painter& p);
     void followDrag();
 
     const Library& lib_;
@@ -159,7 +196,10 @@ private:
     double nowMs_ = 0;
     std::int64_t framesRun_ = 0;
     bool inFrameStep_ = false;
-    bool dirty_ = true;
+
+    DamageAccumulator damage_;
+    std::uint64_t collections_ = 0;
+    std::unique_ptr<Backdrop> backdrop_;
     int dispatchDepth_ = 0;
     std::vector<std::shared_ptr<Clip>> graveyard_;
 };

@@ -73,7 +73,10 @@ if [ ${#todo[@]} -gt 0 ]; then
 fi
 
 # ---- link -----------------------------------------------------------------------------------
-if [ ! -f "$out/tollivar.js" ] || [ -n "$(find "${objects[@]}" -newer "$out/tollivar.js" | head -1)" ]; then
+# Linked again when an object is newer, or a source came or went.
+listfile="$out/obj/objects"
+if [ ! -f "$out/tollivar.js" ] || [ "$(cat "$listfile" 2>/dev/null)" != "${objects[*]}" ] ||
+   [ -n "$(find "${objects[@]}" -newer "$out/tollivar.js" | head -1)" ]; then
   echo "build-web: linking"
   rm -f "$out/tollivar.js" "$out/tollivar.wasm"
   # -Oz, LTO and emmalloc: about 15% less to download than -Os, at no measurable frame cost.
@@ -81,6 +84,7 @@ if [ ! -f "$out/tollivar.js" ] || [ -n "$(find "${objects[@]}" -newer "$out/toll
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sMALLOC=emmalloc \
     -sEXPORTED_RUNTIME_METHODS=ccall ||
     { rm -f "$out/tollivar.js" "$out/tollivar.wasm"; exit 1; }
+  echo "${objects[*]}" > "$listfile"
 fi
 
 # ---- content packages -------------------------------------------------------------------------
@@ -89,9 +93,11 @@ package() { # CONTENT ROOT DESTDIR: DESTDIR/tollivar.data and DESTDIR/tollivar-d
   stage=$(mktemp -d)
   node tools/strip-json-space.mjs "$from" "$stage/content"
   printf '{"root": "%s"}\n' "$cls" > "$stage/build.json"
+  # The packager reminds on standard error of what the link above does; errors still show.
   (cd "$dest" && python3 /usr/share/emscripten/tools/file_packager.py tollivar.data \
      --preload "$stage/content@/content" "$stage/build.json@/build.json" \
-     --js-output=tollivar-data.js --no-node >/dev/null)
+     --js-output=tollivar-data.js --no-node >/dev/null 2>"$stage/log") ||
+    { cat "$stage/log" >&2; rm -rf "$stage"; exit 1; }
   rm -rf "$stage"
 }
 package "$content" "$root" "$out"

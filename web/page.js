@@ -61,9 +61,10 @@ var TollivarPage = (function () {
     });
   };
 
-  // The query "video=scripted": the local video service answers play scripts only, as headless.
-  api.scriptedVideo = function () {
-    return /[?&]video=scripted(&|$)/.test(window.location.search);
+  // Test settings in the page's query (players never need them): "video=scripted", the local
+  // video service answers play scripts only; "clock=script", only play scripts move the clock.
+  api.query = function (key) {
+    return new URLSearchParams(window.location.search).get(key) || '';
   };
 
   api.setCursor = function (kind) {
@@ -262,9 +263,9 @@ var Module = {
 
 // The test hook: play scripts, the root's label and clip positions, straight from the game.
 window.tollivar = (function () {
-  function call(name, arg) {
+  function call(name) {
     if (!Module.calledRun) throw new Error('tollivar: the game has not started');
-    var args = arg === undefined ? [] : [String(arg)];
+    var args = Array.prototype.slice.call(arguments, 1).map(String);
     var types = args.map(function () { return 'string'; });
     var r = JSON.parse(Module.ccall(name, 'string', types, args));
     if (r.error && name !== 'tv_web_centre_of') throw new Error('tollivar: ' + r.error);
@@ -274,15 +275,18 @@ window.tollivar = (function () {
     ready: TollivarPage.ready,
     get firstFrameMs() { return TollivarPage.firstFrameMs; },
     get error() { return TollivarPage.error; },
-    /// {code, lines, shots}: code 0 all held, 1 an expectation failed, 2 a script error;
-    /// shots maps each `shot NAME` to a PNG data URL of the 960x640 stage.
-    runScript: function (text) {
-      var r = call('tv_web_run_script', text);
+    // {code, lines, shots}: code 0 all held, 1 an expectation failed, 2 a script error;
+    // shots maps each `shot NAME` to a PNG data URL of the 960x640 stage. options.file names
+    // the script in messages and is where its includes are resolved from; options.files holds
+    // the text of each file an include may name, by that resolved path.
+    runScript: function (text, options) {
+      var o = options || {};
+      var r = call('tv_web_run_script', text, o.file || 'page', JSON.stringify(o.files || {}));
       r.shots = TollivarPage.shots;
       return r;
     },
     label: function () { return call('tv_web_label').label; },
-    /// {x, y, shown} in stage units, or {error}.
+    // {x, y, shown} in stage units, or {error}.
     centreOf: function (path) { return call('tv_web_centre_of', path); },
     state: function () { return call('tv_web_state'); },
   };

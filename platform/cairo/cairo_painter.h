@@ -1,6 +1,7 @@
 // rt::Painter over a Cairo context, shared by the desktop window and the headless PNG writer.
 #pragma once
 
+#include "platform/cairo/cairo_caches.h"
 #include "runtime/painter.h"
 
 #include <cairo.h>
@@ -15,9 +16,13 @@
 /// state: a non-invertible or non-finite transform hides everything until the matching
 /// restore(), paths with non-finite points are skipped, invalid UTF-8 is replaced, and an
 /// unmatched restore() is ignored.
+///
+/// With `caches`, the painter keeps pixels there (rt::Painter's caches), as long as it draws on
+/// an image surface: a cache is an image of the target's device pixels under the bounds, put
+/// back by a plain copy.
 class CairoPainter : public rt::Painter {
   public:
-    explicit CairoPainter(cairo_t* cr);
+    explicit CairoPainter(cairo_t* cr, CairoCaches* caches = nullptr);
     ~CairoPainter() override;
 
     void save() override;
@@ -28,6 +33,13 @@ class CairoPainter : public rt::Painter {
     void strokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
     void fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) override;
     void clipRect(const rt::Rect& r) override;
+
+    bool beginCache(CacheKey key, const rt::Rect& bounds) override;
+    void endCache() override;
+    bool hasCache(CacheKey key) const override;
+    bool drawCache(CacheKey key) override;
+    void dropCache(CacheKey key) override;
+    bool keepTarget(CacheKey key, const rt::Rect& bounds) override;
 
     double alpha() const { return state_.alpha; }
     /// Number of save() calls not yet matched by restore().
@@ -42,8 +54,18 @@ class CairoPainter : public rt::Painter {
     bool setPath(const rt::Path& path);
     /// Sets the source for `paint` at the current alpha; false when nothing would show.
     bool setSource(const rt::Paint& paint);
+    /// Sends drawing to a cache entry, the current transform moved to its pixels.
+    bool enterCache(const CairoCaches::Entry& e);
+    /// The target pixels `bounds` touches, rounded out and clipped to the target; nullptr
+    /// unless the target is an image surface.
+    cairo_surface_t* devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h) const;
 
     cairo_t* cr_;
     State state_;
     std::vector<State> stack_;
+    CairoCaches* caches_;
+    cairo_t* target_ = nullptr; ///< while drawing into a cache: the target's context
+    int cacheX_ = 0, cacheY_ = 0; ///< while drawing into a cache: its target position
+    State targetState_;
+    std::vector<State> targetStack_;
 };

@@ -37,10 +37,13 @@ void DesktopHost::setKeepAwake(bool on) {
         SDL_EnableScreenSaver();
 }
 
-// The game has no sounds yet: nothing plays, so there is nothing to stop. Wire these to an
-// audio device once the content carries sounds.
-void DesktopHost::stopAllSounds() {}
-void DesktopHost::playSound(const std::string&) {}
+void DesktopHost::loadSounds(const rt::Library& lib) {
+    std::string error;
+    if (!audio_.open(lib, &error)) debug("audio: " + error + "; the game plays silent");
+}
+
+void DesktopHost::stopAllSounds() { audio_.stopAll(); }
+void DesktopHost::playSound(const std::string& name) { audio_.start(name); }
 
 void DesktopHost::showSystemPointer(bool shown) {
     pointerShown_ = shown;

@@ -1,6 +1,7 @@
 // rt::Host for the SDL2 desktop window.
 #pragma once
 
+#include "platform/desktop/desktop_audio.h"
 #include "runtime/host.h"
 
 #include <SDL.h>
@@ -30,6 +31,10 @@ class DesktopHost : public rt::Host {
     void debug(const std::string& line) override;
 
     bool quitRequested() const { return quitRequested_; }
+    /// Renders the content's sounds and opens the audio output; without one (reported on
+    /// debug) the game plays silent.
+    void loadSounds(const rt::Library& lib);
+    DesktopAudio& audio() { return audio_; }
     /// Called by the window loop once SDL video is up, and before it shuts SDL down.
     void attachVideo();
     void detachVideo();
@@ -48,4 +53,5 @@ class DesktopHost : public rt::Host {
     SDL_Cursor* applied_ = nullptr;
     bool quitRequested_ = false;
     std::vector<pid_t> children_; ///< launched xdg-open processes not yet reaped
+    DesktopAudio audio_;
 };

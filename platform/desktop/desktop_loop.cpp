@@ -50,7 +50,7 @@ class Loop {
     SDL_Window* window_;
     WindowFrame frame_;
     bool quit_ = false;
-    bool redraw_ = true;      ///< the window lost its pixels (resize, expose)
+    bool redraw_ = true;      ///< the window lost its pixels (resize, expose): present again
     bool drawFailed_ = false; ///< a drawing failure was reported; later ones stay quiet
     std::optional<bool> active_;
     std::optional<SDL_FingerID> finger_; ///< the one touch that acts as the pointer
@@ -101,11 +101,12 @@ double Loop::idleMs(double now) const {
     return std::clamp(wait, 0.0, netPollMs_);
 }
 
+// Only the damage is drawn and uploaded; a still frame draws and presents nothing. While the
+// window is minimized the damage waits and is drawn once it is restored.
 void Loop::present() {
-    if (!stage_.needsRedraw() && !redraw_) return;
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return; // drawn once restored
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
     std::string error;
-    if (!frame_.draw(stage_, error)) {
+    if (!frame_.draw(stage_, redraw_, error)) {
         if (!drawFailed_) host_.debug("window: " + error);
         drawFailed_ = true;
     }

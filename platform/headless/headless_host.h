@@ -1,5 +1,6 @@
 // rt::Host for headless runs (play scripts, gallery, tests): records every request instead of
-// acting on it, and fakes one network interface that scripts switch.
+// acting on it (the sounds it is asked to play are its recording sink), and fakes one network
+// interface that scripts switch.
 #pragma once
 
 #include "runtime/host.h"
@@ -14,8 +15,14 @@ class HeadlessHost : public rt::Host {
 
     std::string cpuArchitecture() override { return architecture; }
     void setKeepAwake(bool on) override { keepAwake_ = on; }
-    void stopAllSounds() override { ++stopAllSoundsCalls_; }
-    void playSound(const std::string& name) override { sounds_.push_back(name); }
+    void stopAllSounds() override {
+        ++stopAllSoundsCalls_;
+        sinceStop_.clear();
+    }
+    void playSound(const std::string& name) override {
+        sounds_.push_back(name);
+        sinceStop_.push_back(name);
+    }
     void showSystemPointer(bool shown) override { pointerShown_ = shown; }
     void setCursor(rt::Cursor c) override { cursor_ = c; }
     /// One interface, "wlan0", active until setNetwork(false).
@@ -31,6 +38,8 @@ class HeadlessHost : public rt::Host {
     bool keepAwake() const { return keepAwake_; }
     int stopAllSoundsCalls() const { return stopAllSoundsCalls_; }
     const std::vector<std::string>& sounds() const { return sounds_; } ///< in order played
+    /// The sounds started since the last stopAllSounds (or since the start), in order.
+    const std::vector<std::string>& soundsSinceStop() const { return sinceStop_; }
     bool pointerShown() const { return pointerShown_; }
     rt::Cursor cursor() const { return cursor_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }  ///< oldest first
@@ -41,6 +50,7 @@ class HeadlessHost : public rt::Host {
     bool keepAwake_ = false;
     int stopAllSoundsCalls_ = 0;
     std::vector<std::string> sounds_;
+    std::vector<std::string> sinceStop_;
     bool pointerShown_ = true;
     rt::Cursor cursor_ = rt::Cursor::Arrow;
     std::vector<std::string> urls_;

@@ -55,9 +55,11 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
 
     HeadlessCommands headlessCommands(stage, host);
     HeadlessExpectations headlessExpectations(host);
+    rt::script::SoundExpectations soundExpectations(host.soundsSinceStop());
     std::vector<rt::script::Commands*> allCommands{&headlessCommands};
     allCommands.insert(allCommands.end(), commands.begin(), commands.end());
-    std::vector<rt::script::Expectations*> allExpectations{&headlessExpectations};
+    std::vector<rt::script::Expectations*> allExpectations{&headlessExpectations,
+                                                           &soundExpectations};
     allExpectations.insert(allExpectations.end(), expectations.begin(), expectations.end());
 
     std::vector<std::string> verbs;

@@ -12,8 +12,9 @@
 void launchHeadless(rt::Stage& stage);
 
 /// Reads, parses and runs a play script on the stage (its root built and launched), printing
-/// one line per expectation to standard output. The headless commands and expectations are
-/// always there; `expectations` and `commands` add others (the game's, a video service's).
+/// one line per expectation to standard output. The headless commands and expectations (and
+/// `expect sound`/`sounds` on what the host heard) are always there; `expectations` and
+/// `commands` add others (the game's, a video service's).
 /// With `render`, `shot NAME` writes SHOTSDIR/NAME.png (SHOTSDIR is created; empty: shots are
 /// skipped); without, shots do nothing. Returns 0, 1 or 2 as rt::script::run; an unreadable
 /// file is a script error (2).

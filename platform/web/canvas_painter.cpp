@@ -7,6 +7,7 @@
 
 // Replays a recorded frame on the target's context (web/page.js, TollivarPage.draw). Texts are
 // decoded here, as the page wants them: UTF-8 with bad bytes shown as U+FFFD.
+// clang-format off
 EM_JS(void, tv_js_draw,
       (int target, const double* cmds, int count, const char* texts, const int* offsets,
        int textCount),
@@ -21,6 +22,7 @@ EM_JS(void, tv_js_draw,
           }
           TollivarPage.draw(target, HEAPF64.subarray(cmds >> 3, (cmds >> 3) + count), list);
       });
+// clang-format on
 
 namespace {
 

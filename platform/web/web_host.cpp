@@ -3,12 +3,14 @@
 #include <emscripten/emscripten.h>
 
 // The page's half of each call lives in web/page.js (TollivarPage); these are the crossings.
+// clang-format off
 EM_JS(int, tv_js_is_phone_or_tablet, (), { return TollivarPage.isPhoneOrTablet() ? 1 : 0; });
 EM_JS(void, tv_js_keep_awake, (int on), { TollivarPage.keepAwake(!!on); });
 EM_JS(void, tv_js_set_cursor, (int kind), { TollivarPage.setCursor(kind); });
 EM_JS(int, tv_js_online, (), { return navigator.onLine === false ? 0 : 1; });
 EM_JS(void, tv_js_open_url, (const char* url), { TollivarPage.openUrl(UTF8ToString(url)); });
 EM_JS(void, tv_js_debug, (const char* line), { console.log(UTF8ToString(line)); });
+// clang-format on
 
 namespace {
 enum CursorKind { kDefault = 0, kHand = 1, kNone = 2 };

@@ -1,6 +1,7 @@
 // rt::Host in a browser page: navigator, window.open, the Screen Wake Lock and the console.
 #pragma once
 
+#include "platform/web/web_audio.h"
 #include "runtime/host.h"
 
 #include <optional>
@@ -17,9 +18,10 @@ class WebHost : public rt::Host {
     /// Holds a screen wake lock while on, where the browser has the API; the browser drops
     /// it when the page is hidden, and the game asks again on activation.
     void setKeepAwake(bool on) override;
-    /// The web build plays no sound yet: nothing ever starts, so both do nothing.
-    void stopAllSounds() override {}
-    void playSound(const std::string&) override {}
+    /// Sounds go to Web Audio (see web_audio.h).
+    void stopAllSounds() override { audio_.stopAll(); }
+    void playSound(const std::string& name) override { audio_.start(name); }
+    WebAudio& audio() { return audio_; }
     void showSystemPointer(bool shown) override;
     void setCursor(rt::Cursor c) override;
     /// One interface, "browser", active while navigator.onLine says so (or as a play script
@@ -56,4 +58,5 @@ class WebHost : public rt::Host {
     bool quitRequested_ = false;
     std::vector<std::string> urls_;
     std::vector<std::string> lines_;
+    WebAudio audio_;
 };

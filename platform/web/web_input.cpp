@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 // The canvas's CSS box in client coordinates: left, top, width, height.
+// clang-format off
 EM_JS(void, tv_js_canvas_box, (const char* selector, double* out), {
     var r = document.querySelector(UTF8ToString(selector)).getBoundingClientRect();
     HEAPF64[out >> 3] = r.left;
@@ -10,14 +11,14 @@ EM_JS(void, tv_js_canvas_box, (const char* selector, double* out), {
     HEAPF64[(out >> 3) + 2] = r.width;
     HEAPF64[(out >> 3) + 3] = r.height;
 });
+// clang-format on
 
 void WebInput::attach(const char* canvasSelector) {
     canvas_ = canvasSelector;
     emscripten_set_mousedown_callback(canvas_, this, true, &WebInput::onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
                                       &WebInput::onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true,
-                                    &WebInput::onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebInput::onMouse);
     emscripten_set_touchstart_callback(canvas_, this, true, &WebInput::onTouch);
     emscripten_set_touchmove_callback(canvas_, this, true, &WebInput::onTouch);
     emscripten_set_touchend_callback(canvas_, this, true, &WebInput::onTouch);
@@ -50,7 +51,8 @@ void WebInput::up(rt::Point p) {
 }
 
 EM_BOOL WebInput::mouse(int type, const EmscriptenMouseEvent& e) {
-    if (finger_ || e.timestamp - lastTouchMs_ < kTouchShadowMs) return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (finger_ || e.timestamp - lastTouchMs_ < kTouchShadowMs)
+        return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
     const rt::Point p = toStage(double(e.clientX), double(e.clientY));
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:

@@ -8,6 +8,7 @@
 
 // Gives the canvas a backing store of its CSS size times devicePixelRatio (each axis at most
 // 4096 pixels). Writes the backing size to out[0..1]; 1 when it changed.
+// clang-format off
 EM_JS(int, tv_js_fit_canvas, (const char* selector, int* out), {
     var c = document.querySelector(UTF8ToString(selector));
     var r = c.getBoundingClientRect();
@@ -23,20 +24,25 @@ EM_JS(int, tv_js_fit_canvas, (const char* selector, int* out), {
     HEAP32[(out >> 2) + 1] = h;
     return changed ? 1 : 0;
 });
+// clang-format on
 
 // The online and offline events call back into the loop (a C function and its argument).
+// clang-format off
 EM_JS(void, tv_js_listen_network, (void* callback, void* self), {
     var call = function() { wasmTable.get(callback)(self); };
     window.addEventListener('online', call);
     window.addEventListener('offline', call);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, tv_js_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, tv_js_first_frame, (), { TollivarPage.firstFrame(); });
 EM_JS(void, tv_js_ended, (), { TollivarPage.ended(); });
+// clang-format on
 
-WebLoop::WebLoop(rt::Stage& stage, WebHost& host, const char* canvasSelector)
-    : stage_(stage), host_(host), canvas_(canvasSelector) {}
+WebLoop::WebLoop(rt::Stage& stage, WebHost& host, const char* canvasSelector, bool realTime)
+    : stage_(stage), host_(host), canvas_(canvasSelector), realTime_(realTime) {}
 
 void WebLoop::start() {
     online_ = host_.online();
@@ -55,7 +61,7 @@ EM_BOOL WebLoop::onFrame(double nowMs, void* self) {
 
 bool WebLoop::frame(double nowMs) {
     if (ended_) return false;
-    const double step = resync_ ? 0 : std::clamp(nowMs - last_, 0.0, kMaxStepMs);
+    const double step = resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, kMaxStepMs);
     resync_ = false;
     last_ = nowMs;
     stage_.advance(step);
@@ -78,10 +84,12 @@ void WebLoop::draw() {
         host_.showSystemPointer(*pointerShown_);
     }
     host_.setCursor(stage_.cursorAtPointer());
+    const double started = emscripten_get_now();
     CanvasPainter painter(CanvasPainter::Target::Screen, double(backingW_) / rt::Stage::kWidth,
                           double(backingH_) / rt::Stage::kHeight);
     stage_.render(painter);
     painter.flush();
+    drawMsTotal_ += emscripten_get_now() - started;
     if (++framesDrawn_ == 1) tv_js_first_frame();
 }
 
@@ -114,7 +122,10 @@ EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
 
 EM_BOOL WebLoop::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     // The back key is not consumed: the browser's own handling of Escape still applies.
-    if (!e->repeat && std::string(e->key) == "Escape")
-        static_cast<WebLoop*>(self)->stage_.keyDown(rt::kKeyBack);
+    auto* loop = static_cast<WebLoop*>(self);
+    if (!e->repeat && std::string(e->key) == "Escape") {
+        loop->stage_.keyDown(rt::kKeyBack);
+        ++loop->backKeys_;
+    }
     return EM_FALSE;
 }

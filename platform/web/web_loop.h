@@ -17,7 +17,8 @@
 /// NetworkChange when navigator.onLine turns (online/offline events); Escape is the back key.
 class WebLoop {
   public:
-    WebLoop(rt::Stage& stage, WebHost& host, const char* canvasSelector);
+    /// Without `realTime` only play scripts move the stage's clock (the frames still draw).
+    WebLoop(rt::Stage& stage, WebHost& host, const char* canvasSelector, bool realTime = true);
     WebLoop(const WebLoop&) = delete;
     WebLoop& operator=(const WebLoop&) = delete;
 
@@ -38,6 +39,9 @@ class WebLoop {
 
     // What the test hook reports.
     int framesDrawn() const { return framesDrawn_; }
+    int backKeys() const { return backKeys_; } ///< Escape presses sent as the back key
+    /// Mean milliseconds of drawing a frame (the stage's drawing and the canvas's replay).
+    double meanDrawMs() const { return framesDrawn_ ? drawMsTotal_ / framesDrawn_ : 0; }
     bool active() const { return active_.value_or(false); }
     const std::vector<std::string>& lifecycleSent() const { return sent_; }
     int backingWidth() const { return backingW_; }
@@ -54,6 +58,7 @@ class WebLoop {
     rt::Stage& stage_;
     WebHost& host_;
     const char* canvas_;
+    const bool realTime_;
     double last_ = 0;
     bool resync_ = true;
     bool ended_ = false;
@@ -61,6 +66,8 @@ class WebLoop {
     bool online_ = true;
     std::optional<bool> pointerShown_;
     int framesDrawn_ = 0;
+    int backKeys_ = 0;
+    double drawMsTotal_ = 0;
     int backingW_ = 0, backingH_ = 0;
     std::vector<std::string> sent_; ///< lifecycle events sent, oldest first (the latest 100)
 };

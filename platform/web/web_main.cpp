@@ -5,9 +5,10 @@
 // the release has one) and /build.json, {"root": CLASS}. The game's root needs the settings;
 // another root (the demo) runs without services unless the package has them.
 //
-// The page address may carry "video=scripted" in its query: the local video service then
-// answers only play scripts' `video` commands, as it does headless, so that a script plays the
-// same in the page as in `tollivar --headless`. Players never need it.
+// Two settings in the page's query make a play script in the page play exactly as in
+// `tollivar --headless` (players never need them): "video=scripted", the local video service
+// answers only the scripts' `video` commands; "clock=script", real time does not move the
+// stage, only the scripts' waits do, from time 0.
 #include "game/game.h"
 #include "game/services/settings.h"
 #include "game/services/video_commands.h"
@@ -24,11 +25,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
+// clang-format off
 EM_JS(void, tv_js_fail, (const char* message), { TollivarPage.fail(UTF8ToString(message)); });
-EM_JS(int, tv_js_scripted_video, (), { return TollivarPage.scriptedVideo() ? 1 : 0; });
+EM_JS(int, tv_js_query_is, (const char* key, const char* value), {
+    return TollivarPage.query(UTF8ToString(key)) === UTF8ToString(value) ? 1 : 0;
+});
+// clang-format on
 
 namespace {
 
@@ -54,7 +60,7 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const std::string& rootC
     auto cfg = std::make_shared<game::ServiceConfig>();
     cfg->settings = game::loadSettings(kSettingsFile);
     cfg->settings.siteAddress = game::resolveSite(cfg->settings.makerSite, "");
-    cfg->scriptedVideo = tv_js_scripted_video() != 0;
+    cfg->scriptedVideo = tv_js_query_is("video", "scripted") != 0;
     return cfg;
 }
 
@@ -68,11 +74,13 @@ rt::ClipFactory makeFactory(const std::string& rootClass) {
 struct App {
     explicit App(const std::string& rootClass)
         : library(rt::loadContentDir(kContentDir)), factory(makeFactory(rootClass)),
-          stage(library, factory, host), input(stage), loop(stage, host, kCanvas),
-          expectations(stage), video(stage) {
+          stage(library, factory, host), input(stage),
+          loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0), expectations(stage),
+          video(stage) {
         if (!library.find(rootClass))
             throw std::runtime_error(std::string(kContentDir) + ": no clip class named '" +
                                      rootClass + "' for the root");
+        host.audio().load(library);
         stage.setRoot(rootClass);
     }
 
@@ -119,11 +127,18 @@ int main() {
 
 extern "C" {
 
-/// {"code": 0|1|2, "lines": [...]} for a play script run in the page.
-EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text) {
+/// {"code": 0|1|2, "lines": [...]} for a play script run in the page. `file` names it in
+/// messages; `files` is a JSON object of the texts its includes may name, by path.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text, const char* file,
+                                                   const char* files) {
     if (!app) return answer(notRunning());
     try {
-        PageScriptResult r = runPageScript(app->stage, app->host, app->loop, text, "page",
+        std::map<std::string, std::string> texts;
+        const nlohmann::json j = nlohmann::json::parse(files);
+        if (!j.is_object()) throw std::invalid_argument("the included files must be an object");
+        for (const auto& [path, body] : j.items())
+            texts[path] = body.get<std::string>();
+        PageScriptResult r = runPageScript(app->stage, app->host, app->loop, text, file, texts,
                                            {&app->expectations}, {&app->video});
         return answer({{"code", r.code}, {"lines", r.lines}});
     } catch (const std::exception& e) {
@@ -144,8 +159,8 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
     try {
         std::vector<rt::Clip*> found = rt::script::resolve(app->stage, path);
         if (found.size() != 1)
-            return answer({{"error", std::string(path) + " names " +
-                                         std::to_string(found.size()) + " clips"}});
+            return answer({{"error", std::string(path) + " names " + std::to_string(found.size()) +
+                                         " clips"}});
         rt::Point c = found[0]->boundsOnStage().centre();
         return answer({{"x", c.x}, {"y", c.y}, {"shown", found[0]->shownOnStage()}});
     } catch (const std::exception& e) {
@@ -167,7 +182,9 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
         {"presses", app->input.presses()},
         {"releases", app->input.releases()},
         {"lifecycle", app->loop.lifecycleSent()},
+        {"backKeys", app->loop.backKeys()},
         {"framesDrawn", app->loop.framesDrawn()},
+        {"meanDrawMs", app->loop.meanDrawMs()},
         {"backing", {app->loop.backingWidth(), app->loop.backingHeight()}},
         {"now", s.now()},
         {"opened", app->host.openedUrls()},

@@ -8,8 +8,10 @@
 #include <stdexcept>
 
 // Keeps the shot canvas's picture as a PNG data URL under its name.
+// clang-format off
 EM_JS(void, tv_js_keep_shot, (const char* name), { TollivarPage.keepShot(UTF8ToString(name)); });
 EM_JS(void, tv_js_clear_shots, (), { TollivarPage.shots = {}; });
+// clang-format on
 
 namespace {
 
@@ -78,12 +80,14 @@ std::optional<rt::script::Check> WebExpectations::check(const std::vector<std::s
 
 PageScriptResult runPageScript(rt::Stage& stage, WebHost& host, WebLoop& loop,
                                const std::string& text, const std::string& file,
+                               const std::map<std::string, std::string>& files,
                                const std::vector<rt::script::Expectations*>& expectations,
                                const std::vector<rt::script::Commands*>& commands) {
     PageScriptResult result;
     WebCommands webCommands(stage, host, loop);
     WebExpectations webExpectations(host);
-    std::vector<rt::script::Expectations*> allExpectations{&webExpectations};
+    rt::script::SoundExpectations sounds(host.audio().sinceStop());
+    std::vector<rt::script::Expectations*> allExpectations{&webExpectations, &sounds};
     allExpectations.insert(allExpectations.end(), expectations.begin(), expectations.end());
     std::vector<rt::script::Commands*> allCommands{&webCommands};
     allCommands.insert(allCommands.end(), commands.begin(), commands.end());
@@ -109,6 +113,14 @@ PageScriptResult runPageScript(rt::Stage& stage, WebHost& host, WebLoop& loop,
 
     try {
         rt::script::Script script = rt::script::parse(text, file, verbs);
+        rt::script::expandIncludes(
+            script,
+            [&](const std::string& path) {
+                auto it = files.find(path);
+                if (it == files.end()) throw std::runtime_error("not among the files handed in");
+                return it->second;
+            },
+            verbs);
         result.code = rt::script::run(stage, script, opts, allExpectations, allCommands);
     } catch (const rt::script::ScriptError& e) {
         result.lines.emplace_back(e.what());

@@ -7,6 +7,7 @@
 #include "platform/web/web_loop.h"
 #include "runtime/script.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,13 @@ struct PageScriptResult {
     std::vector<std::string> lines; ///< one per expectation, then the failure or error line
 };
 
-/// Parses and runs `text` (named `file` in messages). `shot NAME` draws the stage at 960x640
-/// on the page's shot canvas and keeps it as TollivarPage.shots[NAME] (a PNG data URL).
+/// Parses and runs `text` (named `file` in messages); `include FILE` reads the text of FILE
+/// (resolved against `file`'s folder, as from disk) from `files`. `shot NAME` draws the stage at
+/// 960x640 on the page's shot canvas and keeps it as TollivarPage.shots[NAME] (a PNG data URL).
 /// `expectations` and `commands` (the game's) are asked after the web ones. Afterwards the
 /// network is the browser's again and the loop's clock skips the script's time.
 PageScriptResult runPageScript(rt::Stage& stage, WebHost& host, WebLoop& loop,
                                const std::string& text, const std::string& file,
+                               const std::map<std::string, std::string>& files,
                                const std::vector<rt::script::Expectations*>& expectations = {},
                                const std::vector<rt::script::Commands*>& commands = {});

@@ -47,6 +47,14 @@ TEST(Options, ModesAndValues) {
     EXPECT_EQ(g.mode, Options::Mode::Gallery);
     EXPECT_EQ(g.galleryDir, "/tmp/g");
     EXPECT_EQ(g.settingsFile, "s.json");
+
+    Options arm = parse({"--headless", "--script", "a.play", "--arch", "ARM"});
+    EXPECT_EQ(arm.arch, "ARM");
+    EXPECT_EQ(h.arch, "") << "the headless host's own default";
+
+    Options s = parse({"--sounds", "/tmp/wav", "--content", "c"});
+    EXPECT_EQ(s.mode, Options::Mode::Sounds);
+    EXPECT_EQ(s.soundsDir, "/tmp/wav");
 }
 
 TEST(Options, FaultsNameTheOption) {
@@ -66,6 +74,9 @@ TEST(Options, FaultsNameTheOption) {
         {{"--gallery", "g", "--headless", "--script", "a"}, "--gallery runs on its own"},
         {{"--root", "A", "--root", "B"}, "--root is given twice"},
         {{"--headless=yes", "--script", "a"}, "--headless takes no value"},
+        {{"--arch", "ARM"}, "--arch belongs to --headless --script FILE"},
+        {{"--sounds", "d", "--headless", "--script", "a"}, "--sounds runs on its own"},
+        {{"--sounds", "d", "--gallery", "g"}, "--gallery and --sounds run one at a time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

@@ -307,8 +307,14 @@ TEST(ContentLoader, HostileBytesGiveAMessageNotACrash) {
 
 // ---- good content -----------------------------------------------------------------------
 
-const char* kGood = R"({ "classes": {
-  "Kid": {},
+const char* kGood = R"({ "sounds": {
+  "creak": { "gain": 0.5, "voices": [
+    { "wave": "saw", "freq": [90, 140], "dur": 0.5, "start": 0.1, "attack": 0.02, "decay": 0.3,
+      "gain": 0.8, "filter": { "type": "bandpass", "freq": 900, "q": 4 } },
+    { "wave": "noise", "dur": 0.2 } ] },
+  "bed": { "loop": true, "voices": [ { "wave": "sine", "freq": 110, "dur": 4 } ] } },
+  "classes": {
+  "Kid": { "tapSound": "bed" },
   "Room": { "frames": 6, "labels": { "in": 1, "open": 4 },
     "layers": [
       { "name": "art", "keys": [
@@ -344,6 +350,30 @@ TEST(ContentLoader, GoodContentRoundTrips) {
     EXPECT_EQ(art.keys[0].endFrame, 2);
     EXPECT_EQ(art.keys[1].endFrame, 4);
     EXPECT_EQ(art.keys[1].sound, "creak");
+    EXPECT_EQ(lib.find("Kid")->tapSound, "bed");
+    const SoundDef* creak = lib.findSound("creak");
+    ASSERT_TRUE(creak);
+    EXPECT_EQ(creak->file, "good.json");
+    EXPECT_EQ(creak->gain, 0.5);
+    EXPECT_FALSE(creak->loop);
+    ASSERT_EQ(creak->voices.size(), 2u);
+    const SoundVoice& saw = creak->voices[0];
+    EXPECT_EQ(saw.wave, Wave::Saw);
+    EXPECT_EQ(saw.freq.from, 90);
+    EXPECT_EQ(saw.freq.to, 140);
+    EXPECT_EQ(saw.start, 0.1);
+    EXPECT_EQ(saw.attack, 0.02);
+    EXPECT_EQ(saw.decay, 0.3);
+    EXPECT_EQ(saw.gain, 0.8);
+    ASSERT_TRUE(saw.filtered);
+    EXPECT_EQ(saw.filter.kind, FilterKind::BandPass);
+    EXPECT_EQ(saw.filter.cutoff.from, 900);
+    EXPECT_EQ(saw.filter.cutoff.to, 900);
+    EXPECT_EQ(saw.filter.q, 4);
+    EXPECT_EQ(creak->voices[1].wave, Wave::Noise);
+    EXPECT_FALSE(creak->voices[1].filtered);
+    EXPECT_DOUBLE_EQ(creak->length(), 0.6) << "the saw ends last, at 0.1 + 0.5 s";
+    EXPECT_TRUE(lib.findSound("bed")->loop);
     EXPECT_TRUE(art.keys[1].shapes.empty());
     EXPECT_EQ(art.keys[2].endFrame, 6) << "the last keyframe runs to the class's last frame";
 

@@ -78,8 +78,7 @@ inline std::size_t matchNumber(const char* first, const char* last, std::chars_f
         }
     }
     // Scientific alone must have its exponent.
-    if (!hex && !general && (fmt & std::chars_format::scientific) != std::chars_format{})
-        return 0;
+    if (!hex && !general && (fmt & std::chars_format::scientific) != std::chars_format{}) return 0;
     return std::size_t(p - first);
 }
 
@@ -95,7 +94,8 @@ inline std::from_chars_result fromChars(const char* first, const char* last, dou
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size()) return {first, std::errc::invalid_argument};
-    if (errno == ERANGE && (std::isinf(v) || v == 0)) return {first + n, std::errc::result_out_of_range};
+    if (errno == ERANGE && (std::isinf(v) || v == 0))
+        return {first + n, std::errc::result_out_of_range};
     value = v;
     return {first + n, std::errc{}};
 }

@@ -1,0 +1,27 @@
+// The bodies of the fuzz targets, shared by the libFuzzer executables (fuzz/*_fuzz.cpp, built
+// with clang by tools/fuzz.sh) and the regression test that replays the inputs kept in
+// fuzz/regressions/ (tests/fuzz/fuzz_regression_test.cpp, built with the rest).
+//
+// Each takes any bytes. Bad input must end in the module's own error (ContentError,
+// SettingsError, ScriptError) and nothing else: any other exception, a crash, a hang or a
+// sanitizer report is a fault.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace fuzz {
+
+/// The bytes as one content file: loadContentText and checkLibrary; when they pass, every
+/// class as the root of a stage, plain and with the game's classes, a few frames advanced and
+/// drawn to a painter that draws nothing.
+void content(const std::uint8_t* data, std::size_t size);
+
+/// The bytes as a settings file: parseSettings, then resolveSite of what it read.
+void settings(const std::uint8_t* data, std::size_t size);
+
+/// The bytes as play scripts: parse, then expandIncludes. A line "#--" splits the bytes into
+/// files 0.play, 1.play, ... that `include N.play` reads, so includes nest and repeat.
+void script(const std::uint8_t* data, std::size_t size);
+
+} // namespace fuzz

@@ -1,0 +1,228 @@
+// Laying out the backdrop (draw_pass.h): which clips are changing, which of them float, where
+// the cut is, whether a backdrop still shows the tree, and the state hash of the memo.
+#include "clip_internals.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace rt {
+
+namespace {
+
+bool startsWith(const ClipPath& p, const ClipPath& prefix) {
+    return p.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), p.begin());
+}
+
+Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
+
+bool inside(const Rect& r, const Rect& outer) {
+    return r.empty() || (r.x >= outer.x && r.y >= outer.y && r.right() <= outer.right() &&
+                         r.bottom() <= outer.bottom());
+}
+
+} // namespace
+
+struct DrawWalk {
+    double now;
+
+    bool changingSelf(const Clip& c) const {
+        const Clip::DrawState& d = c.draw_;
+        return now - d.selfMs < kSettleMs || now - d.selfPrevMs < kRepeatMs;
+    }
+    /// A subtree that settled kRepeatMs ago holds nothing that is still changing.
+    bool changingBelow(const Clip& c) const { return now - c.draw_.subMs < kRepeatMs; }
+    static bool draws(const Clip& c) { return c.visible_ && c.alpha_ > 0; }
+
+    /// The clips changing themselves (not below one that is), visible, in draw order.
+    void changing(const Clip& c, ClipPath& path, std::vector<ClipPath>& out) const {
+        if (!draws(c) || !changingBelow(c)) return;
+        path.push_back(&c);
+        if (changingSelf(c)) out.push_back(path);
+        else
+            for (const auto& it : c.items_)
+                if (it.clip) changing(*it.clip, path, out);
+        path.pop_back();
+    }
+
+    static bool shapesMeet(const Keyframe& k, const Matrix& m, const Rect& e) {
+        for (const auto& s : k.shapes)
+            if (m.applyBounds(ClipInternals::inkBounds(s)).intersects(e)) return true;
+        return false;
+    }
+    /// A clip's text field is drawn after its items; `own` holds its ink with the shapes'.
+    static bool textMeets(const Clip& c, const Rect& e) {
+        return c.text_ && !c.text_->text.empty() && c.draw_.own.intersects(e);
+    }
+
+    /// Whether a still item of the subtree meets `e`, shape by shape. Changing clips are not
+    /// looked into: they float or follow the cut, and are painted after every still item.
+    bool stillMeets(const Clip& c, const Matrix& parent, const Rect& e) const {
+        if (!draws(c) || !c.draw_.shown.intersects(e)) return false;
+        if (changingBelow(c) && changingSelf(c)) return false;
+        const Matrix m = parent * c.localMatrix();
+        for (const auto& it : c.items_)
+            if (it.clip ? stillMeets(*it.clip, m, e) : shapesMeet(*it.key, m, e)) return true;
+        return textMeets(c, e);
+    }
+
+    /// No still item drawn after the subtree of path.back() meets `e`.
+    bool clearAfter(const ClipPath& path, const Rect& e) const {
+        for (std::size_t i = path.size() - 1; i >= 1; --i) {
+            const Clip& p = *path[i - 1];
+            const Matrix m = p.stageMatrix();
+            for (int k = p.childIndex(path[i]) + 1; k < p.numChildren(); ++k)
+                if (itemMeets(p, k, m, e)) return false;
+            if (textMeets(p, e)) return false;
+        }
+        return true;
+    }
+
+    bool itemMeets(const Clip& p, int k, const Matrix& m, const Rect& e) const {
+        const auto& it = p.items_[std::size_t(k)];
+        return it.clip ? stillMeets(*it.clip, m, e) : shapesMeet(*it.key, m, e);
+    }
+
+    static Rect itemBounds(const Clip& p, int k, const Matrix& m) {
+        const auto& it = p.items_[std::size_t(k)];
+        if (it.clip) return it.clip->draw_.shown;
+        Rect r;
+        for (const auto& s : it.key->shapes) r = r.united(m.applyBounds(ClipInternals::inkBounds(s)));
+        return r;
+    }
+
+    /// Whether path.back() can float: the items of its parent that meet its envelope become
+    /// its followers (their rects joining the extent) while no changing clip comes between;
+    /// nothing else drawn after it may meet the extent.
+    bool canFloat(const ClipPath& path, double margin, Layout::Float& f) const {
+        const Clip& a = *path.back();
+        const Clip& p = *path[path.size() - 2];
+        const Matrix m = p.stageMatrix();
+        const int from = p.childIndex(&a) + 1;
+        f.path = path;
+        f.envelope = a.draw_.envelope.united(a.draw_.shown);
+        f.extent = f.envelope;
+        f.followers.clear();
+        for (bool grew = true; grew;) {
+            grew = false;
+            const Rect e = inflated(f.extent, margin);
+            bool barrier = false;
+            for (int k = from; k < p.numChildren() && !grew; ++k) {
+                const Clip* c = p.items_[std::size_t(k)].clip.get();
+                barrier = barrier || (c && draws(*c) && changingBelow(*c));
+                if (std::find(f.followers.begin(), f.followers.end(), k) != f.followers.end())
+                    continue;
+                if (!itemMeets(p, k, m, e)) continue;
+                if (barrier) return false;
+                f.followers.push_back(k);
+                f.extent = f.extent.united(itemBounds(p, k, m));
+                grew = true;
+            }
+        }
+        std::sort(f.followers.begin(), f.followers.end());
+        const Rect e = inflated(f.extent, margin);
+        if (textMeets(p, e)) return false;
+        return clearAfter(ClipPath(path.begin(), path.end() - 1), e);
+    }
+
+    enum class Check { Same, Changed, AtCut };
+
+    /// Walks what the backdrop holds: still subtrees by their serial, the clips above a float
+    /// or the cut by their own, stopping at the cut.
+    static Check unchanged(const Clip& c, std::size_t depth, const Layout& l, std::uint64_t serial) {
+        auto at = [&](const ClipPath& p) { return depth < p.size() && p[depth] == &c; };
+        bool open = false;
+        if (at(l.cut)) {
+            if (depth + 1 == l.cut.size()) return Check::AtCut;
+            open = true;
+        }
+        std::vector<int> followers;
+        for (const Layout::Float& f : l.floats) {
+            if (!at(f.path)) continue;
+            if (depth + 1 == f.path.size()) return Check::Same; // not in the backdrop
+            if (depth + 2 == f.path.size())
+                followers.insert(followers.end(), f.followers.begin(), f.followers.end());
+            open = true;
+        }
+        if (!open) return c.draw_.subSerial > serial ? Check::Changed : Check::Same;
+        if (c.draw_.selfSerial > serial) return Check::Changed;
+        for (std::size_t k = 0; k < c.items_.size(); ++k) {
+            const auto& it = c.items_[k];
+            if (!it.clip) continue;
+            // A follower is not in the backdrop, but must stay as it was, where it was.
+            if (std::count(followers.begin(), followers.end(), int(k))) {
+                if (it.clip->draw_.subSerial > serial) return Check::Changed;
+                continue;
+            }
+            Check r = unchanged(*it.clip, depth + 1, l, serial);
+            if (r != Check::Same) return r;
+        }
+        return Check::Same;
+    }
+
+    static void mix(std::uint64_t& h, std::uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    static void mix(std::uint64_t& h, double v) { mix(h, std::bit_cast<std::uint64_t>(v)); }
+    static void mix(std::uint64_t& h, const void* p) {
+        mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+    }
+
+    static std::uint64_t hash(const Clip& c) {
+        std::uint64_t h = 0;
+        mix(h, c.cls_);
+        for (double v : {c.x_, c.y_, c.sx_, c.sy_, c.rot_, c.alpha_}) mix(h, v);
+        mix(h, std::uint64_t(c.visible_));
+        if (!c.visible_) return h;
+        for (const auto& it : c.items_) {
+            mix(h, std::uint64_t(it.layer));
+            mix(h, it.key);
+            if (it.clip) mix(h, hash(*it.clip));
+        }
+        if (c.text_) mix(h, std::uint64_t(std::hash<std::string>{}(c.text_->text)));
+        return h;
+    }
+};
+
+Layout ClipInternals::layout(const Clip& root, double now, double margin) {
+    const DrawWalk walk{now};
+    std::vector<ClipPath> changing;
+    ClipPath path;
+    walk.changing(root, path, changing);
+    Layout out;
+    for (const ClipPath& u : changing) {
+        if (u.size() == 1) { // the root itself: nothing can be kept
+            out.cut = u;
+            break;
+        }
+        if (std::any_of(out.floats.begin(), out.floats.end(),
+                        [&](const Layout::Float& f) { return startsWith(u, f.path); }))
+            continue; // inside a float already
+        bool floated = false;
+        for (std::size_t k = u.size(); k >= 2 && !floated; --k) { // never the root itself
+            Layout::Float f;
+            if (!walk.canFloat(ClipPath(u.begin(), u.begin() + long(k)), margin, f)) continue;
+            std::erase_if(out.floats, [&](const Layout::Float& g) { // floats inside this one
+                return startsWith(g.path, f.path);
+            });
+            out.floats.push_back(std::move(f));
+            floated = true;
+        }
+        if (!floated) {
+            out.cut = u;
+            break;
+        }
+    }
+    return out;
+}
+
+bool ClipInternals::backdropUnchanged(const Clip& root, const Layout& l, std::uint64_t serial) {
+    if (DrawWalk::unchanged(root, 0, l, serial) == DrawWalk::Check::Changed) return false;
+    for (const Layout::Float& f : l.floats)
+        if (!inside(f.path.back()->draw_.shown, f.envelope)) return false;
+    return true;
+}
+
+std::uint64_t ClipInternals::stateHash(const Clip& c) { return DrawWalk::hash(c); }
+
+} // namespace rt

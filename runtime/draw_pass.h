@@ -1,0 +1,130 @@
+// The passes drawing makes over the display tree: collecting what changed on screen, laying
+// out the backdrop cache, and painting (everything, the backdrop, or what goes on top of it).
+//
+// Stillness. A clip is changing while its own last change is under kSettleMs old, or its
+// change before that under kRepeatMs old: a clock that ticks every second never settles, a
+// pickup hidden once settles after kSettleMs.
+//
+// The backdrop is a picture the painter keeps: the stage's black and, in draw order
+// (pre-order: a clip's items bottom first, a child's subtree in its place), every item before
+// the cut except the floated subtrees. Drawing a rect from it puts its pixels back, then paints
+// the floated subtrees and everything from the cut on, culled to the rect.
+//  - A changing clip floats (or the lowest ancestor that can, below the root) when no still
+//    item drawn after it meets its envelope (every rect it covered while changing), except
+//    items of its own parent before the next changing clip: those follow it on top. Painting
+//    them after the backdrop then does what painting them in their place does: nothing drawn
+//    later touches their pixels. A float that leaves its envelope voids the backdrop.
+//  - The cut is the first changing clip that cannot float; none: the backdrop holds the rest.
+// Every pixel comes out of the same operations in the same order as in a full redraw, so the
+// picture is the same to the bit.
+//
+// Painting a rect keeps to whole rows of device pixels across the stage (strips), and the
+// backdrop is drawn on a surface in the target's own pixels: gradients come out of the same
+// arithmetic only where a row's span starts at the same pixel of the same surface.
+//
+// A floated subtree that keeps coming back to states it had (a looping flame) keeps the
+// finished picture of its envelope per state: the memo, copied from the target at the end of a
+// frame and put back by a copy. A state is the subtree's exact content (transforms, alpha,
+// visibility, keyframes, text) and place among its siblings; it is memoized the second time it
+// is seen. Damage from anything outside the subtree that meets the envelope voids its memos.
+#pragma once
+
+#include "clip.h"
+#include "clip_ref.h"
+#include "damage.h"
+#include "painter.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace rt {
+
+inline constexpr double kSettleMs = 100;
+inline constexpr double kRepeatMs = 2500;
+
+/// Where a collection enters a clip: what lies above it in the tree.
+struct CollectFrom {
+    Matrix parent; ///< the parent's local-to-stage matrix
+    Rect bound;    ///< the stage rect the ancestors' clip rects leave (the stage at the root)
+    bool shown;    ///< every ancestor visible and not transparent
+    bool redo;     ///< an ancestor moved: recompute everything below, its damage covers it
+};
+
+struct CollectPass {
+    /// A stage rect changed on screen because of a change of this clip (or below it).
+    std::function<void(const Rect&, const Clip&)> damage;
+    std::uint64_t serial; ///< this collection's number (the first is 1)
+    double nowMs;
+    bool changed = false; ///< out: the subtree just collected had a change
+};
+
+/// The clips from the root down to one clip; `path.back()` is that clip.
+using ClipPath = std::vector<const Clip*>;
+
+/// What the backdrop holds (see above). An empty `cut` path: no cut.
+struct Layout {
+    struct Float {
+        ClipPath path;
+        Rect envelope; ///< the stage rect the clip must stay within
+        /// Items of the clip's parent after it (indices) that meet its envelope and go on top
+        /// with it, in order, with no changing clip between; still, or the backdrop is void.
+        std::vector<int> followers;
+        Rect extent; ///< the envelope and the followers' rects
+        bool operator==(const Float& o) const {
+            return path == o.path && followers == o.followers;
+        }
+    };
+    ClipPath cut;
+    std::vector<Float> floats; ///< in draw order, none inside another, all before the cut
+
+    bool sameClips(const Layout& o) const { return cut == o.cut && floats == o.floats; }
+};
+
+/// What a paint walk draws. Full: every item. Backdrop: the items before the layout's cut,
+/// without the floated subtrees. Top: the floated subtrees (each through `floatHook` first,
+/// which may draw it otherwise and return true) and every item from the cut on. `cull`
+/// (a stage rect) skips items whose drawn bounds miss it; Only: just the subtree of `only`.
+struct PaintPass {
+    enum class Mode { Full, Backdrop, Top, Only };
+    Painter& painter;
+    Mode mode = Mode::Full;
+    const Layout* layout = nullptr;
+    const Rect* cull = nullptr;
+    const ClipPath* only = nullptr;
+    std::function<bool(const Clip&)> floatHook;
+
+    bool drawing = false; ///< Top: the cut was reached; Only: inside the subtree
+    int inFloat = 0;      ///< Top: depth inside a floated subtree being painted
+    bool stopped = false; ///< nothing more is painted
+};
+
+/// The stage's backdrop and memos (stage_draw.cpp).
+struct Backdrop {
+    struct Memo {
+        std::uint64_t state;
+        Painter::CacheKey key;
+    };
+    struct FloatMemos {
+        bool allowed = false;            ///< small enough
+        std::uint64_t state = 0;         ///< the float's state hash at `stateSerial`
+        std::uint64_t stateSerial = 0;
+        bool captureDue = false;         ///< the state was seen before: keep it this frame
+        std::vector<std::uint64_t> seen; ///< recent states, oldest first
+        std::vector<Memo> kept;
+    };
+
+    Painter::CacheKey key = 0;
+    bool built = false;
+    Layout layout;
+    std::vector<ClipRef> refs; ///< the layout's path clips, checked alive before use
+    std::uint64_t serial = 0;  ///< the collection it shows
+    double builtMs = -1e300;
+    double checkedMs = -1e300; ///< last time a better layout was looked for and not found
+    double margin = 2; ///< two device pixels, in stage units
+    std::vector<FloatMemos> memos; ///< per float of the layout
+    double memoPixels = 0;         ///< device pixels the memos hold
+    std::vector<Painter::CacheKey> voided; ///< memo keys to drop with the next painter
+};
+
+} // namespace rt

@@ -1,0 +1,262 @@
+// The stage's drawing: collecting damage, full and clipped renders, the backdrop cache and the
+// memos of looping floats (draw_pass.h).
+#include "clip_internals.h"
+#include "stage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+const Rect kStageRect{0, 0, Stage::kWidth, Stage::kHeight};
+constexpr double kStageArea = double(Stage::kWidth) * Stage::kHeight;
+
+/// Painter cache keys differ between stages, so stages may share a painter's caches.
+std::atomic<Painter::CacheKey> g_nextKey{1};
+
+/// A backdrop that stopped showing the tree is drawn afresh at most this often; in between the
+/// damage is painted directly.
+constexpr double kRebuildMs = 500;
+/// Memos are kept for floats that cover at most this share of the stage, at most kMemoStates
+/// states each, and at most kMemoStages stages' worth of pixels in all.
+constexpr double kMemoShare = 0.25;
+constexpr std::size_t kMemoStates = 48;
+constexpr double kMemoStages = 2;
+constexpr std::size_t kSeenStates = 64;
+
+void fillBlack(Painter& p, const Rect& r) {
+    Path path;
+    path.moveTo({r.x - 1, r.y - 1});
+    path.lineTo({r.right() + 1, r.y - 1});
+    path.lineTo({r.right() + 1, r.bottom() + 1});
+    path.lineTo({r.x - 1, r.bottom() + 1});
+    path.close();
+    p.fillPath(path, Paint::solid({0, 0, 0, 1}));
+}
+
+bool meets(const Rect& a, const Rect& b) { return a.intersects(b); }
+
+Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
+
+} // namespace
+
+void Stage::collect() {
+    if (!root_) return;
+    const auto& d = ClipInternals::drawState(*root_);
+    if (d.valid && !(d.pending & Clip::DrawState::Below)) return;
+    CollectPass pass{[this](const Rect& r, const Clip& c) { addDamage(r, c); }, ++collections_,
+                     nowMs_};
+    ClipInternals::collect(*root_, CollectFrom{Matrix{}, kStageRect, true, false}, pass);
+}
+
+void Stage::addDamage(const Rect& r, const Clip& source) {
+    damage_.add(r);
+    Backdrop& b = *backdrop_;
+    for (std::size_t i = 0; i < b.memos.size(); ++i) {
+        Backdrop::FloatMemos& m = b.memos[i];
+        const Layout::Float& f = b.layout.floats[i];
+        if (m.kept.empty() || !meets(r, inflated(f.envelope, b.margin))) continue;
+        bool own = false; // the float's own change: its state says what it looks like
+        for (const Clip* c = &source; c && !own; c = c->parent()) own = c == f.path.back();
+        if (own) continue;
+        for (const Backdrop::Memo& k : m.kept) b.voided.push_back(k.key);
+        m.kept.clear();
+    }
+}
+
+Damage Stage::takeDamage() {
+    collect();
+    return damage_.take();
+}
+
+bool Stage::needsRedraw() {
+    collect();
+    return !damage_.empty();
+}
+
+void Stage::render(Painter& p) {
+    collect();
+    damage_.take();
+    if (root_) ClipInternals::render(*root_, p);
+}
+
+// The damage is drawn in strips: whole rows of the target, merged where they meet.
+std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w, int h) {
+    std::vector<PixelRect> drawn;
+    const Damage damage = takeDamage();
+    if (damage.empty() || !(sx > 0) || !(sy > 0) || w <= 0 || h <= 0) return drawn;
+    const double margin = 2 / std::min(sx, sy);
+    if (margin != backdrop_->margin) {
+        dropBackdrop(p);
+        backdrop_->margin = margin;
+    }
+    std::vector<PixelRect> rows;
+    const std::vector<Rect> all{kStageRect};
+    for (const Rect& r : damage.all ? all : damage.rects) {
+        const PixelRect px = toPixels(r, sx, sy, w, h);
+        if (!px.empty()) rows.push_back({0, px.y, w, px.h});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
+    for (const PixelRect& r : rows) {
+        if (!drawn.empty() && r.y <= drawn.back().y + drawn.back().h)
+            drawn.back().h = std::max(drawn.back().h, r.y + r.h - drawn.back().y);
+        else
+            drawn.push_back(r);
+    }
+    for (const PixelRect& r : drawn) render(p, toStage(r, sx, sy));
+    captureMemos(p);
+    return drawn;
+}
+
+void Stage::render(Painter& p, const Rect& clip) {
+    collect();
+    const bool backdrop = root_ && readyBackdrop(p);
+    if (backdrop) readyMemos(p);
+    Backdrop& b = *backdrop_;
+    p.save();
+    p.clipRect(clip);
+    if (!backdrop || !p.drawCache(b.key)) {
+        fillBlack(p, clip);
+        if (root_) {
+            PaintPass pass{p, PaintPass::Mode::Full, nullptr, &clip};
+            ClipInternals::paint(*root_, Matrix{}, pass, 0);
+        }
+    } else {
+        // A float with a memo of its state is not painted; its memo, the finished picture of
+        // its envelope, goes over everything once the rest is painted.
+        std::vector<Painter::CacheKey> memos;
+        PaintPass pass{p, PaintPass::Mode::Top, &b.layout, &clip};
+        pass.floatHook = [&](const Clip& f) {
+            for (std::size_t i = 0; i < b.layout.floats.size(); ++i) {
+                if (b.layout.floats[i].path.back() != &f) continue;
+                const Backdrop::FloatMemos& m = b.memos[i];
+                for (const Backdrop::Memo& kept : m.kept)
+                    if (kept.state == m.state && p.hasCache(kept.key)) {
+                        memos.push_back(kept.key);
+                        return true;
+                    }
+            }
+            return false;
+        };
+        ClipInternals::paint(*root_, Matrix{}, pass, 0);
+        for (Painter::CacheKey key : memos) p.drawCache(key);
+    }
+    p.restore();
+}
+
+// Kept while it still shows the tree; drawn afresh when it does not (at most every
+// kRebuildMs), or when a better layout has been waiting kRebuildMs; dropped when nothing could
+// be kept (the root itself is changing).
+bool Stage::readyBackdrop(Painter& p) {
+    Backdrop& b = *backdrop_;
+    bool valid = b.built && p.hasCache(b.key);
+    for (const ClipRef& r : b.refs) valid = valid && r.get();
+    valid = valid && ClipInternals::backdropUnchanged(*root_, b.layout, b.serial);
+    const bool due = nowMs_ - std::max(b.builtMs, b.checkedMs) >= kRebuildMs;
+    if (valid && !due) return true;
+    Layout next = ClipInternals::layout(*root_, nowMs_, b.margin);
+    if (valid && next.sameClips(b.layout)) {
+        b.checkedMs = nowMs_;
+        return true;
+    }
+    if (!due) return false; // drawn afresh a moment ago: paint directly for now
+    if (next.cut.size() == 1) {
+        dropBackdrop(p);
+        b.builtMs = nowMs_;
+        return false;
+    }
+    buildBackdrop(p, std::move(next));
+    return b.built;
+}
+
+void Stage::buildBackdrop(Painter& p, Layout layout) {
+    Backdrop& b = *backdrop_;
+    dropBackdrop(p);
+    b.builtMs = nowMs_;
+    if (!b.key) b.key = g_nextKey++;
+    if (!p.beginCache(b.key, kStageRect)) return; // a painter without caches
+    fillBlack(p, kStageRect);
+    PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
+    ClipInternals::paint(*root_, Matrix{}, pass, 0);
+    p.endCache();
+    b.layout = std::move(layout);
+    auto keep = [&](const ClipPath& path) {
+        for (const Clip* c : path) b.refs.push_back(const_cast<Clip&>(*c).ref());
+    };
+    keep(b.layout.cut);
+    for (const Layout::Float& f : b.layout.floats) keep(f.path);
+    b.memos.resize(b.layout.floats.size());
+    for (std::size_t i = 0; i < b.memos.size(); ++i) {
+        const Rect& e = b.layout.floats[i].envelope;
+        b.memos[i].allowed = !e.empty() && e.w * e.h <= kMemoShare * kStageArea;
+    }
+    b.serial = collections_;
+    b.built = true;
+}
+
+void Stage::dropBackdrop(Painter& p) {
+    Backdrop& b = *backdrop_;
+    if (b.built) p.dropCache(b.key);
+    for (const Backdrop::FloatMemos& m : b.memos)
+        for (const Backdrop::Memo& kept : m.kept) p.dropCache(kept.key);
+    for (Painter::CacheKey k : b.voided) p.dropCache(k);
+    b.voided.clear();
+    b.memos.clear();
+    b.memoPixels = 0;
+    b.refs.clear();
+    b.layout = Layout{};
+    b.built = false;
+}
+
+// A state is memoized the second time it is seen: a loop comes back to its states, a one-way
+// movement never does and costs no memo.
+void Stage::readyMemos(Painter& p) {
+    Backdrop& b = *backdrop_;
+    for (Painter::CacheKey k : b.voided) p.dropCache(k);
+    b.voided.clear();
+    for (std::size_t i = 0; i < b.memos.size(); ++i) {
+        Backdrop::FloatMemos& m = b.memos[i];
+        if (!m.allowed || m.stateSerial == collections_) continue;
+        const Clip& f = *b.layout.floats[i].path.back();
+        std::uint64_t state = ClipInternals::stateHash(f);
+        state ^= std::uint64_t(f.parent()->childIndex(&f) + 1) * 0x9e3779b97f4a7c15ull;
+        m.state = state;
+        m.stateSerial = collections_;
+        m.captureDue = false;
+        if (std::any_of(m.kept.begin(), m.kept.end(),
+                        [&](const Backdrop::Memo& k) { return k.state == state; }))
+            continue;
+        if (std::find(m.seen.begin(), m.seen.end(), state) != m.seen.end()) {
+            m.captureDue = true;
+            continue;
+        }
+        if (m.seen.size() >= kSeenStates) m.seen.erase(m.seen.begin());
+        m.seen.push_back(state);
+    }
+}
+
+void Stage::captureMemos(Painter& p) {
+    Backdrop& b = *backdrop_;
+    if (!b.built) return;
+    const double pxPerUnit2 = 4 / (b.margin * b.margin); // device pixels per square unit
+    for (std::size_t i = 0; i < b.memos.size(); ++i) {
+        Backdrop::FloatMemos& m = b.memos[i];
+        if (!m.captureDue || m.stateSerial != collections_) continue;
+        m.captureDue = false;
+        const Rect& e = b.layout.floats[i].envelope;
+        const double pixels = e.w * e.h * pxPerUnit2;
+        if (m.kept.size() >= kMemoStates ||
+            b.memoPixels + pixels > kMemoStages * kStageArea * pxPerUnit2)
+            continue;
+        const Painter::CacheKey key = g_nextKey++;
+        if (!p.keepTarget(key, e)) continue;
+        m.kept.push_back({m.state, key});
+        b.memoPixels += pixels;
+    }
+}
+
+} // namespace rt

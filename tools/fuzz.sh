@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/: libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) with
+# clang in build-fuzz, and runs each for a bounded time, all at once, on a seed corpus made from
+# content/, the settings files and tests/play/, plus the inputs kept in fuzz/regressions/.
+#
+# Usage: tools/fuzz.sh [SECONDS] [TARGET...]     (default: 20 s each; content settings script)
+# A fault leaves its input in build-fuzz/artifacts/TARGET/ and the script exits 1; keep the
+# input as a regression case in fuzz/regressions/TARGET/ (tests/fuzz replays every one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secs=${1:-20}
+[ $# -gt 0 ] && shift
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(content settings script)
+build=build-fuzz
+
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+# Seeds: one self-contained file per clip class; the settings files; every play script.
+seeds="$build/seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds"/{content,settings,script}
+"$build/make_seeds" content "$seeds/content" >/dev/null
+cp tests/runtime/data/demo/demo.json "$seeds/content/"
+cp content/settings.json tests/app/data/settings_*.json "$seeds/settings/"
+n=0
+while IFS= read -r -d '' f; do
+  n=$((n + 1))
+  cp "$f" "$seeds/script/$n-$(basename "$f")"
+done < <(find tests/play -name '*.play' -print0)
+
+declare -A maxlen=([content]=65536 [settings]=4096 [script]=16384)
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$t" "$build/artifacts/$t" "fuzz/regressions/$t"
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  "$build/${t}_fuzz" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="${maxlen[$t]}" -print_final_stats=1 "${dict[@]}" \
+      -artifact_prefix="$build/artifacts/$t/" \
+      "$build/corpus/$t" "$seeds/$t" "fuzz/regressions/$t" >"$build/$t.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for k in "${!targets[@]}"; do
+  t=${targets[$k]}
+  if wait "${pids[$k]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")
+    echo "fuzz: $t: ${runs:-?} inputs in ${secs} s, no fault"
+  else
+    status=1
+    echo "fuzz: $t found a fault (log: $build/$t.log):"
+    grep -E "^==[0-9]+==ERROR|runtime error|SUMMARY|Test unit written" "$build/$t.log" | head -5
+    echo "fuzz: keep the input as a regression case: cp $build/artifacts/$t/<file> fuzz/regressions/$t/"
+  fi
+done
+exit $status

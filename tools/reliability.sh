@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The reliability checks that need builds of their own (the main build's ctest already runs
+# the content contract test, the fuzz regression inputs and the monkey player's seeds):
+#   1. every test again, built with AddressSanitizer and UndefinedBehaviorSanitizer
+#      (build-asan; the monkey player there plays fewer events per seed);
+#   2. each fuzz target for a bounded time (tools/fuzz.sh, build-fuzz).
+# Usage: tools/reliability.sh        TOLLIVAR_FUZZ_SECONDS (default 20) sets the fuzzing time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build-asan -DTOLLIVAR_SANITIZE=ON -DTOLLIVAR_BENCH=OFF \
+      -DTOLLIVAR_MONKEY_EVENTS=5000 >/dev/null
+cmake --build build-asan -j"$(nproc)"
+# Fontconfig's process-lifetime cache is no leak of ours (tools/lsan-suppressions.txt).
+LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt" UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+
+tools/fuzz.sh "${TOLLIVAR_FUZZ_SECONDS:-20}"
