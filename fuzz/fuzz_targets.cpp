@@ -55,7 +55,8 @@ class NullPainter : public rt::Painter {
     std::size_t sink_ = 0;
 };
 
-/// Each class as the root of its own stage: built, drawn, three frames on, drawn again.
+/// Each class as the root of its own stage: built, drawn, three frames on and a tap, its damage
+/// drawn, drawn whole again.
 void playEveryClass(const rt::Library& lib, const rt::ClipFactory& factory) {
     NullHost host;
     for (const auto& [name, cls] : lib.classes()) {
@@ -69,6 +70,10 @@ void playEveryClass(const rt::Library& lib, const rt::ClipFactory& factory) {
         stage.pointerDown({480, 320});
         stage.pointerUp({480, 320});
         stage.advance(1000.0 / rt::Stage::kFps);
+        // What changed, drawn part by part as a platform does, then the whole once more.
+        rt::Damage damage = stage.takeDamage();
+        if (damage.all) stage.render(p, {0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
+        for (const rt::Rect& r : damage.rects) stage.render(p, r);
         stage.render(p);
     }
 }

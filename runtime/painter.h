@@ -27,6 +27,10 @@ public:
     virtual void fillText(const std::string& utf8, Point at, const TextStyle& style) = 0;
     /// Intersect the clip with a rect in current units.
     virtual void clipRect(const Rect& r) = 0;
+    /// As clipRect, for drawing part of a picture again (`r` lies on whole device pixels):
+    /// what is drawn inside must come out as it would without this clip. A backend whose
+    /// drawing depends on where its clip's edges are takes care of that here.
+    virtual void clipRegion(const Rect& r) { clipRect(r); }
 
     // ---- kept pixels ------------------------------------------------------------------------
     // A painter that draws on a target it keeps between frames may also keep pixels of its own

@@ -109,7 +109,8 @@ void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script&
         }
         std::string where = whereIs();
         if (depth >= kMaxIncludeDepth)
-            throw ScriptError(where + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth));
+            throw ScriptError(where + ": includes nest deeper than " +
+                              std::to_string(kMaxIncludeDepth));
         if (++filesRead > kMaxIncludedFiles)
             throw ScriptError(where + ": includes read more than " +
                               std::to_string(kMaxIncludedFiles) + " files");

@@ -118,7 +118,7 @@ void Stage::render(Painter& p, const Rect& clip) {
     if (backdrop) readyMemos(p);
     Backdrop& b = *backdrop_;
     p.save();
-    p.clipRect(clip);
+    p.clipRegion(clip);
     if (!backdrop || !p.drawCache(b.key)) {
         fillBlack(p, clip);
         if (root_) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/: libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) with
 # clang in build-fuzz, and runs each for a bounded time, all at once, on a seed corpus made from
-# content/, the settings files and tests/play/, plus the inputs kept in fuzz/regressions/.
+# content/, the settings files and tests/play/ (the inputs kept in fuzz/regressions/ are the
+# regression test's: tests/fuzz/fuzz_regression_test.cpp).
 #
 # Usage: tools/fuzz.sh [SECONDS] [TARGET...]     (default: 20 s each; content settings script)
 # A fault leaves its input in build-fuzz/artifacts/TARGET/ and the script exits 1; keep the
@@ -33,13 +34,13 @@ done < <(find tests/play -name '*.play' -print0)
 declare -A maxlen=([content]=65536 [settings]=4096 [script]=16384)
 pids=()
 for t in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$t" "$build/artifacts/$t" "fuzz/regressions/$t"
+  mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
   dict=()
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
   "$build/${t}_fuzz" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
       -max_len="${maxlen[$t]}" -print_final_stats=1 "${dict[@]}" \
       -artifact_prefix="$build/artifacts/$t/" \
-      "$build/corpus/$t" "$seeds/$t" "fuzz/regressions/$t" >"$build/$t.log" 2>&1 &
+      "$build/corpus/$t" "$seeds/$t" >"$build/$t.log" 2>&1 &
   pids+=($!)
 done
 status=0

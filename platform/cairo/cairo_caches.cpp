@@ -7,7 +7,7 @@ const CairoCaches::Entry* CairoCaches::find(rt::Painter::CacheKey key) const {
 
 const CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, int y, int w,
                                             int h) {
-    if (w <= 0 || h <= 0) return nullptr;
+    if (w <= 0 || h <= 0 || !keeping_) return nullptr;
     Entry& e = entries_[key];
     if (e.surface && (e.w != w || e.h != h)) {
         cairo_surface_destroy(e.surface);
@@ -41,4 +41,22 @@ void CairoCaches::clear() {
     for (auto& [key, e] : entries_)
         cairo_surface_destroy(e.surface);
     entries_.clear();
+    if (scratch_) cairo_surface_destroy(scratch_);
+    scratch_ = nullptr;
+}
+
+cairo_surface_t* CairoCaches::scratch(int w, int h) {
+    if (scratch_ && (cairo_image_surface_get_width(scratch_) != w ||
+                     cairo_image_surface_get_height(scratch_) != h)) {
+        cairo_surface_destroy(scratch_);
+        scratch_ = nullptr;
+    }
+    if (!scratch_ && w > 0 && h > 0) {
+        scratch_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(scratch_);
+            scratch_ = nullptr;
+        }
+    }
+    return scratch_;
 }

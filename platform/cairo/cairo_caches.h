@@ -30,8 +30,15 @@ class CairoCaches {
     const Entry* make(rt::Painter::CacheKey key, int x, int y, int w, int h);
     void drop(rt::Painter::CacheKey key);
     void clear();
+    /// Whether make() keeps anything (true at first); the scratch surface is there either way.
+    void setKeeping(bool keep) { keeping_ = keep; }
+    /// A transparent w x h surface to draw on apart (the pixels a user dirtied must be
+    /// cleared by that user); nullptr when Cairo cannot make it.
+    cairo_surface_t* scratch(int w, int h);
     std::size_t size() const { return entries_.size(); }
 
   private:
     std::map<rt::Painter::CacheKey, Entry> entries_;
+    cairo_surface_t* scratch_ = nullptr;
+    bool keeping_ = true;
 };

@@ -46,6 +46,7 @@ void CairoPainter::restore() {
     cairo_restore(cr_);
     state_ = stack_.back();
     stack_.pop_back();
+    clips_.resize(state_.clips);
 }
 
 void CairoPainter::transform(const rt::Matrix& m) {
@@ -120,6 +121,10 @@ bool CairoPainter::setSource(const rt::Paint& paint) {
 
 void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
     if (!canDraw() || path.empty() || paint.none()) return;
+    // A gradient's arithmetic depends on where the area Cairo composites starts.
+    if (paint.kind != rt::Paint::Kind::Solid && crossesRegion(path, 0) &&
+        drawApart(path, paint, 0))
+        return;
     if (!setPath(path) || !setSource(paint)) {
         cairo_new_path(cr_);
         return;
@@ -130,6 +135,7 @@ void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
 
 void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
     if (!canDraw() || path.empty() || paint.none() || !(width > 0) || !std::isfinite(width)) return;
+    if (crossesRegion(path, width) && drawApart(path, paint, width)) return;
     if (!setPath(path) || !setSource(paint)) {
         cairo_new_path(cr_);
         return;
@@ -172,116 +178,15 @@ void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::Tex
 void CairoPainter::clipRect(const rt::Rect& r) {
     if (state_.hidden) return;
     cairo_new_path(cr_);
+    ClipOp op;
+    cairo_get_matrix(cr_, &op.matrix);
     if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
         !std::isfinite(r.h))
-        cairo_rectangle(cr_, 0, 0, 0, 0); // an empty clip: nothing inside it shows
+        op.rect = {}; // an empty clip: nothing inside it shows
     else
-        cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+        op.rect = r;
+    cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
     cairo_clip(cr_);
-}
-
-// ---- kept pixels ------------------------------------------------------------------------------
-
-cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int& y, int& w,
-                                            int& h) const {
-    cairo_surface_t* t = cairo_get_target(cr_);
-    if (bounds.empty() || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
-    const double cx[] = {bounds.x, bounds.right(), bounds.x, bounds.right()};
-    const double cy[] = {bounds.y, bounds.y, bounds.bottom(), bounds.bottom()};
-    double l = INFINITY, top = INFINITY, r = -INFINITY, b = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        double px = cx[i], py = cy[i];
-        cairo_user_to_device(cr_, &px, &py);
-        l = std::min(l, px), r = std::max(r, px), top = std::min(top, py), b = std::max(b, py);
-    }
-    if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(top) || !std::isfinite(b))
-        return nullptr;
-    // A rounding error off a pixel line must not add a row of pixels.
-    const double tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
-    l = std::clamp(std::floor(l + 1e-6), 0.0, tw), r = std::clamp(std::ceil(r - 1e-6), 0.0, tw);
-    top = std::clamp(std::floor(top + 1e-6), 0.0, th);
-    b = std::clamp(std::ceil(b - 1e-6), 0.0, th);
-    x = int(l), y = int(top), w = int(r - l), h = int(b - top);
-    return w > 0 && h > 0 ? t : nullptr;
-}
-
-bool CairoPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || target_) return false;
-    int x, y, w, h;
-    if (!devicePixels(bounds, x, y, w, h)) return false;
-    const CairoCaches::Entry* e = caches_->make(key, x, y, w, h);
-    return e && enterCache(*e);
-}
-
-bool CairoPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || target_) return false;
-    int x, y, w, h;
-    cairo_surface_t* t = devicePixels(bounds, x, y, w, h);
-    const CairoCaches::Entry* e = t ? caches_->make(key, x, y, w, h) : nullptr;
-    if (!e) return false;
-    cairo_surface_flush(t);
-    cairo_t* c = cairo_create(e->surface);
-    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(c, t, -x, -y);
-    cairo_paint(c);
-    const bool ok = cairo_status(c) == CAIRO_STATUS_SUCCESS;
-    cairo_destroy(c);
-    if (!ok) caches_->drop(key);
-    return ok;
-}
-
-bool CairoPainter::enterCache(const CairoCaches::Entry& e) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr_, &m);
-    m.x0 -= e.x;
-    m.y0 -= e.y;
-    cairo_t* c = cairo_create(e.surface);
-    if (cairo_status(c) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(c);
-        return false;
-    }
-    cairo_set_matrix(c, &m);
-    cacheX_ = e.x;
-    cacheY_ = e.y;
-    target_ = cr_;
-    cr_ = c;
-    targetState_ = state_;
-    targetStack_ = std::move(stack_);
-    stack_.clear();
-    return true;
-}
-
-void CairoPainter::endCache() {
-    if (!target_) return;
-    for (std::size_t i = 0; i < stack_.size(); ++i)
-        cairo_restore(cr_);
-    cairo_destroy(cr_);
-    cr_ = target_;
-    target_ = nullptr;
-    state_ = targetState_;
-    stack_ = std::move(targetStack_);
-    targetStack_.clear();
-}
-
-bool CairoPainter::hasCache(CacheKey key) const {
-    return caches_ && caches_->find(key);
-}
-
-// The copy is exact: an image drawn at whole device pixels, put back at the same pixels.
-bool CairoPainter::drawCache(CacheKey key) {
-    const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || cairo_get_target(cr_) == e->surface) return false;
-    const int x = e->x - (target_ ? cacheX_ : 0), y = e->y - (target_ ? cacheY_ : 0);
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr_, e->surface, x, y);
-    cairo_rectangle(cr_, x, y, e->w, e->h);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
-    return true;
-}
-
-void CairoPainter::dropCache(CacheKey key) {
-    if (caches_) caches_->drop(key);
+    clips_.push_back(op);
+    state_.clips = clips_.size();
 }

@@ -19,7 +19,8 @@
 ///
 /// With `caches`, the painter keeps pixels there (rt::Painter's caches), as long as it draws on
 /// an image surface: a cache is an image of the target's device pixels under the bounds, put
-/// back by a plain copy.
+/// back by a plain copy. The caches' scratch surface also makes a redraw of part of an image
+/// (clipRegion) come out as a full redraw does.
 class CairoPainter : public rt::Painter {
   public:
     explicit CairoPainter(cairo_t* cr, CairoCaches* caches = nullptr);
@@ -33,6 +34,7 @@ class CairoPainter : public rt::Painter {
     void strokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
     void fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) override;
     void clipRect(const rt::Rect& r) override;
+    void clipRegion(const rt::Rect& r) override;
 
     bool beginCache(CacheKey key, const rt::Rect& bounds) override;
     void endCache() override;
@@ -47,8 +49,18 @@ class CairoPainter : public rt::Painter {
 
   private:
     struct State {
-        double alpha = 1;    ///< product of multiplyAlpha() factors, 0..1
-        bool hidden = false; ///< a degenerate transform: nothing draws at this level
+        double alpha = 1;      ///< product of multiplyAlpha() factors, 0..1
+        bool hidden = false;   ///< a degenerate transform: nothing draws at this level
+        std::size_t clips = 0; ///< clip rects in effect (the first ones of clips_)
+        int region = -1;       ///< which of them is the region, or -1
+    };
+    /// A clip rect as given, with the transform it was given under.
+    struct ClipOp {
+        cairo_matrix_t matrix;
+        rt::Rect rect;
+    };
+    struct PixelBox {
+        int x = 0, y = 0, w = 0, h = 0;
     };
     bool canDraw() const { return !state_.hidden && state_.alpha > 0; }
     bool setPath(const rt::Path& path);
@@ -59,13 +71,19 @@ class CairoPainter : public rt::Painter {
     /// The target pixels `bounds` touches, rounded out and clipped to the target; nullptr
     /// unless the target is an image surface.
     cairo_surface_t* devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h) const;
+    bool crossesRegion(const rt::Path& path, double width) const;
+    /// Fills (width 0) or strokes on a copy of the region; false when it cannot.
+    bool drawApart(const rt::Path& path, const rt::Paint& paint, double width);
 
     cairo_t* cr_;
     State state_;
     std::vector<State> stack_;
+    std::vector<ClipOp> clips_;
+    PixelBox region_; ///< the region's target pixels, while state_.region >= 0
     CairoCaches* caches_;
     cairo_t* target_ = nullptr; ///< while drawing into a cache: the target's context
     int cacheX_ = 0, cacheY_ = 0; ///< while drawing into a cache: its target position
     State targetState_;
     std::vector<State> targetStack_;
+    std::vector<ClipOp> targetClips_;
 };

@@ -2,7 +2,8 @@
 
 #include "platform/cairo/cairo_painter.h"
 
-StageSurface::StageSurface(int w, int h, bool keepCaches) : w_(w), h_(h), keepCaches_(keepCaches) {
+StageSurface::StageSurface(int w, int h, bool keepCaches) : w_(w), h_(h) {
+    caches_.setKeeping(keepCaches);
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w > 0 ? w : 1, h > 0 ? h : 1);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS)
         error_ = cairo_status_to_string(cairo_surface_status(surface_));
@@ -27,7 +28,7 @@ bool StageSurface::update(rt::Stage& stage, std::vector<rt::PixelRect>& drawn,
     cairo_t* cr = cairo_create(surface_);
     cairo_scale(cr, sx, sy);
     {
-        CairoPainter painter(cr, keepCaches_ ? &caches_ : nullptr);
+        CairoPainter painter(cr, &caches_);
         drawn = stage.drawDamage(painter, sx, sy, w_, h_);
     }
     const cairo_status_t st = cairo_status(cr);

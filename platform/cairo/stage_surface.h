@@ -37,7 +37,6 @@ class StageSurface {
     int w_, h_;
     cairo_surface_t* surface_ = nullptr;
     CairoCaches caches_;
-    bool keepCaches_;
     bool fresh_ = true; ///< the first update draws everything
     std::string error_;
 };

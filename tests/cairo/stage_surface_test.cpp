@@ -110,11 +110,8 @@ TEST_P(StageSurfaceTest, EveryFrameEqualsAFullRedraw) {
             for (const rt::PixelRect& px : drawn) steadyPixels += long(px.w) * px.h;
         mostCaches = std::max(mostCaches, picture.caches().size());
         renderStageToSurface(*fx.stage, full, double(c.w) / 960, double(c.h) / 640);
-        // At 1:1 the same to the bit. At other scales pixman steps a linear gradient from the
-        // first row it composites, so a strip's rows may differ from a full redraw's by 1.
         const tvtest::PictureDiff d = tvtest::diffPictures(picture.surface(), full);
-        if (c.w == 960 && c.h == 640) ASSERT_TRUE(d.same()) << "frame " << f << ": " << d.describe();
-        else ASSERT_LE(d.maxChannel, 1) << "frame " << f << ": " << d.describe();
+        ASSERT_TRUE(d.same()) << "frame " << f << ": " << d.describe();
     }
     cairo_surface_destroy(full);
     // Late on, only the fire, the text and the strip change: strips of a third of the stage.

@@ -1,0 +1,192 @@
+// CairoPainter's kept pixels (rt::Painter's caches) and its redraws of part of a picture.
+#include "platform/cairo/cairo_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int& y, int& w,
+                                            int& h) const {
+    cairo_surface_t* t = cairo_get_target(cr_);
+    if (bounds.empty() || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+    const double cx[] = {bounds.x, bounds.right(), bounds.x, bounds.right()};
+    const double cy[] = {bounds.y, bounds.y, bounds.bottom(), bounds.bottom()};
+    double l = INFINITY, top = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        double px = cx[i], py = cy[i];
+        cairo_user_to_device(cr_, &px, &py);
+        l = std::min(l, px), r = std::max(r, px), top = std::min(top, py), b = std::max(b, py);
+    }
+    if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(top) || !std::isfinite(b))
+        return nullptr;
+    // A rounding error off a pixel line must not add a row of pixels.
+    const double tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
+    l = std::clamp(std::floor(l + 1e-6), 0.0, tw), r = std::clamp(std::ceil(r - 1e-6), 0.0, tw);
+    top = std::clamp(std::floor(top + 1e-6), 0.0, th);
+    b = std::clamp(std::ceil(b - 1e-6), 0.0, th);
+    x = int(l), y = int(top), w = int(r - l), h = int(b - top);
+    return w > 0 && h > 0 ? t : nullptr;
+}
+
+bool CairoPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || target_) return false;
+    int x, y, w, h;
+    if (!devicePixels(bounds, x, y, w, h)) return false;
+    const CairoCaches::Entry* e = caches_->make(key, x, y, w, h);
+    return e && enterCache(*e);
+}
+
+bool CairoPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || target_) return false;
+    int x, y, w, h;
+    cairo_surface_t* t = devicePixels(bounds, x, y, w, h);
+    const CairoCaches::Entry* e = t ? caches_->make(key, x, y, w, h) : nullptr;
+    if (!e) return false;
+    cairo_surface_flush(t);
+    cairo_t* c = cairo_create(e->surface);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(c, t, -x, -y);
+    cairo_paint(c);
+    const bool ok = cairo_status(c) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(c);
+    if (!ok) caches_->drop(key);
+    return ok;
+}
+
+bool CairoPainter::enterCache(const CairoCaches::Entry& e) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    m.x0 -= e.x;
+    m.y0 -= e.y;
+    cairo_t* c = cairo_create(e.surface);
+    if (cairo_status(c) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(c);
+        return false;
+    }
+    cairo_set_matrix(c, &m);
+    cacheX_ = e.x;
+    cacheY_ = e.y;
+    target_ = cr_;
+    cr_ = c;
+    targetState_ = state_;
+    targetStack_ = std::move(stack_);
+    targetClips_ = std::move(clips_);
+    stack_.clear();
+    clips_.clear();
+    state_.clips = 0;
+    state_.region = -1;
+    return true;
+}
+
+void CairoPainter::endCache() {
+    if (!target_) return;
+    for (std::size_t i = 0; i < stack_.size(); ++i)
+        cairo_restore(cr_);
+    cairo_destroy(cr_);
+    cr_ = target_;
+    target_ = nullptr;
+    state_ = targetState_;
+    stack_ = std::move(targetStack_);
+    clips_ = std::move(targetClips_);
+    targetStack_.clear();
+    targetClips_.clear();
+}
+
+bool CairoPainter::hasCache(CacheKey key) const {
+    return caches_ && caches_->find(key);
+}
+
+// The copy is exact: an image drawn at whole device pixels, put back at the same pixels.
+bool CairoPainter::drawCache(CacheKey key) {
+    const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
+    if (!e || cairo_get_target(cr_) == e->surface) return false;
+    const int x = e->x - (target_ ? cacheX_ : 0), y = e->y - (target_ ? cacheY_ : 0);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr_, e->surface, x, y);
+    cairo_rectangle(cr_, x, y, e->w, e->h);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    return true;
+}
+
+void CairoPainter::dropCache(CacheKey key) {
+    if (caches_) caches_->drop(key);
+}
+
+// ---- part of a picture -----------------------------------------------------------------------
+
+void CairoPainter::clipRegion(const rt::Rect& r) {
+    clipRect(r);
+    if (state_.hidden || target_) return;
+    int x, y, w, h;
+    if (!devicePixels(r, x, y, w, h)) return;
+    state_.region = int(clips_.size()) - 1;
+    region_ = {x, y, w, h};
+}
+
+// Cairo strokes a path only where its clip lets it see, simplifying the segments beyond, and
+// moves a gradient's origin to where the composited area starts: a stroke or a gradient fill
+// that crosses the region's edge would then differ near that edge, or all over, from the same
+// drawing in a full redraw.
+bool CairoPainter::crossesRegion(const rt::Path& path, double width) const {
+    if (state_.region < 0 || target_ || !caches_) return false;
+    const rt::Rect b = path.bounds();
+    const double m = width / 2 + 1;
+    const rt::Rect widened{b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m};
+    int x, y, w, h;
+    if (!devicePixels(widened, x, y, w, h)) return false;
+    return x < region_.x || y < region_.y || x + w > region_.x + region_.w ||
+           y + h > region_.y + region_.h;
+}
+
+// Draws on a copy of the target's pixels under every clip but the region's, as a full redraw
+// would, then copies the region's part back.
+bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, double width) {
+    cairo_surface_t* t = cairo_get_target(cr_);
+    const int tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
+    cairo_surface_t* scratch = caches_->scratch(tw, th);
+    if (!scratch) return false;
+    const int x = region_.x, y = region_.y, w = region_.w, h = region_.h;
+    cairo_surface_flush(t);
+    cairo_t* c = cairo_create(scratch);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(c, t, 0, 0);
+    cairo_rectangle(c, x, y, w, h);
+    cairo_fill(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+    for (std::size_t i = 0; i < state_.clips; ++i) {
+        if (int(i) == state_.region) continue;
+        cairo_set_matrix(c, &clips_[i].matrix);
+        cairo_rectangle(c, clips_[i].rect.x, clips_[i].rect.y, clips_[i].rect.w, clips_[i].rect.h);
+        cairo_clip(c);
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    cairo_set_matrix(c, &m);
+    cairo_t* own = cr_;
+    cr_ = c; // the drawing helpers draw on cr_
+    if (setPath(path) && setSource(paint)) {
+        if (width > 0) {
+            cairo_set_line_width(cr_, width);
+            cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr_);
+        } else {
+            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+            cairo_fill(cr_);
+        }
+    }
+    cairo_new_path(cr_);
+    cr_ = own;
+    cairo_destroy(c);
+    cairo_surface_mark_dirty(scratch);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr_, scratch, 0, 0);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    return true;
+}
