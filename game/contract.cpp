@@ -203,6 +203,7 @@ void addShell(std::vector<ClassNeeds>& all) {
     all.push_back({"Symbol10_46", 6});
     all.push_back({"Symbol36copy_34", 1, {}, {kid("aa", {1})}});
     all.push_back({"Symbol37_36", 26, {"a3"}, {}, {{2, 19}}});
+    all.push_back({"SoundSwitch", 1, {"off", "turnedOn"}});
 }
 
 // ---- inventory scenes

@@ -194,6 +194,7 @@ private:
         Rect envelope; ///< union of `shown` while the subtree kept changing (draw_pass.h)
         std::uint64_t selfSerial = 0, subSerial = 0; ///< last collection that saw a change
         double selfMs = -1e300, selfPrevMs = -1e300, subMs = -1e300;
+        double structMs = -1e300, structPrevMs = -1e300; ///< children came or went
     };
 
     void enterFrame(int frame, bool play);

@@ -58,8 +58,11 @@ Rect ClipInternals::inkBounds(const Shape& s) {
 //  - Moved (or new): the subtree's old rect and its new one; nothing more is needed below.
 //  - Redrawn: the old and new rects of its own shapes and text.
 //  - Restructured: the leaving children added their own rects when they left; new children
-//    arrive Moved. What changed of a clip (not below a moved ancestor) counts as its own change
-//    for the backdrop's stillness; any change below counts for each ancestor's subtree.
+//    arrive Moved.
+// Any of these (not below a moved ancestor) is the clip's own change for the backdrop's record
+// (selfSerial), and a change below for each ancestor's (subSerial). For stillness (selfMs), a
+// clip changes when it looks different; children coming and going change themselves, unless
+// they keep doing so (structMs, see clip_layout.cpp).
 Rect ClipInternals::collect(Clip& c, const CollectFrom& from, CollectPass& pass) {
     Clip::DrawState& d = c.draw_;
     if (!from.redo && !(d.pending & Clip::DrawState::Below) && d.valid) {
@@ -68,9 +71,8 @@ Rect ClipInternals::collect(Clip& c, const CollectFrom& from, CollectPass& pass)
     }
     const bool moved = (d.pending & Clip::DrawState::Moved) || !d.valid;
     const bool redrawn = d.pending & Clip::DrawState::Redrawn;
-    const bool selfChange = d.pending & (Clip::DrawState::Moved | Clip::DrawState::Redrawn |
-                                         Clip::DrawState::Restructured) ||
-                            !d.valid;
+    const bool looks = moved || redrawn;
+    const bool selfChange = looks || (d.pending & Clip::DrawState::Restructured);
     const Matrix m = from.parent * c.localMatrix();
     const bool shown = from.shown && c.visible_ && c.alpha_ > 0;
     Rect bound = from.bound;
@@ -101,11 +103,15 @@ Rect ClipInternals::collect(Clip& c, const CollectFrom& from, CollectPass& pass)
     }
     if (top && moved) pass.damage(sub, c);
 
-    if (top && selfChange) {
+    if (top && looks) {
         d.selfPrevMs = d.selfMs;
         d.selfMs = pass.nowMs;
-        d.selfSerial = pass.serial;
     }
+    if (top && (d.pending & Clip::DrawState::Restructured)) {
+        d.structPrevMs = d.structMs;
+        d.structMs = pass.nowMs;
+    }
+    if (top && selfChange) d.selfSerial = pass.serial;
     pass.changed = (top && selfChange) || changedBelow;
     if (pass.changed) {
         d.subMs = pass.nowMs;

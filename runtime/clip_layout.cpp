@@ -26,9 +26,12 @@ bool inside(const Rect& r, const Rect& outer) {
 struct DrawWalk {
     double now;
 
+    /// Children that keep coming and going (twice within kRepeatMs) make their parent a
+    /// changing clip too; the root's are its screens, and never do.
     bool changingSelf(const Clip& c) const {
         const Clip::DrawState& d = c.draw_;
-        return now - d.selfMs < kSettleMs || now - d.selfPrevMs < kRepeatMs;
+        return now - d.selfMs < kSettleMs || now - d.selfPrevMs < kRepeatMs ||
+               (c.parent_ && now - d.structPrevMs < kRepeatMs);
     }
     /// A subtree that settled kRepeatMs ago holds nothing that is still changing.
     bool changingBelow(const Clip& c) const { return now - c.draw_.subMs < kRepeatMs; }
@@ -91,9 +94,10 @@ struct DrawWalk {
         return r;
     }
 
-    /// Whether path.back() can float: the items of its parent that meet its envelope become
-    /// its followers (their rects joining the extent) while no changing clip comes between;
-    /// nothing else drawn after it may meet the extent.
+    /// Whether path.back() can float: the items of its parent after it that meet its envelope
+    /// become its followers (their rects joining the extent); nothing else drawn after it may
+    /// meet the extent. Changing clips among them are not followers: they float or follow the
+    /// cut, and the top paint keeps the draw order among everything it paints.
     bool canFloat(const ClipPath& path, double margin, Layout::Float& f) const {
         const Clip& a = *path.back();
         const Clip& p = *path[path.size() - 2];
@@ -106,23 +110,31 @@ struct DrawWalk {
         for (bool grew = true; grew;) {
             grew = false;
             const Rect e = inflated(f.extent, margin);
-            bool barrier = false;
             for (int k = from; k < p.numChildren() && !grew; ++k) {
-                const Clip* c = p.items_[std::size_t(k)].clip.get();
-                barrier = barrier || (c && draws(*c) && changingBelow(*c));
                 if (std::find(f.followers.begin(), f.followers.end(), k) != f.followers.end())
                     continue;
                 if (!itemMeets(p, k, m, e)) continue;
-                if (barrier) return false;
                 f.followers.push_back(k);
                 f.extent = f.extent.united(itemBounds(p, k, m));
                 grew = true;
             }
         }
         std::sort(f.followers.begin(), f.followers.end());
-        const Rect e = inflated(f.extent, margin);
+        return laterClear(f, f.extent, margin);
+    }
+
+    /// Nothing drawn after the float `f` but its followers meets `extent`.
+    bool laterClear(const Layout::Float& f, const Rect& extent, double margin) const {
+        const Clip& a = *f.path.back();
+        const Clip& p = *f.path[f.path.size() - 2];
+        const Matrix m = p.stageMatrix();
+        const Rect e = inflated(extent, margin);
+        for (int k = p.childIndex(&a) + 1; k < p.numChildren(); ++k)
+            if (!std::binary_search(f.followers.begin(), f.followers.end(), k) &&
+                itemMeets(p, k, m, e))
+                return false;
         if (textMeets(p, e)) return false;
-        return clearAfter(ClipPath(path.begin(), path.end() - 1), e);
+        return clearAfter(ClipPath(f.path.begin(), f.path.end() - 1), e);
     }
 
     enum class Check { Same, Changed, AtCut };
@@ -136,12 +148,12 @@ struct DrawWalk {
             if (depth + 1 == l.cut.size()) return Check::AtCut;
             open = true;
         }
-        std::vector<int> followers;
+        std::vector<std::pair<int, const Rect*>> followers; // item, the extent it must keep to
         for (const Layout::Float& f : l.floats) {
             if (!at(f.path)) continue;
             if (depth + 1 == f.path.size()) return Check::Same; // not in the backdrop
             if (depth + 2 == f.path.size())
-                followers.insert(followers.end(), f.followers.begin(), f.followers.end());
+                for (int k : f.followers) followers.push_back({k, &f.extent});
             open = true;
         }
         if (!open) return c.draw_.subSerial > serial ? Check::Changed : Check::Same;
@@ -149,9 +161,11 @@ struct DrawWalk {
         for (std::size_t k = 0; k < c.items_.size(); ++k) {
             const auto& it = c.items_[k];
             if (!it.clip) continue;
-            // A follower is not in the backdrop, but must stay as it was, where it was.
-            if (std::count(followers.begin(), followers.end(), int(k))) {
-                if (it.clip->draw_.subSerial > serial) return Check::Changed;
+            // A follower is not in the backdrop, but must stay within its float's extent.
+            auto fol = std::find_if(followers.begin(), followers.end(),
+                                    [&](const auto& f) { return f.first == int(k); });
+            if (fol != followers.end()) {
+                if (!inside(it.clip->draw_.shown, *fol->second)) return Check::Changed;
                 continue;
             }
             Check r = unchanged(*it.clip, depth + 1, l, serial);
@@ -184,12 +198,32 @@ struct DrawWalk {
     }
 };
 
+// Floats whose extents meet and that share a parent float as that parent when it can: one
+// float for the flames of one fire, so that the fire's loop has memos (a flame's memo would be
+// voided by the other flame's damage every frame).
 Layout ClipInternals::layout(const Clip& root, double now, double margin) {
     const DrawWalk walk{now};
     std::vector<ClipPath> changing;
     ClipPath path;
     walk.changing(root, path, changing);
     Layout out;
+    auto add = [&](Layout::Float f) {
+        for (;;) {
+            std::erase_if(out.floats, [&](const Layout::Float& g) { // floats inside this one
+                return startsWith(g.path, f.path);
+            });
+            if (out.floats.empty() || f.path.size() < 3) break;
+            const Layout::Float& g = out.floats.back();
+            const ClipPath parent(f.path.begin(), f.path.end() - 1);
+            if (g.path.size() != f.path.size() || !startsWith(g.path, parent) ||
+                !inflated(g.extent, margin).intersects(f.extent))
+                break;
+            Layout::Float up;
+            if (!walk.canFloat(parent, margin, up)) break;
+            f = std::move(up);
+        }
+        out.floats.push_back(std::move(f));
+    };
     for (const ClipPath& u : changing) {
         if (u.size() == 1) { // the root itself: nothing can be kept
             out.cut = u;
@@ -202,10 +236,7 @@ Layout ClipInternals::layout(const Clip& root, double now, double margin) {
         for (std::size_t k = u.size(); k >= 2 && !floated; --k) { // never the root itself
             Layout::Float f;
             if (!walk.canFloat(ClipPath(u.begin(), u.begin() + long(k)), margin, f)) continue;
-            std::erase_if(out.floats, [&](const Layout::Float& g) { // floats inside this one
-                return startsWith(g.path, f.path);
-            });
-            out.floats.push_back(std::move(f));
+            add(std::move(f));
             floated = true;
         }
         if (!floated) {
@@ -216,10 +247,23 @@ Layout ClipInternals::layout(const Clip& root, double now, double margin) {
     return out;
 }
 
-bool ClipInternals::backdropUnchanged(const Clip& root, const Layout& l, std::uint64_t serial) {
+// A float that moved beyond its envelope may take the new ground if nothing still drawn after
+// it is there (a flying pickup); the envelope then grows, and its memos go.
+bool ClipInternals::backdropUnchanged(const Clip& root, Layout& l, std::uint64_t serial,
+                                      double nowMs, double margin,
+                                      std::vector<std::size_t>& grown) {
     if (DrawWalk::unchanged(root, 0, l, serial) == DrawWalk::Check::Changed) return false;
-    for (const Layout::Float& f : l.floats)
-        if (!inside(f.path.back()->draw_.shown, f.envelope)) return false;
+    const DrawWalk walk{nowMs};
+    for (std::size_t i = 0; i < l.floats.size(); ++i) {
+        Layout::Float& f = l.floats[i];
+        const Rect& shown = f.path.back()->draw_.shown;
+        if (inside(shown, f.envelope)) continue;
+        const Rect extent = f.extent.united(shown);
+        if (!walk.laterClear(f, extent, margin)) return false;
+        f.envelope = f.envelope.united(shown);
+        f.extent = extent;
+        grown.push_back(i);
+    }
     return true;
 }
 

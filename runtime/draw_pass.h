@@ -104,6 +104,7 @@ struct Backdrop {
     struct Memo {
         std::uint64_t state;
         Painter::CacheKey key;
+        double pixels; ///< device pixels it holds
     };
     struct FloatMemos {
         bool allowed = false;            ///< small enough
@@ -120,6 +121,7 @@ struct Backdrop {
     std::vector<ClipRef> refs; ///< the layout's path clips, checked alive before use
     std::uint64_t serial = 0;  ///< the collection it shows
     double builtMs = -1e300;
+    double earlierBuildMs = -1e300; ///< the build before the last
     double checkedMs = -1e300; ///< last time a better layout was looked for and not found
     double margin = 2; ///< two device pixels, in stage units
     std::vector<FloatMemos> memos; ///< per float of the layout

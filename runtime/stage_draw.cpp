@@ -148,37 +148,67 @@ void Stage::render(Painter& p, const Rect& clip) {
     p.restore();
 }
 
-// Kept while it still shows the tree; drawn afresh when it does not (at most every
-// kRebuildMs), or when a better layout has been waiting kRebuildMs; dropped when nothing could
-// be kept (the root itself is changing).
+// Kept while it still shows the tree; drawn afresh as soon as it does not (a frame painted
+// without it costs about as much), but not more than twice in kSettleMs, when the tree keeps
+// changing under it; drawn afresh too when a better layout has waited kRebuildMs (clips that
+// settled); dropped when nothing could be kept (the root itself is changing).
 bool Stage::readyBackdrop(Painter& p) {
     Backdrop& b = *backdrop_;
     bool valid = b.built && p.hasCache(b.key);
     for (const ClipRef& r : b.refs) valid = valid && r.get();
-    valid = valid && ClipInternals::backdropUnchanged(*root_, b.layout, b.serial);
-    const bool due = nowMs_ - std::max(b.builtMs, b.checkedMs) >= kRebuildMs;
-    if (valid && !due) return true;
+    std::vector<std::size_t> grown;
+    valid = valid && ClipInternals::backdropUnchanged(*root_, b.layout, b.serial, nowMs_,
+                                                      b.margin, grown);
+    for (std::size_t i : grown) { // its memos show a smaller envelope
+        for (const Backdrop::Memo& kept : b.memos[i].kept) {
+            p.dropCache(kept.key);
+            b.memoPixels -= kept.pixels;
+        }
+        b.memos[i].kept.clear();
+        const Rect& e = b.layout.floats[i].envelope;
+        b.memos[i].allowed = e.w * e.h <= kMemoShare * kStageArea;
+    }
+    if (valid && nowMs_ - std::max(b.builtMs, b.checkedMs) < kRebuildMs) return true;
+    if (!valid && nowMs_ - b.earlierBuildMs < kSettleMs) return false; // it keeps changing
     Layout next = ClipInternals::layout(*root_, nowMs_, b.margin);
     if (valid && next.sameClips(b.layout)) {
         b.checkedMs = nowMs_;
         return true;
     }
-    if (!due) return false; // drawn afresh a moment ago: paint directly for now
     if (next.cut.size() == 1) {
         dropBackdrop(p);
-        b.builtMs = nowMs_;
         return false;
     }
     buildBackdrop(p, std::move(next));
     return b.built;
 }
 
+// The memos of a float that stays, with the same envelope, stay: they are pictures of the
+// stage, not of the backdrop.
 void Stage::buildBackdrop(Painter& p, Layout layout) {
     Backdrop& b = *backdrop_;
+    std::vector<Backdrop::FloatMemos> memos(layout.floats.size());
+    for (std::size_t i = 0; i < memos.size(); ++i) {
+        const Rect& e = layout.floats[i].envelope;
+        memos[i].allowed = !e.empty() && e.w * e.h <= kMemoShare * kStageArea;
+        for (std::size_t j = 0; j < b.layout.floats.size(); ++j) {
+            const Layout::Float& old = b.layout.floats[j];
+            if (old.path != layout.floats[i].path || old.envelope.x != e.x ||
+                old.envelope.y != e.y || old.envelope.w != e.w || old.envelope.h != e.h)
+                continue;
+            memos[i] = std::move(b.memos[j]);
+            b.memos[j] = {};
+        }
+    }
     dropBackdrop(p);
+    b.earlierBuildMs = b.builtMs;
     b.builtMs = nowMs_;
     if (!b.key) b.key = g_nextKey++;
-    if (!p.beginCache(b.key, kStageRect)) return; // a painter without caches
+    if (!p.beginCache(b.key, kStageRect)) { // a painter without caches
+        for (const Backdrop::FloatMemos& m : memos)
+            for (const Backdrop::Memo& kept : m.kept) p.dropCache(kept.key);
+        return;
+    }
     fillBlack(p, kStageRect);
     PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
     ClipInternals::paint(*root_, Matrix{}, pass, 0);
@@ -189,11 +219,10 @@ void Stage::buildBackdrop(Painter& p, Layout layout) {
     };
     keep(b.layout.cut);
     for (const Layout::Float& f : b.layout.floats) keep(f.path);
-    b.memos.resize(b.layout.floats.size());
-    for (std::size_t i = 0; i < b.memos.size(); ++i) {
-        const Rect& e = b.layout.floats[i].envelope;
-        b.memos[i].allowed = !e.empty() && e.w * e.h <= kMemoShare * kStageArea;
-    }
+    b.memos = std::move(memos);
+    b.memoPixels = 0;
+    for (const Backdrop::FloatMemos& m : b.memos)
+        for (const Backdrop::Memo& kept : m.kept) b.memoPixels += kept.pixels;
     b.serial = collections_;
     b.built = true;
 }
@@ -254,7 +283,7 @@ void Stage::captureMemos(Painter& p) {
             continue;
         const Painter::CacheKey key = g_nextKey++;
         if (!p.keepTarget(key, e)) continue;
-        m.kept.push_back({m.state, key});
+        m.kept.push_back({m.state, key, pixels});
         b.memoPixels += pixels;
     }
 }

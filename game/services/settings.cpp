@@ -127,6 +127,8 @@ Settings parseSettings(const std::string& text, const std::string& file) {
         }
         throw SettingsError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
                             ": not valid JSON: " + e.what());
+    } catch (const json::exception& e) { // a number too large for a double, and the like
+        throw SettingsError(file + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object())
         throw SettingsError(file + ": the settings file must hold one JSON object");

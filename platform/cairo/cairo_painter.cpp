@@ -122,8 +122,9 @@ bool CairoPainter::setSource(const rt::Paint& paint) {
 void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
     if (!canDraw() || path.empty() || paint.none()) return;
     // A gradient's arithmetic depends on where the area Cairo composites starts.
-    if (paint.kind != rt::Paint::Kind::Solid && crossesRegion(path, 0) &&
-        drawApart(path, paint, 0))
+    PixelBox rows;
+    if (crossesRegion(path, 0, paint.kind != rt::Paint::Kind::Solid, rows) &&
+        drawApart(path, paint, 0, rows))
         return;
     if (!setPath(path) || !setSource(paint)) {
         cairo_new_path(cr_);
@@ -135,7 +136,10 @@ void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
 
 void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
     if (!canDraw() || path.empty() || paint.none() || !(width > 0) || !std::isfinite(width)) return;
-    if (crossesRegion(path, width) && drawApart(path, paint, width)) return;
+    PixelBox rows;
+    if (crossesRegion(path, width, paint.kind != rt::Paint::Kind::Solid, rows) &&
+        drawApart(path, paint, width, rows))
+        return;
     if (!setPath(path) || !setSource(paint)) {
         cairo_new_path(cr_);
         return;

@@ -71,9 +71,11 @@ class CairoPainter : public rt::Painter {
     /// The target pixels `bounds` touches, rounded out and clipped to the target; nullptr
     /// unless the target is an image surface.
     cairo_surface_t* devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h) const;
-    bool crossesRegion(const rt::Path& path, double width) const;
+    /// Whether a fill (width 0) or stroke must be drawn apart, and under which rows.
+    bool crossesRegion(const rt::Path& path, double width, bool gradient, PixelBox& rows) const;
     /// Fills (width 0) or strokes on a copy of the region; false when it cannot.
-    bool drawApart(const rt::Path& path, const rt::Paint& paint, double width);
+    bool drawApart(const rt::Path& path, const rt::Paint& paint, double width,
+                   const PixelBox& rows);
 
     cairo_t* cr_;
     State state_;

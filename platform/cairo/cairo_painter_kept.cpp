@@ -125,24 +125,40 @@ void CairoPainter::clipRegion(const rt::Rect& r) {
     region_ = {x, y, w, h};
 }
 
-// Cairo strokes a path only where its clip lets it see, simplifying the segments beyond, and
-// moves a gradient's origin to where the composited area starts: a stroke or a gradient fill
-// that crosses the region's edge would then differ near that edge, or all over, from the same
-// drawing in a full redraw.
-bool CairoPainter::crossesRegion(const rt::Path& path, double width) const {
+// Cairo strokes a path only where its clip lets it see, dropping the segments beyond, and
+// moves a gradient's origin to where the area it composites starts. A stroke that crosses the
+// region's edge, or a gradient that crosses its top, would then differ near that edge, or all
+// over, from the same drawing in a full redraw. Drawn apart, under a clip of the rows that
+// decide the region's pixels: for a stroke the region and a band of twice its width and a few
+// pixels around it (dropped segments change joins only further out), from the top for a
+// gradient; for a fill every row down to the region's end.
+bool CairoPainter::crossesRegion(const rt::Path& path, double width, bool gradient,
+                                 PixelBox& rows) const {
     if (state_.region < 0 || target_ || !caches_) return false;
     const rt::Rect b = path.bounds();
     const double m = width / 2 + 1;
     const rt::Rect widened{b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m};
     int x, y, w, h;
     if (!devicePixels(widened, x, y, w, h)) return false;
-    return x < region_.x || y < region_.y || x + w > region_.x + region_.w ||
-           y + h > region_.y + region_.h;
+    const int top = region_.y, bottom = region_.y + region_.h;
+    const bool crossesTop = y < top, crossesBottom = y + h > bottom;
+    if (width <= 0 ? !(gradient && (crossesTop || crossesBottom)) : !(crossesTop || crossesBottom)) return false;
+    double dx = width, dy = 0, ex = 0, ey = width;
+    cairo_user_to_device_distance(cr_, &dx, &dy);
+    cairo_user_to_device_distance(cr_, &ex, &ey);
+    const int band = width <= 0 ? 0 : int(std::ceil(2 * std::max(std::hypot(dx, dy), std::hypot(ex, ey)))) + 4;
+    const int th = cairo_image_surface_get_height(cairo_get_target(cr_));
+    rows.y = width <= 0 || gradient ? 0 : std::max(0, top - band);
+    rows.h = std::min(th, bottom + band) - rows.y;
+    rows.x = 0;
+    rows.w = cairo_image_surface_get_width(cairo_get_target(cr_));
+    return true;
 }
 
 // Draws on a copy of the target's pixels under every clip but the region's, as a full redraw
 // would, then copies the region's part back.
-bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, double width) {
+bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, double width,
+                             const PixelBox& rows) {
     cairo_surface_t* t = cairo_get_target(cr_);
     const int tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
     cairo_surface_t* scratch = caches_->scratch(tw, th);
@@ -161,6 +177,9 @@ bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, doubl
         cairo_rectangle(c, clips_[i].rect.x, clips_[i].rect.y, clips_[i].rect.w, clips_[i].rect.h);
         cairo_clip(c);
     }
+    cairo_identity_matrix(c);
+    cairo_rectangle(c, rows.x, rows.y, rows.w, rows.h);
+    cairo_clip(c);
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     cairo_set_matrix(c, &m);
