@@ -3,7 +3,6 @@
 #include "clip_internals.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace rt {
@@ -69,18 +68,6 @@ struct DrawWalk {
         return textMeets(c, e);
     }
 
-    /// No still item drawn after the subtree of path.back() meets `e`.
-    bool clearAfter(const ClipPath& path, const Rect& e) const {
-        for (std::size_t i = path.size() - 1; i >= 1; --i) {
-            const Clip& p = *path[i - 1];
-            const Matrix m = p.stageMatrix();
-            for (int k = p.childIndex(path[i]) + 1; k < p.numChildren(); ++k)
-                if (itemMeets(p, k, m, e)) return false;
-            if (textMeets(p, e)) return false;
-        }
-        return true;
-    }
-
     bool itemMeets(const Clip& p, int k, const Matrix& m, const Rect& e) const {
         const auto& it = p.items_[std::size_t(k)];
         return it.clip ? stillMeets(*it.clip, m, e) : shapesMeet(*it.key, m, e);
@@ -94,15 +81,12 @@ struct DrawWalk {
         return r;
     }
 
-    /// Whether path.back() can float: the items of its parent after it that meet its envelope
-    /// become its followers (their rects joining the extent); nothing else drawn after it may
-    /// meet the extent. Changing clips among them are not followers: they float or follow the
-    /// cut, and the top paint keeps the draw order among everything it paints.
+    /// Whether path.back() can float: the items drawn after it that meet its extent become
+    /// its followers, their rects joining the extent, until no more do. Changing clips are
+    /// not followers: they float or follow the cut, and the top paint keeps the draw order
+    /// among everything it paints. A text field of an ancestor that meets it stops it.
     bool canFloat(const ClipPath& path, double margin, Layout::Float& f) const {
         const Clip& a = *path.back();
-        const Clip& p = *path[path.size() - 2];
-        const Matrix m = p.stageMatrix();
-        const int from = p.childIndex(&a) + 1;
         f.path = path;
         f.envelope = a.draw_.envelope.united(a.draw_.shown);
         f.extent = f.envelope;
@@ -110,31 +94,52 @@ struct DrawWalk {
         for (bool grew = true; grew;) {
             grew = false;
             const Rect e = inflated(f.extent, margin);
-            for (int k = from; k < p.numChildren() && !grew; ++k) {
-                if (std::find(f.followers.begin(), f.followers.end(), k) != f.followers.end())
-                    continue;
-                if (!itemMeets(p, k, m, e)) continue;
-                f.followers.push_back(k);
-                f.extent = f.extent.united(itemBounds(p, k, m));
-                grew = true;
+            for (int level = int(path.size()) - 2; level >= 0 && !grew; --level) {
+                const Clip& p = *path[std::size_t(level)];
+                const Matrix m = p.stageMatrix();
+                for (int k = p.childIndex(path[std::size_t(level) + 1]) + 1;
+                     k < p.numChildren() && !grew; ++k) {
+                    if (isFollower(f, level, k) || !itemMeets(p, k, m, e)) continue;
+                    f.followers.push_back({level, k});
+                    f.extent = f.extent.united(itemBounds(p, k, m));
+                    grew = true;
+                }
+                if (!grew && textMeets(p, e)) return false;
             }
         }
         std::sort(f.followers.begin(), f.followers.end());
-        return laterClear(f, f.extent, margin);
+        return true;
+    }
+
+    static bool isFollower(const Layout::Float& f, int level, int k) {
+        return std::find(f.followers.begin(), f.followers.end(), std::pair{level, k}) !=
+               f.followers.end();
+    }
+
+    /// A clip inside a float, or inside one of its followers, is painted on top with it.
+    static bool paintedWith(const ClipPath& u, const Layout::Float& f) {
+        if (startsWith(u, f.path)) return true;
+        for (const auto& [level, k] : f.followers) {
+            const std::size_t l = std::size_t(level);
+            if (u.size() > l + 1 && u[l] == f.path[l] &&
+                u[l]->items_[std::size_t(k)].clip.get() == u[l + 1])
+                return true;
+        }
+        return false;
     }
 
     /// Nothing drawn after the float `f` but its followers meets `extent`.
     bool laterClear(const Layout::Float& f, const Rect& extent, double margin) const {
-        const Clip& a = *f.path.back();
-        const Clip& p = *f.path[f.path.size() - 2];
-        const Matrix m = p.stageMatrix();
         const Rect e = inflated(extent, margin);
-        for (int k = p.childIndex(&a) + 1; k < p.numChildren(); ++k)
-            if (!std::binary_search(f.followers.begin(), f.followers.end(), k) &&
-                itemMeets(p, k, m, e))
-                return false;
-        if (textMeets(p, e)) return false;
-        return clearAfter(ClipPath(f.path.begin(), f.path.end() - 1), e);
+        for (int level = int(f.path.size()) - 2; level >= 0; --level) {
+            const Clip& p = *f.path[std::size_t(level)];
+            const Matrix m = p.stageMatrix();
+            for (int k = p.childIndex(f.path[std::size_t(level) + 1]) + 1; k < p.numChildren();
+                 ++k)
+                if (!isFollower(f, level, k) && itemMeets(p, k, m, e)) return false;
+            if (textMeets(p, e)) return false;
+        }
+        return true;
     }
 
     enum class Check { Same, Changed, AtCut };
@@ -152,8 +157,8 @@ struct DrawWalk {
         for (const Layout::Float& f : l.floats) {
             if (!at(f.path)) continue;
             if (depth + 1 == f.path.size()) return Check::Same; // not in the backdrop
-            if (depth + 2 == f.path.size())
-                for (int k : f.followers) followers.push_back({k, &f.extent});
+            for (const auto& [level, k] : f.followers)
+                if (std::size_t(level) == depth) followers.push_back({k, &f.extent});
             open = true;
         }
         if (!open) return c.draw_.subSerial > serial ? Check::Changed : Check::Same;
@@ -177,7 +182,11 @@ struct DrawWalk {
     static void mix(std::uint64_t& h, std::uint64_t v) {
         h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     }
-    static void mix(std::uint64_t& h, double v) { mix(h, std::bit_cast<std::uint64_t>(v)); }
+    static void mix(std::uint64_t& h, double v) {
+        std::uint64_t bits; // memcpy, not std::bit_cast: the web build's library lacks it
+        std::memcpy(&bits, &v, sizeof bits);
+        mix(h, bits);
+    }
     static void mix(std::uint64_t& h, const void* p) {
         mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
     }
@@ -230,8 +239,8 @@ Layout ClipInternals::layout(const Clip& root, double now, double margin) {
             break;
         }
         if (std::any_of(out.floats.begin(), out.floats.end(),
-                        [&](const Layout::Float& f) { return startsWith(u, f.path); }))
-            continue; // inside a float already
+                        [&](const Layout::Float& f) { return DrawWalk::paintedWith(u, f); }))
+            continue; // painted on top already
         bool floated = false;
         for (std::size_t k = u.size(); k >= 2 && !floated; --k) { // never the root itself
             Layout::Float f;

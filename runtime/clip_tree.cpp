@@ -45,8 +45,8 @@ void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass,
         for (const Layout::Float& f : pass.layout->floats) {
             if (!at(f.path)) continue;
             (depth + 1 == f.path.size() ? isFloat : open) = true;
-            if (depth + 2 == f.path.size())
-                followers.insert(followers.end(), f.followers.begin(), f.followers.end());
+            for (const auto& [level, k] : f.followers)
+                if (std::size_t(level) == depth) followers.push_back(k);
         }
         open = open || (holdsCut && !isCut);
     }

@@ -9,11 +9,12 @@
 // (pre-order: a clip's items bottom first, a child's subtree in its place), every item before
 // the cut except the floated subtrees. Drawing a rect from it puts its pixels back, then paints
 // the floated subtrees and everything from the cut on, culled to the rect.
-//  - A changing clip floats (or the lowest ancestor that can, below the root) when no still
-//    item drawn after it meets its envelope (every rect it covered while changing), except
-//    items of its own parent before the next changing clip: those follow it on top. Painting
-//    them after the backdrop then does what painting them in their place does: nothing drawn
-//    later touches their pixels. A float that leaves its envelope voids the backdrop.
+//  - A changing clip floats: it is left out of the backdrop and painted on top, with the still
+//    items drawn after it that meet its envelope (every rect it covered while changing), its
+//    followers, and theirs in turn. Painting them after the backdrop then does what painting
+//    them in their place does: nothing left in the backdrop is drawn over their pixels. A float
+//    that moves beyond its envelope takes the new ground if nothing there is drawn after it,
+//    else it voids the backdrop. Changing siblings whose extents meet float as their parent.
 //  - The cut is the first changing clip that cannot float; none: the backdrop holds the rest.
 // Every pixel comes out of the same operations in the same order as in a full redraw, so the
 // picture is the same to the bit.
@@ -67,9 +68,10 @@ struct Layout {
     struct Float {
         ClipPath path;
         Rect envelope; ///< the stage rect the clip must stay within
-        /// Items of the clip's parent after it (indices) that meet its envelope and go on top
-        /// with it, in order, with no changing clip between; still, or the backdrop is void.
-        std::vector<int> followers;
+        /// Items drawn after the clip that meet its extent and go on top in their places:
+        /// {level, index} is item `index` of path[level] (after path[level + 1]). They keep
+        /// to the extent, or the backdrop is void.
+        std::vector<std::pair<int, int>> followers;
         Rect extent; ///< the envelope and the followers' rects
         bool operator==(const Float& o) const {
             return path == o.path && followers == o.followers;

@@ -241,8 +241,8 @@ void Stage::dropBackdrop(Painter& p) {
     b.built = false;
 }
 
-// A state is memoized the second time it is seen: a loop comes back to its states, a one-way
-// movement never does and costs no memo.
+// A state is memoized the second time it is seen, or the first when the float is a looping
+// timeline: a loop comes back to its states, a one-way movement never does and costs no memo.
 void Stage::readyMemos(Painter& p) {
     Backdrop& b = *backdrop_;
     for (Painter::CacheKey k : b.voided) p.dropCache(k);
@@ -259,7 +259,8 @@ void Stage::readyMemos(Painter& p) {
         if (std::any_of(m.kept.begin(), m.kept.end(),
                         [&](const Backdrop::Memo& k) { return k.state == state; }))
             continue;
-        if (std::find(m.seen.begin(), m.seen.end(), state) != m.seen.end()) {
+        const bool loops = f.isPlaying() && f.totalFrames() > 1;
+        if (loops || std::find(m.seen.begin(), m.seen.end(), state) != m.seen.end()) {
             m.captureDue = true;
             continue;
         }

@@ -15,7 +15,8 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(content settings script)
 build=build-fuzz
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # Seeds: one self-contained file per clip class; the settings files; every play script.

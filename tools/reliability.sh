@@ -8,8 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# -O1 -g1: about a quarter less compile time than -O2 -g; reports still name file and line.
 cmake -S . -B build-asan -DTOLLIVAR_SANITIZE=ON -DTOLLIVAR_BENCH=OFF \
-      -DTOLLIVAR_MONKEY_EVENTS=5000 >/dev/null
+      -DTOLLIVAR_MONKEY_EVENTS=5000 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 # Fontconfig's process-lifetime cache is no leak of ours (tools/lsan-suppressions.txt).
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt" UBSAN_OPTIONS=print_stacktrace=1 \

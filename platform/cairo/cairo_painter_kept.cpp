@@ -125,13 +125,12 @@ void CairoPainter::clipRegion(const rt::Rect& r) {
     region_ = {x, y, w, h};
 }
 
-// Cairo strokes a path only where its clip lets it see, dropping the segments beyond, and
-// moves a gradient's origin to where the area it composites starts. A stroke that crosses the
-// region's edge, or a gradient that crosses its top, would then differ near that edge, or all
-// over, from the same drawing in a full redraw. Drawn apart, under a clip of the rows that
-// decide the region's pixels: for a stroke the region and a band of twice its width and a few
-// pixels around it (dropped segments change joins only further out), from the top for a
-// gradient; for a fill every row down to the region's end.
+// Cairo strokes a path only where its clip lets it see, dropping the segments beyond, and fits
+// a gradient to the area it composites. A stroke or a gradient that crosses the region's edge
+// would then differ near that edge, or all over, from the same drawing in a full redraw. Drawn
+// apart, under a clip of the rows that decide the region's pixels: for a solid stroke the
+// region and a band of twice its width and a few pixels around it (dropped segments change
+// joins only further out); for a gradient every row.
 bool CairoPainter::crossesRegion(const rt::Path& path, double width, bool gradient,
                                  PixelBox& rows) const {
     if (state_.region < 0 || target_ || !caches_) return false;
@@ -142,14 +141,14 @@ bool CairoPainter::crossesRegion(const rt::Path& path, double width, bool gradie
     if (!devicePixels(widened, x, y, w, h)) return false;
     const int top = region_.y, bottom = region_.y + region_.h;
     const bool crossesTop = y < top, crossesBottom = y + h > bottom;
-    if (width <= 0 ? !(gradient && (crossesTop || crossesBottom)) : !(crossesTop || crossesBottom)) return false;
+    if (!(crossesTop || crossesBottom) || (width <= 0 && !gradient)) return false;
     double dx = width, dy = 0, ex = 0, ey = width;
     cairo_user_to_device_distance(cr_, &dx, &dy);
     cairo_user_to_device_distance(cr_, &ex, &ey);
-    const int band = width <= 0 ? 0 : int(std::ceil(2 * std::max(std::hypot(dx, dy), std::hypot(ex, ey)))) + 4;
+    const int band = int(std::ceil(2 * std::max(std::hypot(dx, dy), std::hypot(ex, ey)))) + 4;
     const int th = cairo_image_surface_get_height(cairo_get_target(cr_));
-    rows.y = width <= 0 || gradient ? 0 : std::max(0, top - band);
-    rows.h = std::min(th, bottom + band) - rows.y;
+    rows.y = gradient ? 0 : std::max(0, top - band);
+    rows.h = gradient ? th : std::min(th, bottom + band) - rows.y;
     rows.x = 0;
     rows.w = cairo_image_surface_get_width(cairo_get_target(cr_));
     return true;
