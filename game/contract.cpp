@@ -212,13 +212,13 @@ void addShell(std::vector<ClassNeeds>& all) {
 void addScenes(std::vector<ClassNeeds>& all) {
     // Pickup boxes: wait on a1 (with the hit area), play from a2 under the lock, offer the pickup
     // on the last frame.
-    for (const auto& spec : pickupBoxes()) {
-        int last = spec.unlockFrame + 1;
-        ClassNeeds c{spec.className, last, {"a1", "a2"}};
+    for (const auto& def : pickupBoxes()) {
+        int last = def.unlockFrame + 1;
+        ClassNeeds c{def.className, last, {"a1", "a2"}};
         c.children.push_back(kid("mchit1", {"a1"}));
-        c.children.push_back(kid(spec.pickup, {last}));
-        if (std::string(spec.className) == "Symbol45_277") c.children.push_back(kid("mgs", {last}));
-        c.lockSpans.push_back({2, spec.unlockFrame});
+        c.children.push_back(kid(def.pickup, {last}));
+        if (std::string(def.className) == "Symbol45_277") c.children.push_back(kid("mgs", {last}));
+        c.lockSpans.push_back({2, def.unlockFrame});
         all.push_back(std::move(c));
     }
     // The scroll openers on the examine panel (clue_clips.cpp).
@@ -257,17 +257,17 @@ void addScenes(std::vector<ClassNeeds>& all) {
 // -------------------------------------------------------------------------------------
 
 void addLocks(std::vector<ClassNeeds>& all) {
-    for (const auto& spec : lockSpecs()) {
-        ClassNeeds c{spec.className, spec.openedFrame};
-        if (spec.hasDoor) {
+    for (const auto& def : lockSpecs()) {
+        ClassNeeds c{def.className, def.openedFrame};
+        if (def.hasDoor) {
             c.labels.push_back("a2");
             c.children.push_back(kid("door1", {1}));
         }
-        FrameRef at(spec.selectorFrame);
-        for (size_t n = 1; n <= spec.targets.size(); ++n) {
-            const auto& accepted = spec.targets[n - 1];
+        FrameRef at(def.selectorFrame);
+        for (size_t n = 1; n <= def.targets.size(); ++n) {
+            const auto& accepted = def.targets[n - 1];
             std::string num = std::to_string(n);
-            if (spec.wheels) {
+            if (def.wheels) {
                 Labels labels = {"a1"};
                 labels.insert(labels.end(), accepted.begin(), accepted.end());
                 c.children.push_back(kid("c" + num, {at}, 1, labels));
@@ -279,9 +279,9 @@ void addLocks(std::vector<ClassNeeds>& all) {
                 c.children.push_back(kid("d" + num, {at}, most));
             }
         }
-        for (const auto& rw : spec.rewards)
-            c.children.push_back(kid(rw.pickup, {spec.openedFrame}));
-        c.lockSpans.push_back({spec.revealFrame, spec.inputBackFrame});
+        for (const auto& rw : def.rewards)
+            c.children.push_back(kid(rw.pickup, {def.openedFrame}));
+        c.lockSpans.push_back({def.revealFrame, def.inputBackFrame});
         all.push_back(std::move(c));
     }
 }

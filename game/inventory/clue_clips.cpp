@@ -228,10 +228,10 @@ void coverOrContent(rt::Clip& c, bool opened, const char* cover, const char* con
 } // namespace
 
 void registerSceneClips(rt::ClipFactory& f) {
-    for (const auto& spec : pickupBoxes())
-        f.addMaker(spec.className, [&spec] { return std::make_shared<PickupBox>(spec); });
-    for (const auto& spec : kOpeners)
-        f.addMaker(spec.className, [&spec] { return std::make_shared<ScrollOpener>(spec); });
+    for (const auto& def : pickupBoxes())
+        f.addMaker(def.className, [&def] { return std::make_shared<PickupBox>(def); });
+    for (const auto& def : kOpeners)
+        f.addMaker(def.className, [&def] { return std::make_shared<ScrollOpener>(def); });
     f.add<ClothReveal>("Symbol51_227");
     f.add<BubbleReveal>("Symbol65_310");
     f.add<LensCloseup>("ghkjgh_149");

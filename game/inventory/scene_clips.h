@@ -31,8 +31,8 @@ struct PickupBoxSpec {
 
 class PickupBox : public rt::Clip {
 public:
-    explicit PickupBox(const PickupBoxSpec& spec) : spec_(spec) {}
-    const PickupBoxSpec& spec() const { return spec_; }
+    explicit PickupBox(const PickupBoxSpec& def) : spec_(def) {}
+    const PickupBoxSpec& def() const { return spec_; }
 
 protected:
     void construct() override;

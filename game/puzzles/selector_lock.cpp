@@ -59,8 +59,8 @@ const std::vector<LockSpec>& lockSpecs() {
 // clang-format on
 
 void registerLocks(rt::ClipFactory& f) {
-    for (const auto& spec : lockSpecs())
-        f.addMaker(spec.className, [&spec] { return std::make_shared<SelectorLock>(spec); });
+    for (const auto& def : lockSpecs())
+        f.addMaker(def.className, [&def] { return std::make_shared<SelectorLock>(def); });
 }
 
 rt::Clip* SelectorLock::selector(int n) const {

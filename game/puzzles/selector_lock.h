@@ -39,7 +39,7 @@ struct LockSpec {
 
 class SelectorLock : public rt::Clip {
 public:
-    explicit SelectorLock(const LockSpec& spec) : spec_(spec) {}
+    explicit SelectorLock(const LockSpec& def) : spec_(def) {}
     /// Whether every selector shows its target now (the clue not considered).
     bool onTarget() const;
 
