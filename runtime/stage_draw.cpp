@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 
 namespace rt {
@@ -64,7 +62,6 @@ void Stage::addDamage(const Rect& r, const Clip& source) {
         bool own = false; // the float's own change: its state says what it looks like
         for (const Clip* c = &source; c && !own; c = c->parent()) own = c == f.path.back();
         if (own) continue;
-        if (getenv("TVDBG")) fprintf(stderr, "void memos of %zu by %s(%s) t=%g\n", i, source.name().c_str(), source.clipClass().name.c_str(), nowMs_);
         for (const Backdrop::Memo& k : m.kept) b.voided.push_back(k.key);
         m.kept.clear();
     }
@@ -163,7 +160,6 @@ bool Stage::readyBackdrop(Painter& p) {
     valid = valid && ClipInternals::backdropUnchanged(*root_, b.layout, b.serial, nowMs_,
                                                       b.margin, grown);
     for (std::size_t i : grown) { // its memos show a smaller envelope
-        if (getenv("TVDBG")) fprintf(stderr, "grown %zu t=%g\n", i, nowMs_);
         for (const Backdrop::Memo& kept : b.memos[i].kept) {
             p.dropCache(kept.key);
             b.memoPixels -= kept.pixels;
@@ -200,7 +196,6 @@ void Stage::buildBackdrop(Painter& p, Layout layout) {
             if (old.path != layout.floats[i].path || old.envelope.x != e.x ||
                 old.envelope.y != e.y || old.envelope.w != e.w || old.envelope.h != e.h)
                 continue;
-            if (getenv("TVDBG")) fprintf(stderr, "carry %zu kept %zu t=%g\n", i, b.memos[j].kept.size(), nowMs_);
             memos[i] = std::move(b.memos[j]);
             b.memos[j] = {};
         }
