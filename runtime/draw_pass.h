@@ -129,6 +129,11 @@ struct Backdrop {
     std::vector<FloatMemos> memos; ///< per float of the layout
     double memoPixels = 0;         ///< device pixels the memos hold
     std::vector<Painter::CacheKey> voided; ///< memo keys to drop with the next painter
+    /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
+    /// leaves those out): where the tree it shows may have changed since.
+    DamageAccumulator sinceBuild;
+    double sx = 0, sy = 0; ///< the target's device pixels per stage unit (0: not known)
+    int width = 0, height = 0; ///< the target's size in device pixels
 };
 
 } // namespace rt

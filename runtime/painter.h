@@ -47,6 +47,13 @@ public:
         (void)key, (void)bounds;
         return false;
     }
+    /// As beginCache, into the pixels kept under `key` as they stand (nothing is cleared), for
+    /// drawing part of them again: a clipRegion inside behaves as it does on the target. False
+    /// when nothing is kept under `key` or the painter is already drawing into a cache.
+    virtual bool reopenCache(CacheKey key) {
+        (void)key;
+        return false;
+    }
     /// Ends drawing into the cache; the transform, alpha and clip are the target's again.
     virtual void endCache() {}
     virtual bool hasCache(CacheKey key) const {

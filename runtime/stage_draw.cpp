@@ -17,9 +17,9 @@ constexpr double kStageArea = double(Stage::kWidth) * Stage::kHeight;
 /// Painter cache keys differ between stages, so stages may share a painter's caches.
 std::atomic<Painter::CacheKey> g_nextKey{1};
 
-/// A backdrop that stopped showing the tree is drawn afresh at most this often; in between the
-/// damage is painted directly.
-constexpr double kRebuildMs = 500;
+/// A backdrop that still shows the tree is checked for a better layout (clips that settled
+/// since) at most this often. Redrawing it for one costs only the rows that differ, mostly.
+constexpr double kRebuildMs = 250;
 /// Memos are kept for floats that cover at most this share of the stage, at most kMemoStates
 /// states each, and at most kMemoStages stages' worth of pixels in all.
 constexpr double kMemoShare = 0.25;
@@ -41,6 +41,60 @@ bool meets(const Rect& a, const Rect& b) { return a.intersects(b); }
 
 Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
 
+/// Strips of whole rows, sorted from the top, merged where they meet.
+std::vector<PixelRect> mergedRows(std::vector<PixelRect> rows) {
+    std::sort(rows.begin(), rows.end(),
+              [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
+    std::vector<PixelRect> out;
+    for (const PixelRect& r : rows) {
+        if (!out.empty() && r.y <= out.back().y + out.back().h)
+            out.back().h = std::max(out.back().h, r.y + r.h - out.back().y);
+        else
+            out.push_back(r);
+    }
+    return out;
+}
+
+// The memos of a float that stays, with the same envelope, stay: they are pictures of the
+// stage, not of the backdrop.
+std::vector<Backdrop::FloatMemos> carryMemos(Backdrop& b, const Layout& layout) {
+    std::vector<Backdrop::FloatMemos> memos(layout.floats.size());
+    for (std::size_t i = 0; i < memos.size(); ++i) {
+        const Rect& e = layout.floats[i].envelope;
+        memos[i].allowed = !e.empty() && e.w * e.h <= kMemoShare * kStageArea;
+        for (std::size_t j = 0; j < b.layout.floats.size(); ++j) {
+            const Layout::Float& old = b.layout.floats[j];
+            if (old.path != layout.floats[i].path || old.envelope.x != e.x ||
+                old.envelope.y != e.y || old.envelope.w != e.w || old.envelope.h != e.h)
+                continue;
+            memos[i] = std::move(b.memos[j]);
+            b.memos[j] = {};
+        }
+    }
+    return memos;
+}
+
+/// The kept backdrop now shows `layout` as of collection `serial`: its clips and memos.
+void adoptLayout(Backdrop& b, Layout layout, std::vector<Backdrop::FloatMemos> memos,
+                 std::uint64_t serial) {
+    for (const Backdrop::FloatMemos& m : b.memos) // the memos of floats that went
+        for (const Backdrop::Memo& kept : m.kept) b.voided.push_back(kept.key);
+    b.layout = std::move(layout);
+    b.refs.clear();
+    auto keep = [&](const ClipPath& path) {
+        for (const Clip* c : path) b.refs.push_back(const_cast<Clip&>(*c).ref());
+    };
+    keep(b.layout.cut);
+    for (const Layout::Float& f : b.layout.floats) keep(f.path);
+    b.memos = std::move(memos);
+    b.memoPixels = 0;
+    for (const Backdrop::FloatMemos& m : b.memos)
+        for (const Backdrop::Memo& kept : m.kept) b.memoPixels += kept.pixels;
+    b.serial = serial;
+    b.sinceBuild = DamageAccumulator{};
+    b.built = true;
+}
+
 } // namespace
 
 void Stage::collect() {
@@ -55,6 +109,12 @@ void Stage::collect() {
 void Stage::addDamage(const Rect& r, const Clip& source) {
     damage_.add(r);
     Backdrop& b = *backdrop_;
+    if (b.built) {
+        bool inFloat = false; // the backdrop leaves the float's subtree out
+        for (const Layout::Float& f : b.layout.floats)
+            for (const Clip* c = &source; c && !inFloat; c = c->parent()) inFloat = c == f.path.back();
+        if (!inFloat) b.sinceBuild.add(r);
+    }
     for (std::size_t i = 0; i < b.memos.size(); ++i) {
         Backdrop::FloatMemos& m = b.memos[i];
         const Layout::Float& f = b.layout.floats[i];
@@ -89,9 +149,11 @@ std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w
     const Damage damage = takeDamage();
     if (damage.empty() || !(sx > 0) || !(sy > 0) || w <= 0 || h <= 0) return drawn;
     const double margin = 2 / std::min(sx, sy);
-    if (margin != backdrop_->margin) {
+    Backdrop& b = *backdrop_;
+    if (margin != b.margin || sx != b.sx || sy != b.sy || w != b.width || h != b.height) {
         dropBackdrop(p);
-        backdrop_->margin = margin;
+        b.margin = margin;
+        b.sx = sx, b.sy = sy, b.width = w, b.height = h;
     }
     std::vector<PixelRect> rows;
     const std::vector<Rect> all{kStageRect};
@@ -99,14 +161,7 @@ std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w
         const PixelRect px = toPixels(r, sx, sy, w, h);
         if (!px.empty()) rows.push_back({0, px.y, w, px.h});
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
-    for (const PixelRect& r : rows) {
-        if (!drawn.empty() && r.y <= drawn.back().y + drawn.back().h)
-            drawn.back().h = std::max(drawn.back().h, r.y + r.h - drawn.back().y);
-        else
-            drawn.push_back(r);
-    }
+    drawn = mergedRows(std::move(rows));
     for (const PixelRect& r : drawn) render(p, toStage(r, sx, sy));
     captureMemos(p);
     return drawn;
@@ -151,7 +206,8 @@ void Stage::render(Painter& p, const Rect& clip) {
 // Kept while it still shows the tree; drawn afresh as soon as it does not (a frame painted
 // without it costs about as much), but not more than twice in kSettleMs, when the tree keeps
 // changing under it; drawn afresh too when a better layout has waited kRebuildMs (clips that
-// settled); dropped when nothing could be kept (the root itself is changing).
+// settled); dropped when nothing could be kept (the root itself is changing). Drawn afresh
+// means: the rows where the two backdrops differ, or all of it when those are most rows.
 bool Stage::readyBackdrop(Painter& p) {
     Backdrop& b = *backdrop_;
     bool valid = b.built && p.hasCache(b.key);
@@ -179,27 +235,13 @@ bool Stage::readyBackdrop(Painter& p) {
         dropBackdrop(p);
         return false;
     }
-    buildBackdrop(p, std::move(next));
+    if (!redrawBackdropRows(p, next)) buildBackdrop(p, std::move(next));
     return b.built;
 }
 
-// The memos of a float that stays, with the same envelope, stay: they are pictures of the
-// stage, not of the backdrop.
 void Stage::buildBackdrop(Painter& p, Layout layout) {
     Backdrop& b = *backdrop_;
-    std::vector<Backdrop::FloatMemos> memos(layout.floats.size());
-    for (std::size_t i = 0; i < memos.size(); ++i) {
-        const Rect& e = layout.floats[i].envelope;
-        memos[i].allowed = !e.empty() && e.w * e.h <= kMemoShare * kStageArea;
-        for (std::size_t j = 0; j < b.layout.floats.size(); ++j) {
-            const Layout::Float& old = b.layout.floats[j];
-            if (old.path != layout.floats[i].path || old.envelope.x != e.x ||
-                old.envelope.y != e.y || old.envelope.w != e.w || old.envelope.h != e.h)
-                continue;
-            memos[i] = std::move(b.memos[j]);
-            b.memos[j] = {};
-        }
-    }
+    std::vector<Backdrop::FloatMemos> memos = carryMemos(b, layout);
     dropBackdrop(p);
     b.earlierBuildMs = b.builtMs;
     b.builtMs = nowMs_;
@@ -213,18 +255,61 @@ void Stage::buildBackdrop(Painter& p, Layout layout) {
     PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
     ClipInternals::paint(*root_, Matrix{}, pass, 0);
     p.endCache();
-    b.layout = std::move(layout);
-    auto keep = [&](const ClipPath& path) {
-        for (const Clip* c : path) b.refs.push_back(const_cast<Clip&>(*c).ref());
+    adoptLayout(b, std::move(layout), std::move(memos), collections_);
+}
+
+// Outside the rows drawn again, the backdrop for `layout` is the one kept, pixel for pixel:
+//  - an item in both, unchanged since the kept one was drawn, draws the same pixels; one that
+//    changed (and is not inside a float of the kept layout, which leaves it out) is in
+//    sinceBuild, with the rects it covered then and covers now;
+//  - an item left out of one of them and not the other lies in a float that is not in both
+//    (same clip, same followers): in the kept float's extent and its clip's rects now, or in
+//    the new float's extent.
+// The rows are whole rows of device pixels, as in a frame's strips.
+bool Stage::redrawBackdropRows(Painter& p, Layout& layout) {
+    Backdrop& b = *backdrop_;
+    if (!b.built || !p.hasCache(b.key) || !(b.sx > 0) || layout.cut != b.layout.cut) return false;
+    for (const ClipRef& r : b.refs)
+        if (!r.get()) return false;
+    DamageAccumulator changed = b.sinceBuild;
+    const Damage since = changed.take();
+    if (since.all) return false;
+    std::vector<Rect> rects = since.rects;
+    auto inOther = [](const Layout::Float& f, const Layout& other) {
+        return std::find(other.floats.begin(), other.floats.end(), f) != other.floats.end();
     };
-    keep(b.layout.cut);
-    for (const Layout::Float& f : b.layout.floats) keep(f.path);
-    b.memos = std::move(memos);
-    b.memoPixels = 0;
-    for (const Backdrop::FloatMemos& m : b.memos)
-        for (const Backdrop::Memo& kept : m.kept) b.memoPixels += kept.pixels;
-    b.serial = collections_;
-    b.built = true;
+    for (const Layout::Float& f : b.layout.floats) {
+        if (inOther(f, layout)) continue;
+        const Clip::DrawState& d = ClipInternals::drawState(*f.path.back());
+        rects.push_back(inflated(f.extent.united(d.shown).united(d.envelope), b.margin));
+    }
+    for (const Layout::Float& f : layout.floats)
+        if (!inOther(f, b.layout)) rects.push_back(inflated(f.extent, b.margin));
+    std::vector<PixelRect> rows;
+    for (const Rect& r : rects) {
+        const PixelRect px = toPixels(r, b.sx, b.sy, b.width, b.height);
+        if (!px.empty()) rows.push_back({0, px.y, b.width, px.h});
+    }
+    rows = mergedRows(std::move(rows));
+    long pixels = 0;
+    for (const PixelRect& r : rows) pixels += long(r.w) * r.h;
+    if (pixels > DamageAccumulator::kAllShare * b.width * b.height) return false;
+    if (!p.reopenCache(b.key)) return false;
+    std::vector<Backdrop::FloatMemos> memos = carryMemos(b, layout);
+    for (const PixelRect& r : rows) {
+        const Rect clip = toStage(r, b.sx, b.sy);
+        p.save();
+        p.clipRegion(clip);
+        fillBlack(p, clip);
+        PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, &clip};
+        ClipInternals::paint(*root_, Matrix{}, pass, 0);
+        p.restore();
+    }
+    p.endCache();
+    b.earlierBuildMs = b.builtMs;
+    b.builtMs = nowMs_;
+    adoptLayout(b, std::move(layout), std::move(memos), collections_);
+    return true;
 }
 
 void Stage::dropBackdrop(Painter& p) {
@@ -238,6 +323,7 @@ void Stage::dropBackdrop(Painter& p) {
     b.memoPixels = 0;
     b.refs.clear();
     b.layout = Layout{};
+    b.sinceBuild = DamageAccumulator{};
     b.built = false;
 }
 

@@ -37,6 +37,7 @@ class CairoPainter : public rt::Painter {
     void clipRegion(const rt::Rect& r) override;
 
     bool beginCache(CacheKey key, const rt::Rect& bounds) override;
+    bool reopenCache(CacheKey key) override;
     void endCache() override;
     bool hasCache(CacheKey key) const override;
     bool drawCache(CacheKey key) override;
@@ -85,6 +86,8 @@ class CairoPainter : public rt::Painter {
     CairoCaches* caches_;
     cairo_t* target_ = nullptr; ///< while drawing into a cache: the target's context
     int cacheX_ = 0, cacheY_ = 0; ///< while drawing into a cache: its target position
+    /// While drawing into a reopened cache: the cache is drawn on as a target is, regions too.
+    bool reopened_ = false;
     State targetState_;
     std::vector<State> targetStack_;
     std::vector<ClipOp> targetClips_;

@@ -35,6 +35,14 @@ bool CairoPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
     return e && enterCache(*e);
 }
 
+bool CairoPainter::reopenCache(CacheKey key) {
+    if (!caches_ || target_) return false;
+    const CairoCaches::Entry* e = caches_->find(key);
+    if (!e || !enterCache(*e)) return false;
+    reopened_ = true;
+    return true;
+}
+
 bool CairoPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
     if (!caches_ || target_) return false;
     int x, y, w, h;
@@ -84,6 +92,7 @@ void CairoPainter::endCache() {
     cairo_destroy(cr_);
     cr_ = target_;
     target_ = nullptr;
+    reopened_ = false;
     state_ = targetState_;
     stack_ = std::move(targetStack_);
     clips_ = std::move(targetClips_);
@@ -118,7 +127,7 @@ void CairoPainter::dropCache(CacheKey key) {
 
 void CairoPainter::clipRegion(const rt::Rect& r) {
     clipRect(r);
-    if (state_.hidden || target_) return;
+    if (state_.hidden || (target_ && !reopened_)) return;
     int x, y, w, h;
     if (!devicePixels(r, x, y, w, h)) return;
     state_.region = int(clips_.size()) - 1;
@@ -133,7 +142,7 @@ void CairoPainter::clipRegion(const rt::Rect& r) {
 // joins only further out); for a gradient every row.
 bool CairoPainter::crossesRegion(const rt::Path& path, double width, bool gradient,
                                  PixelBox& rows) const {
-    if (state_.region < 0 || target_ || !caches_) return false;
+    if (state_.region < 0 || (target_ && !reopened_) || !caches_) return false;
     const rt::Rect b = path.bounds();
     const double m = width / 2 + 1;
     const rt::Rect widened{b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m};
