@@ -118,4 +118,35 @@ private:
     const std::vector<std::string>& since_;
 };
 
+/// `net on|off`, `app activate|deactivate`, `key back`: what a play script does to the host
+/// on every platform. Each acts at once: the event it sends is flushed before the next command,
+/// without advancing time. `setNetwork(on)` is the platform's switch of its network; it sends
+/// NetworkChange itself, and only when the set of active interfaces changed.
+class HostCommands : public Commands {
+public:
+    HostCommands(Stage& stage, std::function<void(bool on)> setNetwork)
+        : stage_(stage), setNetwork_(std::move(setNetwork)) {}
+    std::vector<std::string> verbs() const override { return {"net", "app", "key"}; }
+    bool run(const Command& cmd) override;
+
+private:
+    Stage& stage_;
+    std::function<void(bool)> setNetwork_;
+};
+
+/// `opened URL-SUFFIX` (the last address handed to the browser ends so) and `log "TEXT"` (a
+/// debug line written so far contains TEXT). The host keeps both lists, oldest first; they
+/// must outlive the provider.
+class HostExpectations : public Expectations {
+public:
+    HostExpectations(const std::vector<std::string>& openedUrls,
+                     const std::vector<std::string>& debugLines)
+        : urls_(openedUrls), lines_(debugLines) {}
+    std::optional<Check> check(const std::vector<std::string>& words) override;
+
+private:
+    const std::vector<std::string>& urls_;
+    const std::vector<std::string>& lines_;
+};
+
 } // namespace rt::script

@@ -8,26 +8,19 @@
 #include "platform/headless/headless_host.h"
 #include "runtime/script.h"
 
-/// `net on|off`, `app activate|deactivate`, `key back`. Each acts at once: the event it sends
-/// is flushed before the next command, without advancing time.
-class HeadlessCommands : public rt::script::Commands {
+/// `net on|off`, `app activate|deactivate`, `key back` (rt::script::HostCommands) on the fake
+/// network: NetworkChange when the switch changed the set of active interfaces.
+class HeadlessCommands : public rt::script::HostCommands {
   public:
-    HeadlessCommands(rt::Stage& stage, HeadlessHost& host) : stage_(stage), host_(host) {}
-    std::vector<std::string> verbs() const override { return {"net", "app", "key"}; }
-    bool run(const rt::script::Command& cmd) override;
-
-  private:
-    rt::Stage& stage_;
-    HeadlessHost& host_;
+    HeadlessCommands(rt::Stage& stage, HeadlessHost& host)
+        : HostCommands(stage, [&stage, &host](bool on) {
+              if (host.setNetwork(on)) stage.lifecycle(rt::EventType::NetworkChange);
+          }) {}
 };
 
-/// `opened URL-SUFFIX` (the last address handed to the browser ends so) and `log "TEXT"` (a
-/// debug line written so far contains TEXT).
-class HeadlessExpectations : public rt::script::Expectations {
+/// `opened URL-SUFFIX` and `log "TEXT"` (rt::script::HostExpectations) over the host's record.
+class HeadlessExpectations : public rt::script::HostExpectations {
   public:
-    explicit HeadlessExpectations(const HeadlessHost& host) : host_(host) {}
-    std::optional<rt::script::Check> check(const std::vector<std::string>& words) override;
-
-  private:
-    const HeadlessHost& host_;
+    explicit HeadlessExpectations(const HeadlessHost& host)
+        : HostExpectations(host.openedUrls(), host.debugLines()) {}
 };
