@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the game and its benchmarks, runs the benchmarks (their summary of ratios comes last),
+# then measures the real window's idle CPU in the still room f1 (held at 2% of one core) and, for
+# reference, in the first room, whose fire is animated at 30 frames a second.
+# Usage: tools/bench.sh [benchmark options...]   (passed to tollivar_bench, e.g.
+#        --benchmark_filter=Frame)
+# The build is build/, the one ./test uses; with no build type asked for it is RelWithDebInfo
+# (-O2), as CMakeLists.txt sets it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh desktop test
+cmake -S . -B build -DTOLLIVAR_WERROR=ON >/dev/null
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/CMakeCache.txt)
+case "$type" in
+  Release|RelWithDebInfo) ;;
+  *) echo "bench: build/ is a '$type' build; the figures are not those of an optimised one" >&2 ;;
+esac
+cmake --build build -j"$(nproc)" --target tollivar tollivar_bench
+
+build/bench/tollivar_bench "$@"
+
+echo
+echo "Idle CPU of the window (Xvfb, SDL's default renderer, 10 s each):"
+status=0
+tools/idle-cpu.sh --room f1 2 || status=$?
+tools/idle-cpu.sh --room main none || status=$?
+exit "$status"

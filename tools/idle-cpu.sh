@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Idle CPU of the real game window. Opens build/tollivar on a private Xvfb screen, plays from the
+# title screen into a room with xdotool clicks, checks by the window's pixels that the room is on
+# screen, then reads the game's CPU time (utime + stime of the whole process, all threads, from
+# /proc/PID/stat) over a stretch of wall time and prints it as a percentage of one core.
+#
+# Usage: tools/idle-cpu.sh [--room f1|main] [--renderer default|software] [--seconds S]
+#                          [--game BIN] [MAX_PERCENT]
+#   --room      f1 (default): the second room, where only the play clock changes, once a second;
+#               main: the first room, whose fire is animated at 30 frames a second
+#   --renderer  default (default): SDL's own pick, as a player gets it. Under Xvfb that is OpenGL
+#               on llvmpipe, which does the GPU's work on the CPU, so the figure is an upper bound
+#               of what a player with a graphics card pays; this is the figure the limit holds.
+#               software: SDL_RENDER_DRIVER=software (SDL's own blitter, shown through X).
+#   --seconds   wall time measured (default 10)
+#   MAX_PERCENT the limit, in percent of one core (default 2); "none" only reports the figure
+# Exit: 0 at or below the limit (or with none); 1 above it; 2 when the measurement could not be
+# made (the game did not start, a screen never showed, the game died); 77 when Xvfb is not
+# installed.
+#
+# A machine under Xvfb has no sound card, but a player's game mixes its sounds in SDL's audio
+# callback (1024 samples, about 23 ms) all the time. SDL's disk driver runs that callback at the
+# device's pace and writes the samples to /dev/null, so the mixing is in the figure; an
+# SDL_AUDIODRIVER set by the caller wins.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+room=f1
+renderer=default
+seconds=10
+game=$root/build/tollivar
+limit=2
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --room) room=${2:?--room needs a value}; shift 2 ;;
+    --renderer) renderer=${2:?--renderer needs a value}; shift 2 ;;
+    --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
+    --game) game=${2:?--game needs a value}; shift 2 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "idle-cpu: unknown option '$1'" >&2; exit 2 ;;
+    *) limit=$1; shift ;;
+  esac
+done
+case "$room" in f1|main) ;; *) echo "idle-cpu: --room is f1 or main, not '$room'" >&2; exit 2 ;; esac
+case "$renderer" in default|software) ;; *) echo "idle-cpu: --renderer is default or software" >&2; exit 2 ;; esac
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
+  echo "idle-cpu: --seconds is a whole number above 0" >&2
+  exit 2
+fi
+[ "$limit" = none ] || [[ "$limit" =~ ^[0-9]+([.][0-9]+)?$ ]] || { echo "idle-cpu: the limit is a percentage, not '$limit'" >&2; exit 2; }
+
+if ! command -v Xvfb >/dev/null; then
+  echo "idle-cpu: Xvfb is not installed (tools/setup.sh test installs it); not measured" >&2
+  exit 77
+fi
+for tool in xdotool xwd od; do
+  command -v "$tool" >/dev/null || { echo "idle-cpu: $tool is missing (tools/setup.sh test)" >&2; exit 2; }
+done
+[ -x "$game" ] || { echo "idle-cpu: no game binary at $game (build it first)" >&2; exit 2; }
+
+tmp=$(mktemp -d)
+xvfb_pid=
+game_pid=
+cleanup() {
+  # The game first: it is a client of the X server.
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; wait "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM HUP
+
+fail() {
+  echo "idle-cpu: $*" >&2
+  if [ -s "$tmp/game.log" ]; then
+    echo "idle-cpu: the game's last output:" >&2
+    tail -n 15 "$tmp/game.log" | sed 's/^/  /' >&2
+  fi
+  exit 2
+}
+
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$tmp/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[ -s "$tmp/display" ] || fail "Xvfb gave no display within 10 s"
+DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
+export DISPLAY
+
+if [ "$renderer" = software ]; then export SDL_RENDER_DRIVER=software; else unset SDL_RENDER_DRIVER; fi
+if [ -z "${SDL_AUDIODRIVER:-}" ]; then export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null; fi
+"$game" >"$tmp/game.log" 2>&1 &
+game_pid=$!
+
+alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game exited"; }
+
+window=
+for _ in $(seq 100); do
+  alive
+  window=$(xdotool search --pid "$game_pid" --name '^Tollivar$' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no game window within 10 s"
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+[ "$geometry" = 960x640 ] || fail "the window is $geometry, not 960x640 (stage units 1:1)"
+
+# Screens are told apart by a few pixels of the window (window pixels = stage units here), each
+# R G B within `tolerance` of the art as drawn. A point is "X Y R G B".
+tolerance=16
+# title: the play button; instructions: the next button; main: the right arrow, no left one, the
+# wheel picture's frame; f1: both arrows, the porthole's rim.
+# shellcheck disable=SC2034 # each is read by name, through showing's nameref
+declare -a title=("480 566 255 255 255" "440 566 95 193 123") \
+  instructions=("834 528 255 255 255" "800 500 80 133 122") \
+  main=("925 320 230 187 78" "127 320 127 80 42" "485 95 244 216 138") \
+  f1=("925 320 230 187 78" "127 320 229 186 77" "470 95 255 242 192" "485 95 218 177 100")
+
+# Prints "R G B" of each "X Y" asked, from an XWD dump of the window (ZPixmap, 32 bits a pixel).
+xwd_pixels() {
+  local file=$1 h b
+  shift
+  # shellcheck disable=SC2207 # od prints numbers only: split into one word each
+  h=($(od -An -v -tu4 --endian=big -N100 "$file"))
+  # header_size, byte_order, bits_per_pixel, bytes_per_line, ncolors (colour entries follow the
+  # header, 12 bytes each, then the rows)
+  local hs=${h[0]} order=${h[7]} bpp=${h[11]} bpl=${h[12]} ncolors=${h[19]}
+  [ "$bpp" = 32 ] || return 1
+  while [ $# -ge 2 ]; do
+    # shellcheck disable=SC2207
+    b=($(od -An -v -tu1 -j $((hs + ncolors * 12 + $2 * bpl + $1 * 4)) -N4 "$file"))
+    if [ "$order" = 0 ]; then echo "${b[2]} ${b[1]} ${b[0]}"; else echo "${b[1]} ${b[2]} ${b[3]}"; fi
+    shift 2
+  done
+}
+
+# True when every point of the named screen shows its colour now.
+showing() {
+  local -n points=$1
+  local p want got i=0 xy=()
+  for p in "${points[@]}"; do read -ra want <<<"$p"; xy+=("${want[0]}" "${want[1]}"); done
+  xwd -silent -id "$window" >"$tmp/shot.xwd" 2>/dev/null || return 1
+  while read -ra got; do
+    read -ra want <<<"${points[$i]}"
+    for c in 0 1 2; do
+      local d=$((got[c] - want[c + 2]))
+      [ "${d#-}" -le "$tolerance" ] || return 1
+    done
+    i=$((i + 1))
+  done < <(xwd_pixels "$tmp/shot.xwd" "${xy[@]}")
+  [ "$i" -eq "${#points[@]}" ]
+}
+
+# Waits up to SECONDS for the screen; false when it did not show.
+await() {
+  local screen=$1 tenths=$(($2 * 10))
+  for _ in $(seq "$tenths"); do
+    alive
+    showing "$screen" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Clicks X Y on the window until the next screen shows (a click during a fade may be refused).
+click_into() {
+  local x=$1 y=$2 screen=$3
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$window" "$x" "$y" click 1
+    await "$screen" 3 && return 0
+  done
+  fail "clicking ($x, $y) did not lead to the $screen screen"
+}
+
+await title 40 || fail "the title screen did not show within 40 s"
+click_into 480 566 instructions # play
+click_into 834 528 main         # next
+if [ "$room" = f1 ]; then
+  click_into 925 320 f1 # right arrow
+fi
+# Park the pointer off the arrows and the objects, on the bar's empty wood, and let the room's
+# arrival settle before counting.
+xdotool mousemove --window "$window" 46 620
+sleep 1
+showing "$room" || fail "the $room room is not on screen after the pointer moved"
+
+tck=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
+t0=$(date +%s%N)
+c0=$(cpu_ticks)
+sleep "$seconds"
+c1=$(cpu_ticks)
+t1=$(date +%s%N)
+alive
+showing "$room" || fail "the $room room left the screen while measuring"
+
+drawn_by=$renderer
+[ "$renderer" = default ] && grep -qs '^llvmpipe' /proc/"$game_pid"/task/*/comm && drawn_by="default (OpenGL on llvmpipe)"
+percent=$(awk -v c=$((c1 - c0)) -v hz="$tck" -v ns=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / hz / (ns / 1e9) }')
+wall=$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f", ns / 1e9 }')
+sound=mixing
+shown_limit=none
+[ "$limit" = none ] || shown_limit=$limit%
+grep -q '^audio: ' "$tmp/game.log" && sound="silent (no audio output opened)"
+echo "idle-cpu: room $room, renderer $drawn_by, sound $sound: $percent% of one core ($((c1 - c0)) ticks of 1/$tck s in $wall s); limit $shown_limit"
+[ "$limit" = none ] && exit 0
+awk -v p="$percent" -v l="$limit" 'BEGIN { exit !(p <= l) }' || { echo "idle-cpu: above the limit" >&2; exit 1; }
