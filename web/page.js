@@ -9,8 +9,10 @@
 var TollivarPage = (function () {
   var status = document.getElementById('status');
   var screen = document.getElementById('canvas');
-  var contexts = [null, null];
+  var contexts = [null, null, null];
   var shotCanvas = null;
+  var wholeCanvas = null;
+  var screenWiped = false;
   var pendingUrl = null;
   var wakeLock = null;
   var wantAwake = false;
@@ -107,7 +109,14 @@ var TollivarPage = (function () {
 
   // ---- drawing: replays CanvasPainter's command stream (platform/web/canvas_painter.cpp) ----
 
+  // Targets: 0 the screen, 1 the 960x640 shot canvas, 2 an off-page canvas that follows the
+  // screen's backing size (the test hook's whole redraws).
   function context(target) {
+    if (target === 2 && wholeCanvas &&
+        (wholeCanvas.width !== screen.width || wholeCanvas.height !== screen.height)) {
+      wholeCanvas.width = screen.width;
+      wholeCanvas.height = screen.height;
+    }
     if (contexts[target]) return contexts[target];
     var canvas = screen;
     if (target === 1) {
@@ -115,21 +124,59 @@ var TollivarPage = (function () {
       shotCanvas.width = 960;
       shotCanvas.height = 640;
       canvas = shotCanvas;
+    } else if (target === 2) {
+      wholeCanvas = document.createElement('canvas');
+      wholeCanvas.width = screen.width;
+      wholeCanvas.height = screen.height;
+      canvas = wholeCanvas;
     }
     contexts[target] = canvas.getContext('2d', { alpha: target === 1 });
     return contexts[target];
   }
+
+  // The screen keeps its pixels between frames and the game draws only what changed; when the
+  // browser throws them away (a lost and restored context), the next frame draws everything.
+  screen.addEventListener('contextrestored', function () { screenWiped = true; });
+  api.takeScreenWiped = function () {
+    var wiped = screenWiped;
+    screenWiped = false;
+    return wiped;
+  };
 
   function rgba(r, g, b, a) {
     return 'rgba(' + Math.round(r * 255) + ',' + Math.round(g * 255) + ',' +
       Math.round(b * 255) + ',' + a + ')';
   }
 
+  // What is drawn under a region (command 10 with apart 1) goes to a scratch canvas made like
+  // the target and of its size, so that the canvas's own edges, and no others, cut each path as
+  // they do on the target (a path cut by a clip comes out otherwise): the region's pixels are
+  // copied from the target onto the scratch when the region starts and back at the restore
+  // that closes the save around it. One scratch serves the opaque targets, one the shot canvas.
+  var scratches = [null, null];
+  function scratchFor(target) {
+    var canvas = context(target).canvas;
+    var kind = target === 1 ? 1 : 0;
+    var s = scratches[kind];
+    if (!s) s = scratches[kind] = document.createElement('canvas').getContext('2d', { alpha: kind === 1 });
+    if (s.canvas.width !== canvas.width || s.canvas.height !== canvas.height) {
+      s.canvas.width = canvas.width;
+      s.canvas.height = canvas.height;
+    }
+    return s;
+  }
+
+  // A frame's commands run between a save and a restore of the context's own, so nothing of
+  // one frame's state (transform, alpha, clip, styles) is left for the next.
   api.draw = function (target, c, texts) {
-    var ctx = context(target);
-    if (!ctx) return;
+    var main = context(target);
+    if (!main) return;
+    var ctx = main;      // where the commands draw: the target, or the scratch in a region
     var i = 0;
     var n = c.length;
+    var framed = false;
+    var depth = 0;       // saves open (commands 1 and 2)
+    var region = null;   // {x, y, w, h, depth}: the region being drawn on the scratch
 
     function paint() {
       var kind = c[i++];
@@ -150,21 +197,73 @@ var TollivarPage = (function () {
       return g;
     }
 
+    function enterRegion(x, y, w, h) {
+      var s = scratchFor(target);
+      s.save();
+      s.setTransform(1, 0, 0, 1, 0, 0);
+      s.globalAlpha = 1;
+      s.clearRect(x, y, w, h);
+      s.drawImage(main.canvas, x, y, w, h, x, y, w, h);
+      s.setTransform(main.getTransform());
+      s.globalAlpha = main.globalAlpha;
+      s.lineJoin = 'round';
+      s.lineCap = 'round';
+      s.textBaseline = 'alphabetic';
+      region = { x: x, y: y, w: w, h: h, depth: depth };
+      ctx = s;
+    }
+
+    function leaveRegion() {
+      var r = region;
+      ctx.restore();
+      region = null;
+      ctx = main;
+      main.save();
+      main.setTransform(1, 0, 0, 1, 0, 0);
+      main.globalAlpha = 1;
+      main.drawImage(scratchFor(target).canvas, r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h);
+      main.restore();
+    }
+
+    function restore() {
+      if (depth === 0) return;
+      if (region && depth === region.depth) leaveRegion();
+      ctx.restore();
+      --depth;
+    }
+
+    // Closes whatever the commands left open: the saves, the region, the frame's own save.
+    function endFrame() {
+      while (depth > 0) restore();
+      if (region) leaveRegion();
+      if (framed) main.restore();
+      framed = false;
+    }
+
     while (i < n) {
       switch (c[i++]) {
-        case 0: // begin: sx sy
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.globalAlpha = 1;
-          ctx.fillStyle = '#000';
-          ctx.fillRect(0, 0, ctx.canvas.width, ctx.canvas.height);
-          ctx.setTransform(c[i], 0, 0, c[i + 1], 0, 0);
-          ctx.lineJoin = 'round';
-          ctx.lineCap = 'round';
-          ctx.textBaseline = 'alphabetic';
-          i += 2;
+        case 0: // begin: sx sy clear
+          endFrame();
+          main.save();
+          framed = true;
+          depth = 0;
+          main.setTransform(1, 0, 0, 1, 0, 0);
+          main.globalAlpha = 1;
+          if (c[i + 2]) {
+            main.fillStyle = '#000';
+            main.fillRect(0, 0, main.canvas.width, main.canvas.height);
+          }
+          main.setTransform(c[i], 0, 0, c[i + 1], 0, 0);
+          main.lineJoin = 'round';
+          main.lineCap = 'round';
+          main.textBaseline = 'alphabetic';
+          i += 3;
           break;
-        case 1: ctx.save(); break;
-        case 2: ctx.restore(); break;
+        case 1:
+          ctx.save();
+          ++depth;
+          break;
+        case 2: restore(); break;
         case 3:
           ctx.transform(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5]);
           i += 6;
@@ -209,11 +308,29 @@ var TollivarPage = (function () {
           ctx.clip();
           i += 4;
           break;
+        case 10: { // a region of whole device pixels: x y w h apart
+          if (c[i + 4] && !region) {
+            enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3]);
+          } else {
+            var m = ctx.getTransform();
+            ctx.setTransform(1, 0, 0, 1, 0, 0);
+            ctx.beginPath();
+            ctx.rect(c[i], c[i + 1], c[i + 2], c[i + 3]);
+            ctx.clip();
+            ctx.setTransform(m);
+          }
+          i += 5;
+          break;
+        }
         default:
+          endFrame();
           throw new Error('canvas: unknown drawing command at ' + (i - 1));
       }
     }
+    endFrame();
   };
+
+  api.wholeCanvas = function () { return wholeCanvas; };
 
   api.keepShot = function (name) {
     if (shotCanvas) api.shots[name] = shotCanvas.toDataURL('image/png');
@@ -289,6 +406,15 @@ window.tollivar = (function () {
     // {x, y, shown} in stage units, or {error}.
     centreOf: function (path) { return call('tv_web_centre_of', path); },
     state: function () { return call('tv_web_state'); },
+    // {drawn, framesDrawn, now}: advances the game by `ms` of its clock and runs one animation
+    // frame's drawing; drawn lists the screen's pixel rects [x, y, w, h] that frame drew.
+    step: function (ms) { return call('tv_web_step', ms); },
+    // The off-page canvas (the screen's backing size) with the game drawn whole on it, as the
+    // screen should show it now; the screen's own next frame is not changed by it.
+    drawWhole: function () {
+      call('tv_web_draw_whole');
+      return TollivarPage.wholeCanvas();
+    },
   };
 })();
 

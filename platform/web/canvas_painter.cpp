@@ -28,21 +28,27 @@ namespace {
 
 /// The command stream, one number each, then its operands. web/page.js reads the same codes.
 enum Code {
-    kBegin = 0,     ///< sx sy: clear to black, stage units -> target pixels
-    kSave = 1,      ///<
-    kRestore = 2,   ///<
-    kTransform = 3, ///< a b c d tx ty, concatenated (applies first)
-    kAlpha = 4,     ///< alpha: the absolute alpha from now on
-    kPath = 5,      ///< n, then n ops: 0 x y (move), 1 x y (line), 2 x1 y1 x2 y2 x y, 3 (close)
-    kFill = 6,      ///< PAINT: fill the last path, non-zero
-    kStroke = 7,    ///< width PAINT: stroke the last path, round joins and caps
-    kText = 8,      ///< x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
-    kClip = 9,      ///< x y w h: intersect the clip (w = h = 0: clip everything)
+    kBegin = 0,       ///< sx sy clear: (clear 1) clear to black; stage units -> target pixels
+    kSave = 1,        ///<
+    kRestore = 2,     ///<
+    kTransform = 3,   ///< a b c d tx ty, concatenated (applies first)
+    kAlpha = 4,       ///< alpha: the absolute alpha from now on
+    kPath = 5,        ///< n, then n ops: 0 x y (move), 1 x y (line), 2 x1 y1 x2 y2 x y, 3 (close)
+    kFill = 6,        ///< PAINT: fill the last path, non-zero
+    kStroke = 7,      ///< width PAINT: stroke the last path, round joins and caps
+    kText = 8,        ///< x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
+    kClip = 9,        ///< x y w h: intersect the clip (w = h = 0: clip everything)
+    kClipPixels = 10, ///< x y w h apart: intersect the clip with whole device pixels (w = h = 0
+                      ///< too); apart 1: draw on the scratch canvas until the enclosing restore
 };
 // PAINT: 1 r g b a | 2 x0 y0 x1 y1 n {offset r g b a}*n | 3 x0 y0 r0 x1 y1 r1 n {...}*n
 
 bool finite(rt::Point p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool finite(const rt::Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
 
 double clamp01(double v) {
@@ -64,12 +70,19 @@ bool paintShows(const rt::Paint& paint) {
 
 } // namespace
 
-CanvasPainter::CanvasPainter(Target target, double sx, double sy) : target_(target) {
+CanvasPainter::CanvasPainter(Target target, int width, int height, double sx, double sy,
+                             Start start)
+    : target_(target), width_(std::max(width, 0)), height_(std::max(height, 0)) {
     cmds_.reserve(4096);
+    const bool scales = std::isfinite(sx) && sx > 0 && std::isfinite(sy) && sy > 0;
     op(kBegin);
-    op(std::isfinite(sx) && sx > 0 ? sx : 0);
-    op(std::isfinite(sy) && sy > 0 ? sy : 0);
-    if (!(sx > 0 && sy > 0 && std::isfinite(sx) && std::isfinite(sy))) state_.hidden = true;
+    op(scales ? sx : 0);
+    op(scales ? sy : 0);
+    op(start == Start::Clear ? 1 : 0);
+    if (scales)
+        state_.matrix = {sx, 0, 0, sy, 0, 0};
+    else
+        state_.hidden = true;
 }
 
 void CanvasPainter::flush() {
@@ -104,6 +117,7 @@ void CanvasPainter::transform(const rt::Matrix& m) {
         return;
     }
     cmds_.insert(cmds_.end(), {double(kTransform), m.a, m.b, m.c, m.d, m.tx, m.ty});
+    state_.matrix = state_.matrix * m;
 }
 
 void CanvasPainter::multiplyAlpha(double alpha) {
@@ -220,9 +234,33 @@ void CanvasPainter::fillText(const std::string& utf8, rt::Point at, const rt::Te
 void CanvasPainter::clipRect(const rt::Rect& r) {
     if (state_.hidden) return;
     op(kClip);
-    if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
-        !std::isfinite(r.h))
+    state_.clipped = true;
+    if (r.empty() || !finite(r))
         cmds_.insert(cmds_.end(), {0.0, 0.0, 0.0, 0.0});
     else
         cmds_.insert(cmds_.end(), {r.x, r.y, r.w, r.h});
+}
+
+// The region is copied onto the target through the clips in force around it: were there any,
+// their soft edges would apply twice (once on the scratch canvas, once in the copy), so there
+// it stays a plain clip; the runtime sets a region first, on the bare target.
+void CanvasPainter::clipRegion(const rt::Rect& r) {
+    if (state_.hidden) return;
+    const rt::Matrix& m = state_.matrix;
+    if (m.b != 0 || m.c != 0 || !finite(r)) {
+        clipRect(r);
+        return;
+    }
+    double l = 0, t = 0, w = 0, h = 0;
+    if (!r.empty()) {
+        const rt::Rect d = m.applyBounds(r);
+        l = std::round(d.x), t = std::round(d.y);
+        w = std::round(d.right()) - l, h = std::round(d.bottom()) - t;
+        if (!(w > 0 && h > 0) || !std::isfinite(l + t + w + h)) l = t = w = h = 0;
+    }
+    const bool whole = w > 0 && l <= 0 && t <= 0 && l + w >= width_ && t + h >= height_;
+    if (whole && !state_.clipped) return;
+    op(kClipPixels);
+    cmds_.insert(cmds_.end(), {l, t, w, h, state_.clipped || w == 0 ? 0.0 : 1.0});
+    state_.clipped = true;
 }

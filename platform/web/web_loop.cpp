@@ -1,13 +1,12 @@
 #include "platform/web/web_loop.h"
 
-#include "platform/web/canvas_painter.h"
-
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 
 // Gives the canvas a backing store of its CSS size times devicePixelRatio (each axis at most
-// 4096 pixels). Writes the backing size to out[0..1]; 1 when it changed.
+// 4096 pixels). Writes the backing size to out[0..1]; 1 when the canvas lost its pixels since
+// the last call (its size changed, or the browser threw its context away and gave it back).
 // clang-format off
 EM_JS(int, tv_js_fit_canvas, (const char* selector, int* out), {
     var c = document.querySelector(UTF8ToString(selector));
@@ -22,7 +21,8 @@ EM_JS(int, tv_js_fit_canvas, (const char* selector, int* out), {
     }
     HEAP32[out >> 2] = w;
     HEAP32[(out >> 2) + 1] = h;
-    return changed ? 1 : 0;
+    var wiped = TollivarPage.takeScreenWiped();
+    return changed || wiped ? 1 : 0;
 });
 // clang-format on
 
@@ -64,20 +64,33 @@ bool WebLoop::frame(double nowMs) {
     const double step = resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, kMaxStepMs);
     resync_ = false;
     last_ = nowMs;
-    stage_.advance(step);
+    return advanceAndDraw(step);
+}
+
+std::vector<rt::PixelRect> WebLoop::step(double ms) {
+    if (ended_) return {};
+    advanceAndDraw(ms);
+    return drawn_;
+}
+
+bool WebLoop::advanceAndDraw(double ms) {
+    drawn_.clear();
+    stage_.advance(ms);
     if (host_.quitRequested()) {
         ended_ = true;
         tv_js_ended();
         return false;
     }
     int size[2] = {0, 0};
-    if (tv_js_fit_canvas(canvas_, size)) stage_.markDirty(); // resizing wiped the pixels
+    if (tv_js_fit_canvas(canvas_, size)) stage_.markDirty();
     backingW_ = size[0];
     backingH_ = size[1];
     if (stage_.needsRedraw()) draw();
     return true;
 }
 
+// The painter's commands reach the page only when some rect was drawn: a frame whose damage
+// rounds to no pixels leaves the canvas alone.
 void WebLoop::draw() {
     if (pointerShown_ != stage_.systemPointerShown()) {
         pointerShown_ = stage_.systemPointerShown();
@@ -85,12 +98,22 @@ void WebLoop::draw() {
     }
     host_.setCursor(stage_.cursorAtPointer());
     const double started = emscripten_get_now();
-    CanvasPainter painter(CanvasPainter::Target::Screen, double(backingW_) / rt::Stage::kWidth,
-                          double(backingH_) / rt::Stage::kHeight);
-    stage_.render(painter);
+    const double sx = double(backingW_) / rt::Stage::kWidth;
+    const double sy = double(backingH_) / rt::Stage::kHeight;
+    CanvasPainter painter(CanvasPainter::Target::Screen, backingW_, backingH_, sx, sy,
+                          CanvasPainter::Start::Keep);
+    drawn_ = stage_.drawDamage(painter, sx, sy, backingW_, backingH_);
+    if (drawn_.empty()) return;
     painter.flush();
     drawMsTotal_ += emscripten_get_now() - started;
     if (++framesDrawn_ == 1) tv_js_first_frame();
+}
+
+void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height) {
+    CanvasPainter painter(target, width, height, double(width) / rt::Stage::kWidth,
+                          double(height) / rt::Stage::kHeight);
+    stage.render(painter, {0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
+    painter.flush();
 }
 
 void WebLoop::send(rt::EventType type, const char* name) {
@@ -115,8 +138,11 @@ void WebLoop::networkMaybeChanged() {
     send(rt::EventType::NetworkChange, "network");
 }
 
+// A browser may drop a hidden page's canvas pixels; shown again, it is drawn whole.
 EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-    static_cast<WebLoop*>(self)->setActive(!e->hidden);
+    auto* loop = static_cast<WebLoop*>(self);
+    if (!e->hidden) loop->stage_.markDirty();
+    loop->setActive(!e->hidden);
     return EM_FALSE;
 }
 

@@ -2,6 +2,7 @@
 // the network events and the back key.
 #pragma once
 
+#include "platform/web/canvas_painter.h"
 #include "platform/web/web_host.h"
 #include "runtime/stage.h"
 
@@ -12,9 +13,13 @@
 #include <vector>
 
 /// Each animation frame runs the same one step as the desktop loop: advance the stage by the
-/// real time since the last frame, then draw if the stage needs it. Lifecycle: Invoke once at
-/// start; Activate while the page is shown, Deactivate when it is hidden (visibilitychange);
-/// NetworkChange when navigator.onLine turns (online/offline events); Escape is the back key.
+/// real time since the last frame, then draw what changed. The screen canvas keeps its pixels
+/// between frames, so a frame draws only the stage's damage (Stage::drawDamage) and a still
+/// frame draws nothing and sends nothing to the page; whatever wipes the canvas (a new backing
+/// size, a lost context, the page shown again) makes the next frame draw everything.
+/// Lifecycle: Invoke once at start; Activate while the page is shown, Deactivate when it is
+/// hidden (visibilitychange); NetworkChange when navigator.onLine turns (online/offline
+/// events); Escape is the back key.
 class WebLoop {
   public:
     /// Without `realTime` only play scripts move the stage's clock (the frames still draw).
@@ -32,6 +37,9 @@ class WebLoop {
     void resyncClock() { resync_ = true; }
     /// Reads the network again and sends NetworkChange when the active state turned.
     void networkMaybeChanged();
+    /// The test hook's frame: advances the stage by `ms` of virtual time, then draws as an
+    /// animation frame does. Returns the screen's pixel rects drawn (none on a still frame).
+    std::vector<rt::PixelRect> step(double ms);
 
     /// Longest real-time step one frame takes (ms). The browser stops animation frames while
     /// the page is hidden; that time, and any other stall, is not replayed.
@@ -51,6 +59,8 @@ class WebLoop {
     static EM_BOOL onFrame(double nowMs, void* self);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    /// Advances by `ms`, then draws the damage; false once the game quit.
+    bool advanceAndDraw(double ms);
     void send(rt::EventType type, const char* name);
     void setActive(bool active);
     void draw();
@@ -69,5 +79,10 @@ class WebLoop {
     int backKeys_ = 0;
     double drawMsTotal_ = 0;
     int backingW_ = 0, backingH_ = 0;
-    std::vector<std::string> sent_; ///< lifecycle events sent, oldest first (the latest 100)
+    std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
+    std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
 };
+
+/// Draws the whole stage on an off-page target of width x height pixels (cleared first); the
+/// stage keeps its damage, so the screen's next frame is not changed by it.
+void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height);

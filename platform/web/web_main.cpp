@@ -23,6 +23,8 @@
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,6 +146,31 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text, const char*
     } catch (const std::exception& e) {
         return answer({{"code", 2}, {"lines", {std::string("page: ") + e.what()}}});
     }
+}
+
+/// {"drawn": [[x, y, w, h]...], "framesDrawn", "now"}: advances the stage by `ms` (a number)
+/// of virtual time and runs an animation frame's drawing; `drawn` is the screen's pixel rects
+/// that frame drew, none on a still frame.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_step(const char* ms) {
+    if (!app) return answer(notRunning());
+    char* end = nullptr;
+    const double step = std::strtod(ms, &end);
+    if (end == ms || *end != '\0' || !(step >= 0) || !std::isfinite(step))
+        return answer({{"error", std::string("step: not a time in ms: ") + ms}});
+    nlohmann::json drawn = nlohmann::json::array();
+    for (const rt::PixelRect& r : app->loop.step(step))
+        drawn.push_back({r.x, r.y, r.w, r.h});
+    return answer(
+        {{"drawn", drawn}, {"framesDrawn", app->loop.framesDrawn()}, {"now", app->stage.now()}});
+}
+
+/// {}: draws the stage whole on the page's off-page canvas of the screen's backing size, the
+/// picture the screen should show; the screen's next frame is as it would be without it.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_draw_whole() {
+    if (!app) return answer(notRunning());
+    drawStageOn(app->stage, CanvasPainter::Target::Whole, app->loop.backingWidth(),
+                app->loop.backingHeight());
+    return answer(nlohmann::json::object());
 }
 
 /// {"label": L}: the root's current label.

@@ -12,28 +12,23 @@
 #include <vector>
 
 /// `net on|off` (forces the host's network state for the rest of the script), `app
-/// activate|deactivate`, `key back`: as the headless commands, each flushed at once.
-class WebCommands : public rt::script::Commands {
+/// activate|deactivate`, `key back` (rt::script::HostCommands): as headless, each flushed at
+/// once; NetworkChange only when the forced state turned the browser's.
+class WebCommands : public rt::script::HostCommands {
   public:
     WebCommands(rt::Stage& stage, WebHost& host, WebLoop& loop)
-        : stage_(stage), host_(host), loop_(loop) {}
-    std::vector<std::string> verbs() const override { return {"net", "app", "key"}; }
-    bool run(const rt::script::Command& cmd) override;
-
-  private:
-    rt::Stage& stage_;
-    WebHost& host_;
-    WebLoop& loop_;
+        : HostCommands(stage, [&host, &loop](bool on) {
+              host.forceOnline(on);
+              loop.networkMaybeChanged();
+          }) {}
 };
 
-/// `opened URL-SUFFIX` and `log "TEXT"`, on what the host recorded, as headless.
-class WebExpectations : public rt::script::Expectations {
+/// `opened URL-SUFFIX` and `log "TEXT"` (rt::script::HostExpectations), on what the host
+/// recorded, as headless.
+class WebExpectations : public rt::script::HostExpectations {
   public:
-    explicit WebExpectations(const WebHost& host) : host_(host) {}
-    std::optional<rt::script::Check> check(const std::vector<std::string>& words) override;
-
-  private:
-    const WebHost& host_;
+    explicit WebExpectations(const WebHost& host)
+        : HostExpectations(host.openedUrls(), host.debugLines()) {}
 };
 
 struct PageScriptResult {
@@ -43,7 +38,8 @@ struct PageScriptResult {
 
 /// Parses and runs `text` (named `file` in messages); `include FILE` reads the text of FILE
 /// (resolved against `file`'s folder, as from disk) from `files`. `shot NAME` draws the stage at
-/// 960x640 on the page's shot canvas and keeps it as TollivarPage.shots[NAME] (a PNG data URL).
+/// 960x640 on the page's shot canvas and keeps it as TollivarPage.shots[NAME] (a PNG data URL);
+/// the screen's damage stays for its next frame.
 /// `expectations` and `commands` (the game's) are asked after the web ones. Afterwards the
 /// network is the browser's again and the loop's clock skips the script's time.
 PageScriptResult runPageScript(rt::Stage& stage, WebHost& host, WebLoop& loop,

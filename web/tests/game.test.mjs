@@ -3,12 +3,12 @@
 // picture. These need the game's content to load: while the native game cannot load it either
 // (art still being drawn), they are skipped with the loader's message.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  SAME_PICTURE, compareDir, comparePictures, openPage, pngDataUrl, repo, runInPage, runNative,
+  SAME_PICTURE, compareDir, comparePictures, contentMissing, openPage, pngDataUrl, repo, runInPage, runNative,
   saveDataUrl, startBrowser, tapClip, waitForLabel,
 } from './lib/harness.mjs';
 
@@ -25,18 +25,6 @@ wait 1000
 expect label main
 shot main
 `;
-
-/** Why the game cannot be tested yet (its content or settings do not load), or null. */
-function contentMissing() {
-  mkdirSync(compareDir, { recursive: true });
-  const probe = join(compareDir, 'loads.play');
-  writeFileSync(probe, '# nothing to do: the game only has to start\n');
-  const r = runNative(['--headless', '--script', probe, '--no-render']);
-  if (r.status === 0) return null;
-  const why = (r.stderr || r.stdout).trim();
-  if (r.status === 2 && why) return why;
-  throw new Error(`the native game failed to start (exit ${r.status}): ${why}`);
-}
 
 const missing = contentMissing();
 let env;

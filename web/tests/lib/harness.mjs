@@ -117,6 +117,18 @@ export function runNative(args) {
   return { status: r.status, stdout: r.stdout, stderr: r.stderr };
 }
 
+/** Why the game cannot be tested (its content or settings do not load), or null. */
+export function contentMissing() {
+  mkdirSync(compareDir, { recursive: true });
+  const probe = join(compareDir, 'loads.play');
+  writeFileSync(probe, '# nothing to do: the game only has to start\n');
+  const r = runNative(['--headless', '--script', probe, '--no-render']);
+  if (r.status === 0) return null;
+  const why = (r.stderr || r.stdout).trim();
+  if (r.status === 2 && why) return why;
+  throw new Error(`the native game failed to start (exit ${r.status}): ${why}`);
+}
+
 /** Writes a PNG data URL to a file (its folder is made). */
 export function saveDataUrl(file, url) {
   mkdirSync(dirname(file), { recursive: true });
