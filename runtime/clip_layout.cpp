@@ -1,6 +1,7 @@
 // Laying out the backdrop (draw_pass.h): which clips are changing, which of them float, where
 // the cut is, whether a backdrop still shows the tree, and the state hash of the memo.
 #include "clip_internals.h"
+#include "stage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +9,9 @@
 namespace rt {
 
 namespace {
+
+/// Share of the stage above which a clip between its changes is not floated whole.
+constexpr double kLargeShare = 0.25;
 
 bool startsWith(const ClipPath& p, const ClipPath& prefix) {
     return p.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), p.begin());
@@ -35,12 +39,23 @@ struct DrawWalk {
     /// A subtree that settled kRepeatMs ago holds nothing that is still changing.
     bool changingBelow(const Clip& c) const { return now - c.draw_.subMs < kRepeatMs; }
     static bool draws(const Clip& c) { return c.visible_ && c.alpha_ > 0; }
+    /// Changing only because it changed twice within kRepeatMs, its last change settled, and
+    /// covering more than kLargeShare of the stage: a close-up's holder after it opened and
+    /// took one more step. It is looked into instead of floating whole, so that what moves
+    /// inside it floats alone: painting its whole subtree over every frame's damage costs more
+    /// than drawing the backdrop's rows again at its next change.
+    bool largeBetweenChanges(const Clip& c) const {
+        const Clip::DrawState& d = c.draw_;
+        const double area = d.shown.empty() ? 0 : d.shown.w * d.shown.h;
+        return now - d.selfMs >= kSettleMs && now - d.structMs >= kSettleMs &&
+               area > kLargeShare * Stage::kWidth * Stage::kHeight;
+    }
 
     /// The clips changing themselves (not below one that is), visible, in draw order.
     void changing(const Clip& c, ClipPath& path, std::vector<ClipPath>& out) const {
         if (!draws(c) || !changingBelow(c)) return;
         path.push_back(&c);
-        if (changingSelf(c)) out.push_back(path);
+        if (changingSelf(c) && !largeBetweenChanges(c)) out.push_back(path);
         else
             for (const auto& it : c.items_)
                 if (it.clip) changing(*it.clip, path, out);
