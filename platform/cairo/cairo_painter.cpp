@@ -121,33 +121,34 @@ bool CairoPainter::setSource(const rt::Paint& paint) {
 
 void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
     if (!canDraw() || path.empty() || paint.none()) return;
-    // A gradient's arithmetic depends on where the area Cairo composites starts.
+    if (paint.kind != rt::Paint::Kind::Solid && drawInBands(path, paint, 0)) return;
     PixelBox rows;
-    if (crossesRegion(path, 0, paint.kind != rt::Paint::Kind::Solid, rows) &&
-        drawApart(path, paint, 0, rows))
-        return;
-    if (!setPath(path) || !setSource(paint)) {
-        cairo_new_path(cr_);
-        return;
-    }
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    cairo_fill(cr_);
+    if (crossesRegion(path, 0, rows) && drawApart(path, paint, 0, rows)) return;
+    paintPath(path, paint, 0);
 }
 
 void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
     if (!canDraw() || path.empty() || paint.none() || !(width > 0) || !std::isfinite(width)) return;
+    if (paint.kind != rt::Paint::Kind::Solid && drawInBands(path, paint, width)) return;
     PixelBox rows;
-    if (crossesRegion(path, width, paint.kind != rt::Paint::Kind::Solid, rows) &&
-        drawApart(path, paint, width, rows))
-        return;
+    if (crossesRegion(path, width, rows) && drawApart(path, paint, width, rows)) return;
+    paintPath(path, paint, width);
+}
+
+void CairoPainter::paintPath(const rt::Path& path, const rt::Paint& paint, double width) {
     if (!setPath(path) || !setSource(paint)) {
         cairo_new_path(cr_);
         return;
     }
-    cairo_set_line_width(cr_, width);
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr_);
+    if (width > 0) {
+        cairo_set_line_width(cr_, width);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr_);
+    } else {
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr_);
+    }
 }
 
 void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {

@@ -72,11 +72,17 @@ class CairoPainter : public rt::Painter {
     /// The target pixels `bounds` touches, rounded out and clipped to the target; nullptr
     /// unless the target is an image surface.
     cairo_surface_t* devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h) const;
-    /// Whether a fill (width 0) or stroke must be drawn apart, and under which rows.
-    bool crossesRegion(const rt::Path& path, double width, bool gradient, PixelBox& rows) const;
-    /// Fills (width 0) or strokes on a copy of the region; false when it cannot.
+    /// Fills (width 0) or strokes with the current source settings, now.
+    void paintPath(const rt::Path& path, const rt::Paint& paint, double width);
+    /// Whether a solid fill (width 0) or stroke must be drawn apart, and under which rows.
+    bool crossesRegion(const rt::Path& path, double width, PixelBox& rows) const;
+    /// Fills (width 0) or strokes on a copy of the region, under the clips but the region's
+    /// and the rows; false when it cannot.
     bool drawApart(const rt::Path& path, const rt::Paint& paint, double width,
                    const PixelBox& rows);
+    /// A gradient fill or stroke, band by band (see kGradientRows); false when the target is
+    /// not an image, and it is drawn at once.
+    bool drawInBands(const rt::Path& path, const rt::Paint& paint, double width);
 
     cairo_t* cr_;
     State state_;

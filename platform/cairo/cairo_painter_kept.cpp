@@ -134,32 +134,77 @@ void CairoPainter::clipRegion(const rt::Rect& r) {
     region_ = {x, y, w, h};
 }
 
-// Cairo strokes a path only where its clip lets it see, dropping the segments beyond, and fits
-// a gradient to the area it composites. A stroke or a gradient that crosses the region's edge
-// would then differ near that edge, or all over, from the same drawing in a full redraw. Drawn
-// apart, under a clip of the rows that decide the region's pixels: for a solid stroke the
+// Cairo strokes a path only where its clip lets it see, dropping the segments beyond. A stroke
+// that crosses the region's edge would then differ near that edge from the same stroke in a
+// full redraw. Drawn apart, under a clip of the rows that decide the region's pixels: the
 // region and a band of twice its width and a few pixels around it (dropped segments change
-// joins only further out); for a gradient every row.
-bool CairoPainter::crossesRegion(const rt::Path& path, double width, bool gradient,
-                                 PixelBox& rows) const {
-    if (state_.region < 0 || (target_ && !reopened_) || !caches_) return false;
+// joins only further out). Gradients are drawn in bands instead (drawInBands).
+bool CairoPainter::crossesRegion(const rt::Path& path, double width, PixelBox& rows) const {
+    if (state_.region < 0 || (target_ && !reopened_) || !caches_ || !(width > 0)) return false;
     const rt::Rect b = path.bounds();
     const double m = width / 2 + 1;
     const rt::Rect widened{b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m};
     int x, y, w, h;
     if (!devicePixels(widened, x, y, w, h)) return false;
     const int top = region_.y, bottom = region_.y + region_.h;
-    const bool crossesTop = y < top, crossesBottom = y + h > bottom;
-    if (!(crossesTop || crossesBottom) || (width <= 0 && !gradient)) return false;
+    if (!(y < top || y + h > bottom)) return false;
     double dx = width, dy = 0, ex = 0, ey = width;
     cairo_user_to_device_distance(cr_, &dx, &dy);
     cairo_user_to_device_distance(cr_, &ex, &ey);
     const int band = int(std::ceil(2 * std::max(std::hypot(dx, dy), std::hypot(ex, ey)))) + 4;
     const int th = cairo_image_surface_get_height(cairo_get_target(cr_));
-    rows.y = gradient ? 0 : std::max(0, top - band);
-    rows.h = gradient ? th : std::min(th, bottom + band) - rows.y;
+    rows.y = std::max(0, top - band);
+    rows.h = std::min(th, bottom + band) - rows.y;
     rows.x = 0;
     rows.w = cairo_image_surface_get_width(cairo_get_target(cr_));
+    return true;
+}
+
+namespace {
+
+/// Cairo fits a gradient's arithmetic to the area it composites (it moves the gradient's
+/// origin near that area's centre), so one gradient shape drawn under two different clips
+/// differs by a level here and there. Every gradient is drawn in bands of this many target
+/// rows, each clipped to its band: a full redraw and a redraw of part of the picture composite
+/// the same bands, the same way, and a part costs only the bands it meets.
+constexpr int kGradientRows = 64;
+
+} // namespace
+
+// A band inside the region is drawn in place; one across the region's edge is drawn apart
+// under the band's clip, so that it composites as in a full redraw; one outside is skipped.
+bool CairoPainter::drawInBands(const rt::Path& path, const rt::Paint& paint, double width) {
+    const rt::Rect b = path.bounds();
+    const double m = width / 2 + 1;
+    int x, y, w, h;
+    cairo_surface_t* t = devicePixels({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, x, y, w, h);
+    if (!t) // on an image: nothing of it shows; elsewhere it is drawn at once
+        return cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
+    const int tw = cairo_image_surface_get_width(t);
+    const int offset = target_ ? cacheY_ : 0; // bands lie on the target's rows
+    const bool region = state_.region >= 0 && (!target_ || reopened_) && caches_;
+    const int first = (y + offset) / kGradientRows * kGradientRows - offset;
+    for (int by = first; by < y + h; by += kGradientRows) {
+        const PixelBox band{0, by, tw, kGradientRows};
+        if (region) {
+            if (by + kGradientRows <= region_.y || by >= region_.y + region_.h) continue;
+            const bool inside = region_.y <= by && by + kGradientRows <= region_.y + region_.h &&
+                                region_.x <= 0 && region_.x + region_.w >= tw;
+            if (!inside) {
+                if (!drawApart(path, paint, width, band)) return false;
+                continue;
+            }
+        }
+        cairo_save(cr_);
+        cairo_matrix_t m0;
+        cairo_get_matrix(cr_, &m0);
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, band.x, band.y, band.w, band.h);
+        cairo_clip(cr_);
+        cairo_set_matrix(cr_, &m0);
+        paintPath(path, paint, width);
+        cairo_restore(cr_);
+    }
     return true;
 }
 
@@ -193,17 +238,7 @@ bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, doubl
     cairo_set_matrix(c, &m);
     cairo_t* own = cr_;
     cr_ = c; // the drawing helpers draw on cr_
-    if (setPath(path) && setSource(paint)) {
-        if (width > 0) {
-            cairo_set_line_width(cr_, width);
-            cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr_);
-        } else {
-            cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-            cairo_fill(cr_);
-        }
-    }
+    paintPath(path, paint, width);
     cairo_new_path(cr_);
     cr_ = own;
     cairo_destroy(c);
