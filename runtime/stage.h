@@ -168,7 +168,6 @@ private:
     /// Draws again only the rows where the backdrop for `layout` differs from the one kept;
     /// false (nothing drawn) when those are most of the stage or cannot be known.
     bool redrawBackdropRows(Painter& p, Layout& layout);
-
     void dropBackdrop(Painter& p);
     /// The floats' states for this collection, and which of them to memoize.
     void readyMemos(Painter& p);

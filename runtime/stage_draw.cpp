@@ -41,8 +41,15 @@ bool meets(const Rect& a, const Rect& b) { return a.intersects(b); }
 
 Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
 
-/// Strips of whole rows, sorted from the top, merged where they meet.
-std::vector<PixelRect> mergedRows(std::vector<PixelRect> rows) {
+/// The strips of whole rows of a w x h target that the stage rects touch at the scale
+/// (sx, sy), sorted from the top, merged where they meet.
+std::vector<PixelRect> stripsOf(const std::vector<Rect>& rects, double sx, double sy, int w,
+                                int h) {
+    std::vector<PixelRect> rows;
+    for (const Rect& r : rects) {
+        const PixelRect px = toPixels(r, sx, sy, w, h);
+        if (!px.empty()) rows.push_back({0, px.y, w, px.h});
+    }
     std::sort(rows.begin(), rows.end(),
               [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
     std::vector<PixelRect> out;
@@ -109,22 +116,21 @@ void Stage::collect() {
 void Stage::addDamage(const Rect& r, const Clip& source) {
     damage_.add(r);
     Backdrop& b = *backdrop_;
-    if (b.built) {
-        bool inFloat = false; // the backdrop leaves the float's subtree out
-        for (const Layout::Float& f : b.layout.floats)
-            for (const Clip* c = &source; c && !inFloat; c = c->parent()) inFloat = c == f.path.back();
-        if (!inFloat) b.sinceBuild.add(r);
-    }
-    for (std::size_t i = 0; i < b.memos.size(); ++i) {
-        Backdrop::FloatMemos& m = b.memos[i];
+    // A change inside a float is left out of the backdrop, and is what the float's state (and
+    // so its memos) says it looks like; a change from outside that meets a float voids its memos.
+    bool inFloat = false;
+    for (std::size_t i = 0; i < b.layout.floats.size(); ++i) {
         const Layout::Float& f = b.layout.floats[i];
-        if (m.kept.empty() || !meets(r, inflated(f.envelope, b.margin))) continue;
-        bool own = false; // the float's own change: its state says what it looks like
+        bool own = false;
         for (const Clip* c = &source; c && !own; c = c->parent()) own = c == f.path.back();
-        if (own) continue;
+        inFloat = inFloat || own;
+        if (own || i >= b.memos.size()) continue;
+        Backdrop::FloatMemos& m = b.memos[i];
+        if (m.kept.empty() || !meets(r, inflated(f.envelope, b.margin))) continue;
         for (const Backdrop::Memo& k : m.kept) b.voided.push_back(k.key);
         m.kept.clear();
     }
+    if (b.built && !inFloat) b.sinceBuild.add(r);
 }
 
 Damage Stage::takeDamage() {
@@ -155,13 +161,7 @@ std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w
         b.margin = margin;
         b.sx = sx, b.sy = sy, b.width = w, b.height = h;
     }
-    std::vector<PixelRect> rows;
-    const std::vector<Rect> all{kStageRect};
-    for (const Rect& r : damage.all ? all : damage.rects) {
-        const PixelRect px = toPixels(r, sx, sy, w, h);
-        if (!px.empty()) rows.push_back({0, px.y, w, px.h});
-    }
-    drawn = mergedRows(std::move(rows));
+    drawn = stripsOf(damage.all ? std::vector<Rect>{kStageRect} : damage.rects, sx, sy, w, h);
     for (const PixelRect& r : drawn) render(p, toStage(r, sx, sy));
     captureMemos(p);
     return drawn;
@@ -285,12 +285,7 @@ bool Stage::redrawBackdropRows(Painter& p, Layout& layout) {
     }
     for (const Layout::Float& f : layout.floats)
         if (!inOther(f, b.layout)) rects.push_back(inflated(f.extent, b.margin));
-    std::vector<PixelRect> rows;
-    for (const Rect& r : rects) {
-        const PixelRect px = toPixels(r, b.sx, b.sy, b.width, b.height);
-        if (!px.empty()) rows.push_back({0, px.y, b.width, px.h});
-    }
-    rows = mergedRows(std::move(rows));
+    const std::vector<PixelRect> rows = stripsOf(rects, b.sx, b.sy, b.width, b.height);
     long pixels = 0;
     for (const PixelRect& r : rows) pixels += long(r.w) * r.h;
     if (pixels > DamageAccumulator::kAllShare * b.width * b.height) return false;
