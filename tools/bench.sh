@@ -20,8 +20,10 @@ cmake --build build -j"$(nproc)" --target tollivar tollivar_bench
 build/bench/tollivar_bench "$@"
 
 echo
-echo "Idle CPU of the window (Xvfb, SDL's default renderer, 10 s each):"
+echo "Idle CPU of the window (Xvfb, 10 s each; the game's own output, then SDL's OpenGL renderer):"
 status=0
 tools/idle-cpu.sh --room f1 2 || status=$?
 tools/idle-cpu.sh --room main none || status=$?
+tools/idle-cpu.sh --room f1 --output opengl none || status=$?
+tools/idle-cpu.sh --room main --output opengl none || status=$?
 exit "$status"

@@ -4,14 +4,16 @@
 # screen, then reads the game's CPU time (utime + stime of the whole process, all threads, from
 # /proc/PID/stat) over a stretch of wall time and prints it as a percentage of one core.
 #
-# Usage: tools/idle-cpu.sh [--room f1|main] [--renderer default|software] [--seconds S]
+# Usage: tools/idle-cpu.sh [--room f1|main] [--output default|opengl|software] [--seconds S]
 #                          [--game BIN] [MAX_PERCENT]
 #   --room      f1 (default): the second room, where only the play clock changes, once a second;
 #               main: the first room, whose fire is animated at 30 frames a second
-#   --renderer  default (default): SDL's own pick, as a player gets it. Under Xvfb that is OpenGL
-#               on llvmpipe, which does the GPU's work on the CPU, so the figure is an upper bound
-#               of what a player with a graphics card pays; this is the figure the limit holds.
-#               software: SDL_RENDER_DRIVER=software (SDL's own blitter, shown through X).
+#   --output    default (default): the game's own choice, as a player gets it. Under X11 that
+#               is the window's framebuffer (shared-memory images): a frame sends only its
+#               damaged rects. This is the figure the limit holds.
+#               opengl, software: SDL_RENDER_DRIVER names that renderer, and the game presents
+#               the whole window through it each frame. Under Xvfb OpenGL is llvmpipe, which
+#               does the GPU's work on the CPU.
 #   --seconds   wall time measured (default 10)
 #   MAX_PERCENT the limit, in percent of one core (default 2); "none" only reports the figure
 # Exit: 0 at or below the limit (or with none); 1 above it; 2 when the measurement could not be
@@ -26,14 +28,14 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 room=f1
-renderer=default
+output=default
 seconds=10
 game=$root/build/tollivar
 limit=2
 while [ $# -gt 0 ]; do
   case "$1" in
     --room) room=${2:?--room needs a value}; shift 2 ;;
-    --renderer) renderer=${2:?--renderer needs a value}; shift 2 ;;
+    --output) output=${2:?--output needs a value}; shift 2 ;;
     --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
     --game) game=${2:?--game needs a value}; shift 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
@@ -42,7 +44,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$room" in f1|main) ;; *) echo "idle-cpu: --room is f1 or main, not '$room'" >&2; exit 2 ;; esac
-case "$renderer" in default|software) ;; *) echo "idle-cpu: --renderer is default or software" >&2; exit 2 ;; esac
+case "$output" in default|opengl|software) ;; *) echo "idle-cpu: --output is default, opengl or software" >&2; exit 2 ;; esac
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
   echo "idle-cpu: --seconds is a whole number above 0" >&2
   exit 2
@@ -91,7 +93,7 @@ done
 DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
 export DISPLAY
 
-if [ "$renderer" = software ]; then export SDL_RENDER_DRIVER=software; else unset SDL_RENDER_DRIVER; fi
+if [ "$output" = default ]; then unset SDL_RENDER_DRIVER; else export SDL_RENDER_DRIVER=$output; fi
 if [ -z "${SDL_AUDIODRIVER:-}" ]; then export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null; fi
 "$game" >"$tmp/game.log" 2>&1 &
 game_pid=$!
@@ -198,14 +200,15 @@ t1=$(date +%s%N)
 alive
 showing "$room" || fail "the $room room left the screen while measuring"
 
-drawn_by=$renderer
-[ "$renderer" = default ] && grep -qs '^llvmpipe' /proc/"$game_pid"/task/*/comm && drawn_by="default (OpenGL on llvmpipe)"
+shown_by="the window's framebuffer"
+[ "$output" = default ] || shown_by="SDL's $output renderer"
+grep -qs '^llvmpipe' /proc/"$game_pid"/task/*/comm && shown_by="$shown_by (OpenGL on llvmpipe)"
 percent=$(awk -v c=$((c1 - c0)) -v hz="$tck" -v ns=$((t1 - t0)) 'BEGIN { printf "%.2f", 100 * c / hz / (ns / 1e9) }')
 wall=$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.1f", ns / 1e9 }')
 sound=mixing
 shown_limit=none
 [ "$limit" = none ] || shown_limit=$limit%
 grep -q '^audio: ' "$tmp/game.log" && sound="silent (no audio output opened)"
-echo "idle-cpu: room $room, renderer $drawn_by, sound $sound: $percent% of one core ($((c1 - c0)) ticks of 1/$tck s in $wall s); limit $shown_limit"
+echo "idle-cpu: room $room, shown through $shown_by, sound $sound: $percent% of one core ($((c1 - c0)) ticks of 1/$tck s in $wall s); limit $shown_limit"
 [ "$limit" = none ] && exit 0
 awk -v p="$percent" -v l="$limit" 'BEGIN { exit !(p <= l) }' || { echo "idle-cpu: above the limit" >&2; exit 1; }

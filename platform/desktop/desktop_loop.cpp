@@ -32,7 +32,8 @@ class Loop {
   public:
     Loop(rt::Stage& stage, DesktopHost& host, SDL_Window* window, SDL_Renderer* renderer,
          double netPollMs)
-        : stage_(stage), host_(host), window_(window), frame_(renderer), netPollMs_(netPollMs) {}
+        : stage_(stage), host_(host), window_(window), frame_(window, renderer),
+          netPollMs_(netPollMs) {}
     void run();
 
   private:
@@ -213,13 +214,28 @@ void Loop::handleWindow(const SDL_WindowEvent& e) {
     }
 }
 
+/// The renderer to show the frames through, or null to show them through the window's own
+/// framebuffer. The framebuffer is the way where the video driver has one: a frame then sends
+/// only its damaged rects to the screen, where a renderer presents the whole window (under
+/// software OpenGL, such as llvmpipe, that costs a whole-window composite per frame). A renderer
+/// is used where there is no framebuffer, or when SDL_RENDER_DRIVER names one (SDL reads it).
+SDL_Renderer* chooseOutput(SDL_Window* window, bool& failed) {
+    failed = false;
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    if (!(asked && *asked) && SDL_GetWindowSurface(window)) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    failed = renderer == nullptr;
+    return renderer;
+}
+
 } // namespace
 
 int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
     // A mouse is a mouse: no touch copies of its clicks.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // When the software renderer is chosen, present its pixels without going through OpenGL
-    // (under Xvfb that would be a second, slower software rasteriser). The environment wins.
+    // The window's framebuffer is the video driver's own (X11: shared-memory images), never an
+    // OpenGL texture that SDL would make behind it: that would bring back the whole-window
+    // composite the framebuffer is there to avoid. The environment wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         host.debug(std::string("window: SDL cannot start: ") + SDL_GetError());
@@ -230,10 +246,10 @@ int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
     SDL_Window* window =
         SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    // The renderer is SDL's pick, or the one SDL_RENDER_DRIVER names (SDL reads that itself).
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    bool failed = true;
+    SDL_Renderer* renderer = window ? chooseOutput(window, failed) : nullptr;
     int rc = 1;
-    if (!renderer) {
+    if (failed) {
         host.debug(std::string("window: SDL cannot open a window: ") + SDL_GetError());
     } else {
         host.attachVideo();
