@@ -271,8 +271,9 @@ bool Stage::redrawBackdropRows(Painter& p, Layout& layout) {
     if (!b.built || !p.hasCache(b.key) || !(b.sx > 0) || layout.cut != b.layout.cut) return false;
     for (const ClipRef& r : b.refs)
         if (!r.get()) return false;
-    DamageAccumulator changed = b.sinceBuild;
-    const Damage since = changed.take();
+    // Taken, not copied: whatever this returns, the backdrop is drawn again and sinceBuild
+    // starts afresh (here or in buildBackdrop).
+    const Damage since = b.sinceBuild.take();
     if (since.all) return false;
     std::vector<Rect> rects = since.rects;
     auto inOther = [](const Layout::Float& f, const Layout& other) {

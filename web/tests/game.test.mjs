@@ -5,11 +5,11 @@
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  SAME_PICTURE, compareDir, comparePictures, contentMissing, openPage, pngDataUrl, repo, runInPage, runNative,
-  saveDataUrl, startBrowser, tapClip, waitForLabel,
+  SAME_PICTURE, compareDir, comparePictures, gameBrowser, openPage, pngDataUrl, repo, runInPage, runNative,
+  saveDataUrl, tapClip, waitForLabel,
 } from './lib/harness.mjs';
 
 // What makes a play script in the page play exactly as headless (web_main.cpp).
@@ -26,15 +26,11 @@ expect label main
 shot main
 `;
 
-const missing = contentMissing();
-let env;
-before(async () => { if (!missing) env = await startBrowser(); });
-after(async () => { await env?.close(); });
+const browser = gameBrowser();
 
-const whenLoads = missing ? { skip: `the game's content does not load: ${missing}` } : {};
-describe('the game in the browser', whenLoads, () => {
+describe('the game in the browser', browser.suite, () => {
   test('real touches go from the title into room "main" and on to "f1"', async (t) => {
-    const { context, page, ready } = await openPage(env, '');
+    const { context, page, ready } = await openPage(browser.env, '');
     try {
       assert.equal(ready.ok, true, ready.error);
       t.diagnostic(`game page: first frame ${ready.firstFrameMs.toFixed(0)} ms after page load`);
@@ -58,7 +54,7 @@ describe('the game in the browser', whenLoads, () => {
   test('on a phone the game reports "ARM" and keeps the screen awake', async () => {
     const userAgent = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 ' +
       '(KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1';
-    const { context, page } = await openPage(env, '', { userAgent });
+    const { context, page } = await openPage(browser.env, '', { userAgent });
     try {
       const s = await page.evaluate(() => window.tollivar.state());
       assert.equal(s.architecture, 'ARM');
@@ -71,7 +67,7 @@ describe('the game in the browser', whenLoads, () => {
   const whenWritten = existsSync(join(repo, walkthrough)) ? {} : { skip: `${walkthrough} does not exist yet` };
   test('the walkthrough plays to the end screen inside the page', whenWritten,
     async (t) => {
-      const { context, page } = await openPage(env, AS_HEADLESS);
+      const { context, page } = await openPage(browser.env, AS_HEADLESS);
       try {
         const started = Date.now();
         const r = await runInPage(page, readFileSync(join(repo, walkthrough), 'utf8'), walkthrough);
@@ -90,7 +86,7 @@ describe('the game in the browser', whenLoads, () => {
     const native = runNative(['--headless', '--script', script, '--shots', join(compareDir, 'headless')]);
     assert.equal(native.status, 0, native.stdout + native.stderr);
 
-    const { context, page } = await openPage(env, AS_HEADLESS);
+    const { context, page } = await openPage(browser.env, AS_HEADLESS);
     try {
       const r = await runInPage(page, toMain);
       assert.equal(r.code, 0, r.lines.join('\n'));

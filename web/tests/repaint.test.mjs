@@ -5,9 +5,9 @@
 // (a shot, a new size, a lost context, the page hidden and shown); and in room "f1", where only
 // the clock moves, a still frame draws nothing and touches nothing on the canvas.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { contentMissing, openPage, runInPage, startBrowser } from './lib/harness.mjs';
+import { gameBrowser, openPage, runInPage } from './lib/harness.mjs';
 
 const AS_HEADLESS = '?video=scripted&clock=script';
 const FRAME_MS = 1000 / 30;
@@ -101,13 +101,9 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
-const missing = contentMissing();
-let env;
-before(async () => { if (!missing) env = await startBrowser(); });
-after(async () => { await env?.close(); });
+const browser = gameBrowser();
 
-const whenLoads = missing ? { skip: `the game's content does not load: ${missing}` } : {};
-describe('the browser draws only the damage', whenLoads, () => {
+describe('the browser draws only the damage', browser.suite, () => {
   // Each axis has its own scale at 800x450; 1.5 device pixels a CSS pixel puts strip edges
   // between stage units.
   const screens = [
@@ -116,7 +112,7 @@ describe('the browser draws only the damage', whenLoads, () => {
   ];
   for (const [name, viewport, deviceScaleFactor] of screens) {
     test(`the pickup flight in "main", ${name}: every frame is the whole redraw`, async (t) => {
-      const { context, page, ready } = await openPage(env, AS_HEADLESS,
+      const { context, page, ready } = await openPage(browser.env, AS_HEADLESS,
         { viewport, deviceScaleFactor }, countScreenCalls);
       try {
         assert.equal(ready.ok, true, ready.error);
@@ -171,7 +167,7 @@ describe('the browser draws only the damage', whenLoads, () => {
   }
 
   test('in "f1", where only the clock moves, two seconds draw two frames', async (t) => {
-    const { context, page, ready } = await openPage(env, AS_HEADLESS, {}, countScreenCalls);
+    const { context, page, ready } = await openPage(browser.env, AS_HEADLESS, {}, countScreenCalls);
     try {
       assert.equal(ready.ok, true, ready.error);
       const r = await runInPage(page, toF1);
@@ -197,7 +193,7 @@ describe('the browser draws only the damage', whenLoads, () => {
   });
 
   test('in "f1" on real time, two seconds draw about two frames', async (t) => {
-    const { context, page, ready } = await openPage(env, '?video=scripted', {}, countScreenCalls);
+    const { context, page, ready } = await openPage(browser.env, '?video=scripted', {}, countScreenCalls);
     try {
       assert.equal(ready.ok, true, ready.error);
       const r = await runInPage(page, toF1);

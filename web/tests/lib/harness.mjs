@@ -3,6 +3,7 @@
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
@@ -127,6 +128,19 @@ export function contentMissing() {
   const why = (r.stderr || r.stdout).trim();
   if (r.status === 2 && why) return why;
   throw new Error(`the native game failed to start (exit ${r.status}): ${why}`);
+}
+
+/**
+ * One browser for the tests of a file that plays the game, started only when the game's content
+ * loads. `suite` is the describe options: a skip, with the loader's message, when it does not;
+ * `env` is the browser once started (for openPage).
+ */
+export function gameBrowser() {
+  const missing = contentMissing();
+  const shared = { env: null, suite: missing ? { skip: `the game's content does not load: ${missing}` } : {} };
+  before(async () => { if (!missing) shared.env = await startBrowser(); });
+  after(async () => { await shared.env?.close(); });
+  return shared;
 }
 
 /** Writes a PNG data URL to a file (its folder is made). */
