@@ -8,7 +8,11 @@
 std::vector<rt::NetInterface>
 interfacesFromFlags(const std::vector<std::pair<std::string, unsigned>>& entries) {
     std::vector<rt::NetInterface> out;
-    for (const auto& [name, flags] : entries) {
+    // Plain references, not a structured binding: the lambda below captures the name, and
+    // clang before 16 cannot capture a binding.
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const unsigned flags = entry.second;
         const bool active = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
         auto it = std::find_if(out.begin(), out.end(),
                                [&](const rt::NetInterface& n) { return n.name == name; });
