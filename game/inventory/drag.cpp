@@ -65,7 +65,7 @@ void Ads::pannalscontentclicks(Event& e) {
         }
     }
     if (id == 1 || id == 19) {
-        int& count = id == 1 ? MyVar::IconCount : MyVar::LightCount;
+        int& count = id == 1 ? myVar.IconCount : myVar.LightCount;
         if (count >= 1) {
             if (id == 1) IconCountFun1();
             else LightCountFun1();
@@ -84,8 +84,8 @@ void Ads::hitfunscheck(Event&) {
     if (abcdefgh) return;
     if (applyFirstRule(*this)) return;
     int id = proxy() ? static_cast<int>(proxy()->value("id")) : 0;
-    if (id == 1 && MyVar::IconCount >= 0) IconCountFun2();
-    else if (id == 19 && MyVar::LightCount >= 0) LightCountFun2();
+    if (id == 1 && myVar.IconCount >= 0) IconCountFun2();
+    else if (id == 19 && myVar.LightCount >= 0) LightCountFun2();
     allhidefun();
     coolDown(100);
 }
@@ -136,7 +136,7 @@ void Ads::showobjects() {
 }
 
 void Ads::TireFun() {
-    if (MyVar::tire_hitted) allhidefun();
+    if (myVar.tire_hitted) allhidefun();
     else coomonboo = false;
 }
 
@@ -151,21 +151,21 @@ rt::Clip* openCloseup(const Ads& ads) {
 } // namespace
 
 void Ads::Round_Fun() {
-    if (!MyVar::round1_hitted || !MyVar::round2_hitted) return;
-    MyVar::Rounds_hitted = true;
+    if (!myVar.round1_hitted || !myVar.round2_hitted) return;
+    myVar.Rounds_hitted = true;
     if (rt::Clip* mv = openCloseup(*this))
         if (rt::Clip* box = mv->child("box1")) box->gotoAndStop("a2");
 }
 
 void Ads::Icon1_Fun() {
-    if (!MyVar::icon1_hitted || !MyVar::icon2_hitted) return;
-    MyVar::Icons1_hitted = true;
+    if (!myVar.icon1_hitted || !myVar.icon2_hitted) return;
+    myVar.Icons1_hitted = true;
     if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop("a3");
 }
 
 void Ads::Icon2_Fun() {
-    if (!MyVar::icon3_hitted || !MyVar::icon4_hitted) return;
-    MyVar::Icons2_hitted = true;
+    if (!myVar.icon3_hitted || !myVar.icon4_hitted) return;
+    myVar.Icons2_hitted = true;
     if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop("a6");
 }
 

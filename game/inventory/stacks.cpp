@@ -49,31 +49,31 @@ void startFlight(Ads& ads, int id, void (Ads::*showText)()) {
 
 } // namespace
 
-void Ads::ItextFun() { showCount(*this, 1, MyVar::IconCount); }
-void Ads::LtextFun() { showCount(*this, 19, MyVar::LightCount); }
+void Ads::ItextFun() { showCount(*this, 1, myVar.IconCount); }
+void Ads::LtextFun() { showCount(*this, 19, myVar.LightCount); }
 
 void Ads::IconCountFun1() {
-    --MyVar::IconCount;
+    --myVar.IconCount;
     ItextFun();
 }
 
 void Ads::IconCountFun2() {
-    ++MyVar::IconCount;
+    ++myVar.IconCount;
     ItextFun();
 }
 
 void Ads::LightCountFun1() {
-    --MyVar::LightCount;
+    --myVar.LightCount;
     LtextFun();
 }
 
 void Ads::LightCountFun2() {
-    ++MyVar::LightCount;
+    ++myVar.LightCount;
     LtextFun();
 }
 
 void Ads::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key) {
-    int& count = stackId == 1 ? MyVar::IconCount : MyVar::LightCount;
+    int& count = stackId == 1 ? myVar.IconCount : myVar.LightCount;
     bool first = count <= 0;
     ++count;
     if (pickup) pickup->setVisible(false);
@@ -103,7 +103,7 @@ namespace {
 void takeStep(Ads& ads, int id, int count, const char* family, bool lights) {
     bool anyFree = false;
     for (int n = 1; n <= 4; ++n)
-        if (!MyVar::flag(std::string(family) + std::to_string(n) + "_hitted")) anyFree = true;
+        if (!ads.myVar.flag(std::string(family) + std::to_string(n) + "_hitted")) anyFree = true;
     if (count == 0 || !anyFree) {
         if (lights)
             if (auto* holder = ads.MClip.get() ? ads.MClip.get()->child("box1") : nullptr)
@@ -123,7 +123,7 @@ void takeStep(Ads& ads, int id, int count, const char* family, bool lights) {
 
 } // namespace
 
-void Ads::IconTakeFun() { takeStep(*this, 1, MyVar::IconCount, "icon", false); }
-void Ads::LightTakeFun() { takeStep(*this, 19, MyVar::LightCount, "light", true); }
+void Ads::IconTakeFun() { takeStep(*this, 1, myVar.IconCount, "icon", false); }
+void Ads::LightTakeFun() { takeStep(*this, 19, myVar.LightCount, "light", true); }
 
 } // namespace game

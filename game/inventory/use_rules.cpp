@@ -28,7 +28,7 @@ struct Rule {
     Target target;
     const char* closeup;  ///< for InnerBox and CloseupSelf
     const char* waitsOn;  ///< the label the target waits on ("a1" or "a2", "a5")
-    bool* used;           ///< the used flag the rule sets
+    bool MyVar::*used;    ///< the used flag the rule sets
     bool mustBeUnset;     ///< the rule also requires its flag still false
     Effect effect;
     const char* socket;   ///< the child shown by a placement or a round piece
@@ -104,7 +104,7 @@ bool holds(Ads& ads, const Rule& r, rt::Clip*& target) {
     if (!proxy || static_cast<int>(proxy->value("id")) != r.item) return false;
     if (r.room && ads.currentLabel() != r.room) return false;
     if (r.target != Target::PanelBox && ads.DragClip) return false;
-    if (r.mustBeUnset && *r.used) return false;
+    if (r.mustBeUnset && ads.myVar.*r.used) return false;
     target = targetOf(ads, r);
     if (!target) return false;
     rt::Clip* hit = target->child("mchit1");
@@ -115,7 +115,7 @@ void fire(Ads& ads, const Rule& r, rt::Clip& target) {
     rt::Stage& stage = *ads.stage();
     switch (r.effect) {
     case Effect::UseUp:
-        *r.used = true;
+        ads.myVar.*r.used = true;
         if (r.socket) {
             if (rt::Clip* s = target.child(r.socket)) s->setVisible(true);
         } else if (r.number == 7) {
@@ -134,7 +134,7 @@ void fire(Ads& ads, const Rule& r, rt::Clip& target) {
         if (rt::Clip* p = ads.proxy()) p->stopDrag(), p->setAlpha(0);
         ads.abcdefgh = true;
         stage.off(rt::EventType::Release, "hitfunscheck");
-        *r.used = true;
+        ads.myVar.*r.used = true;
         target.gotoAndPlay("a2");
         stage.scheduler().delay(500, [&ads] { ads.boolabcdstru(); }, ads.ref());
         return;
@@ -143,7 +143,7 @@ void fire(Ads& ads, const Rule& r, rt::Clip& target) {
         stage.showSystemPointer(true);
         if (rt::Clip* p = ads.proxy()) p->stopDrag(), p->setAlpha(0);
         stage.off(rt::EventType::Release, "hitfunscheck");
-        *r.used = true;
+        ads.myVar.*r.used = true;
         bool icon = r.effect == Effect::PlaceIcon;
         if (icon) ads.IconTakeFun();
         else ads.LightTakeFun();

@@ -74,7 +74,7 @@ void FinalPanel::WrongFun(Event&) {
 }
 
 void FinalPanel::OkFun(Event&) {
-    MyVar::OkDone = true;
+    myVarOf(*this).OkDone = true;
     checkFun();
 }
 
@@ -82,8 +82,8 @@ void FinalPanel::checkFun() {
     int right = 0;
     for (int n = 1; n <= 5; ++n)
         if (rt::Clip* s = child(slot(n)); s && s->currentFrame() == crctArr[n]) ++right;
-    if (right != 5 || !MyVar::Scroll3Clue) return;
-    if (!MyVar::OkDone) {
+    if (right != 5 || !myVarOf(*this).Scroll3Clue) return;
+    if (!myVarOf(*this).OkDone) {
         if (rt::Clip* ok = child("okbtn")) ok->on(EventType::Click, kOk, [this](Event& e) { OkFun(e); });
         return;
     }
@@ -96,7 +96,7 @@ void FinalPanel::accept() {
         r->DisabledFunc();
         r->Scroll3TakeFun();
     }
-    MyVar::Scroll3Done = true;
+    myVarOf(*this).Scroll3Done = true;
     for (int num = 2; num <= 11; ++num)
         if (rt::Clip* d = child("d" + std::to_string(num))) d->off(EventType::Click, kDigit);
     if (rt::Clip* w = child("wrongbtn")) w->off(EventType::Click, kClear);

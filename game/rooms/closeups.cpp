@@ -15,7 +15,7 @@ namespace {
 
 struct SolvedRule {
     int closeup;
-    bool* done;
+    bool MyVar::*done;
     const char* label;
 };
 
@@ -55,11 +55,11 @@ void Ads::roomEntry(int room) {
     BtnVisible_Fun();
     BgFun(room);
     switch (room) {
-    case 1: iconPickup("icon1", MyVar::icon1Num, &Ads::icon1Fun); break;
-    case 2: offerPickup("scroll1", MyVar::scroll1Num, EventType::Click, &Ads::scroll1Fun); break;
-    case 3: iconPickup("icon2", MyVar::icon2Num, &Ads::icon2Fun); break;
-    case 4: iconPickup("icon3", MyVar::icon3Num, &Ads::icon3Fun); break;
-    case 6: offerPickup("hammer", MyVar::hammerNum, EventType::Click, &Ads::hammerFun); break;
+    case 1: iconPickup("icon1", myVar.icon1Num, &Ads::icon1Fun); break;
+    case 2: offerPickup("scroll1", myVar.scroll1Num, EventType::Click, &Ads::scroll1Fun); break;
+    case 3: iconPickup("icon2", myVar.icon2Num, &Ads::icon2Fun); break;
+    case 4: iconPickup("icon3", myVar.icon3Num, &Ads::icon3Fun); break;
+    case 6: offerPickup("hammer", myVar.hammerNum, EventType::Click, &Ads::hammerFun); break;
     default: break;
     }
 }
@@ -70,11 +70,11 @@ void Ads::BgFun(int room) {
     for (int n : closeupsOf(room))
         if (auto* mv = box->child("mv" + std::to_string(n))) mv->setTabEnabled(false);
     for (const auto& rule : solvedRules())
-        if (*rule.done)
+        if (myVar.*rule.done)
             if (auto* mv = box->child("mv" + std::to_string(rule.closeup))) mv->gotoAndStop(rule.label);
     for (int n : closeupsOf(room)) {
         auto* mv = box->child("mv" + std::to_string(n));
-        if (!mv || mv->currentFrame() != 1 || MyVar::flag("mv" + std::to_string(n) + "Done")) continue;
+        if (!mv || mv->currentFrame() != 1 || myVar.flag("mv" + std::to_string(n) + "Done")) continue;
         mv->setValue("ind", box->childIndex(mv));
         mv->setHandCursor(true);
         mv->on(EventType::Click, clickKey(room), [this](Event& e) { bgFun(e); });
@@ -91,7 +91,7 @@ void Ads::bgFun(Event& e) {
     if (auto* box = mv->parent()) box->setChildIndex(mv, box->numChildren() - 1);
     if (mv->currentFrame() != 1) return;
     BlackTweenFun1();
-    MyVar::cframe = currentFrame();
+    myVar.cframe = currentFrame();
     downPressed = true;
 }
 
@@ -127,7 +127,7 @@ void Ads::BlackTweenFun() {
     }
     delay(100, [this] {
         EnabledFunc();
-        gotoAndStop(MyVar::cframe);
+        gotoAndStop(myVar.cframe);
     });
 }
 

@@ -49,10 +49,10 @@ void takeSingle(Ads& ads, const char* name, int& taken, int id) {
 
 } // namespace
 
-void Ads::icon1Fun(Event&) { takeIconPiece(*this, "icon1", MyVar::icon1Num); }
-void Ads::icon2Fun(Event&) { takeIconPiece(*this, "icon2", MyVar::icon2Num); }
-void Ads::icon3Fun(Event&) { takeIconPiece(*this, "icon3", MyVar::icon3Num); }
-void Ads::scroll1Fun(Event&) { takeSingle(*this, "scroll1", MyVar::scroll1Num, 3); }
-void Ads::hammerFun(Event&) { takeSingle(*this, "hammer", MyVar::hammerNum, 6); }
+void Ads::icon1Fun(Event&) { takeIconPiece(*this, "icon1", myVar.icon1Num); }
+void Ads::icon2Fun(Event&) { takeIconPiece(*this, "icon2", myVar.icon2Num); }
+void Ads::icon3Fun(Event&) { takeIconPiece(*this, "icon3", myVar.icon3Num); }
+void Ads::scroll1Fun(Event&) { takeSingle(*this, "scroll1", myVar.scroll1Num, 3); }
+void Ads::hammerFun(Event&) { takeSingle(*this, "hammer", myVar.hammerNum, 6); }
 
 } // namespace game

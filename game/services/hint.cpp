@@ -47,7 +47,7 @@ bool Ads::answeredForZone() const {
 }
 
 void Ads::walk_fun(rt::Event&) {
-    MyVar::Hint_clicked = true;
+    myVar.Hint_clicked = true;
     stage()->host().stopAllSounds();
     if (auto* w = c("watch_vid")) w->setVisible(true);
 }
@@ -56,29 +56,29 @@ void Ads::playVideo() {
     auto closePanel = [this] {
         if (auto* w = c("watch_vid")) w->setVisible(false);
     };
-    if (MyVar::yes_Clicked) {
-        MyVar::yes_Clicked = false;
+    if (myVar.yes_Clicked) {
+        myVar.yes_Clicked = false;
         bool supported = video_ && video_->isSupported();
-        if (supported && !MyVar::screenDismiss && RequestFilled) {
+        if (supported && !myVar.screenDismiss && RequestFilled) {
             // Offline, the notice covers the screen and the video waits. The panel stays open
             // until the video closes.
-            if (!MyVar::monVal) video_->show(interstitialVideoAd);
-        } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && answeredForZone() &&
+            if (!myVar.monVal) video_->show(interstitialVideoAd);
+        } else if (!myVar.screenDismiss && myVar.Hint_clicked && answeredForZone() &&
                    !RequestFilled) {
             // The service has answered for the zone and holds no video.
-            MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
+            myVar.Hint_clicked = myVar.yes_Clicked = myVar.no_Clicked = false;
             closePanel();
             openWalkthrough();
-        } else if (MyVar::screenDismiss) {
-            MyVar::no_Clicked = MyVar::Hint_clicked = false;
+        } else if (myVar.screenDismiss) {
+            myVar.no_Clicked = myVar.Hint_clicked = false;
             closePanel();
             openWalkthrough();
         }
         // Otherwise the service has not answered yet (or there is none): the panel stays open.
         return;
     }
-    if (MyVar::no_Clicked) {
-        MyVar::Hint_clicked = MyVar::no_Clicked = false;
+    if (myVar.no_Clicked) {
+        myVar.Hint_clicked = myVar.no_Clicked = false;
         closePanel();
     }
 }
@@ -109,10 +109,10 @@ void Ads::handleInterstitialEvent(const VideoEvent& e) {
         timeback = false;
         RequestFilled = false;
         requestHintVideo();
-        if (!MyVar::screenDismiss && MyVar::Hint_clicked && answeredForZone()) {
-            MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
+        if (!myVar.screenDismiss && myVar.Hint_clicked && answeredForZone()) {
+            myVar.Hint_clicked = myVar.yes_Clicked = myVar.no_Clicked = false;
             if (auto* w = c("watch_vid")) w->setVisible(false);
-            MyVar::screenDismiss = true;
+            myVar.screenDismiss = true;
             openWalkthrough();
         }
         break;

@@ -16,12 +16,12 @@ void HintPanelButtons::construct() {
 }
 
 void HintPanelButtons::videocall_Fun(rt::Event&) {
-    MyVar::yes_Clicked = true;
+    myVarOf(*this).yes_Clicked = true;
     if (Ads* r = root(*this)) r->playVideo();
 }
 
 void HintPanelButtons::videoNo_Fun(rt::Event&) {
-    MyVar::no_Clicked = true;
+    myVarOf(*this).no_Clicked = true;
     if (Ads* r = root(*this)) r->playVideo();
 }
 

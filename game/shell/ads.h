@@ -17,6 +17,7 @@
 #pragma once
 
 #include "game/services/service_config.h"
+#include "game/state/my_var.h"
 #include "runtime/clip.h"
 #include "runtime/scheduler.h"
 
@@ -36,6 +37,10 @@ class VideoService;
 
 class Ads : public rt::Clip {
 public:
+    /// The game's memory of progress, for the life of this root; back to its defaults only at
+    /// the replay.
+    MyVar myVar;
+
     // ---- root fields (reset at set-up; most again by resetvaribl) ----------------------------
     bool gametimeStart = false; ///< play in progress: from leaving the instructions to the end
     bool timedeactive = false;  ///< went to the background during play (ARM only)
@@ -256,5 +261,9 @@ void dropAreaOnly(rt::Clip& owner);
 
 /// The root of the stage a clip stands on, as the game's root class (nullptr if it is not).
 Ads* root(const rt::Clip& c);
+
+/// The game-state record of the root that `c` stands under; a clip on a stage whose root is
+/// not the game's gets a record that no game shares.
+MyVar& myVarOf(const rt::Clip& c);
 
 } // namespace game

@@ -40,7 +40,7 @@ void Ads::coomonfunscalls() {
 
 void Ads::gametimer() {
     bool counts = gametimeStart && !timeback && !timedeactive && !gametimePause &&
-                  !MyVar::monVal && !MyVar::Hint_clicked;
+                  !myVar.monVal && !myVar.Hint_clicked;
     if (!counts) return;
     ++timerunss;
     char text[32];

@@ -4,12 +4,21 @@
 
 #include "runtime/stage.h"
 
+
 namespace game {
 
 using rt::Event;
 using rt::EventType;
 
 Ads* root(const rt::Clip& c) { return c.stage() ? c.stage()->rootAs<Ads>() : nullptr; }
+
+MyVar& myVarOf(const rt::Clip& c) {
+    if (Ads* r = root(c)) return r->myVar;
+    // A game clip on a stage of its own (a class drawn alone, as the fuzzers do): no game is
+    // played there, so it reads and writes a record that no game shares.
+    static MyVar detached;
+    return detached;
+}
 
 void dropAreaOnly(rt::Clip& owner) {
     if (rt::Clip* hit = owner.child("mchit1")) {
@@ -101,7 +110,7 @@ void Ads::instructionsEntry() {
 }
 
 void Ads::nxtpage(Event&) {
-    MyVar::monopen = true;
+    myVar.monopen = true;
     gametimeStart = true;
     gotoAndStop("main");
 }
@@ -120,7 +129,7 @@ void Ads::endEntry() {
 void Ads::playNow(Event&) {
     gametimeStart = false;
     gameStatus = false;
-    MyVar::reset_fun();
+    myVar.reset_fun();
     resetvaribl();
     gotoAndStop("playpage");
 }

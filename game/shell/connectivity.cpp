@@ -26,14 +26,14 @@ void Ads::isConnectionOn() {
     }
     if (hasWifi || hasMobile) {
         if (auto* p = c("popUp")) p->setVisible(false);
-        MyVar::monVal = false;
+        myVar.monVal = false;
         return;
     }
-    if (!once && !MyVar::monopen) return;
-    MyVar::monVal = true;
+    if (!once && !myVar.monopen) return;
+    myVar.monVal = true;
     delay(2000, [this] {
         // Only a game still offline when the delay ends is silenced and covered.
-        if (!MyVar::monVal) return;
+        if (!myVar.monVal) return;
         stage()->host().stopAllSounds();
         if (auto* p = c("popUp")) p->setVisible(true);
     });

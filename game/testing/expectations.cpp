@@ -38,7 +38,9 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
     const std::string& kind = w[0];
     if (kind == "var") {
         if (w.size() != 3) throw std::invalid_argument("expected 'var NAME VALUE'");
-        auto v = MyVar::describe(w[1]);
+        Ads* ads = stage_.rootAs<Ads>();
+        if (!ads) throw std::invalid_argument("the root is not the game's root");
+        auto v = ads->myVar.describe(w[1]);
         if (!v) throw std::invalid_argument("no MyVar field named '" + w[1] + "'");
         return Check{*v == w[2], *v};
     }
@@ -65,7 +67,9 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         if (w.size() != 3 || (w[1] != "icons" && w[1] != "lights"))
             throw std::invalid_argument(std::string("expected '") + form + "'");
         int want = wholeNumber(w[2], form);
-        int have = w[1] == "icons" ? MyVar::IconCount : MyVar::LightCount;
+        Ads* ads = stage_.rootAs<Ads>();
+        if (!ads) throw std::invalid_argument("the root is not the game's root");
+        int have = w[1] == "icons" ? ads->myVar.IconCount : ads->myVar.LightCount;
         return Check{have == want, std::to_string(have)};
     }
     if (kind == "score") { // "score shown": the end screen shows 7 points a counted second

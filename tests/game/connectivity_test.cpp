@@ -74,7 +74,7 @@ TEST(Connectivity, WhatCountsAsConnected) {
         fx.toMain();
         fx.change(c.list);
         EXPECT_EQ(fx.ads->hasWifi, c.connected);
-        EXPECT_EQ(MyVar::monVal, !c.connected);
+        EXPECT_EQ(fx.ads->myVar.monVal, !c.connected);
         EXPECT_FALSE(fx.ads->hasMobile);
         fx.wait(2000);
         EXPECT_EQ(fx.notice(), !c.connected);
@@ -86,11 +86,11 @@ TEST(Connectivity, LostOnTheTitleThenPlayBegunOfflineAndTheNoticeFollows) {
     fx.wait(5000 + 274 * 1000.0 / 30 + 100);
     fx.change(std::vector<rt::NetInterface>{{"lo", false}});
     fx.wait(3000);
-    EXPECT_FALSE(MyVar::monVal) << "not armed before play";
+    EXPECT_FALSE(fx.ads->myVar.monVal) << "not armed before play";
     EXPECT_FALSE(fx.notice());
     fx.tap("play_btn");
     fx.tap("next_btns");
-    EXPECT_TRUE(MyVar::monVal) << "offline as play begins";
+    EXPECT_TRUE(fx.ads->myVar.monVal) << "offline as play begins";
     fx.wait(1990);
     EXPECT_FALSE(fx.notice());
     int silenced = fx.host.stopAllSoundsCalls();
@@ -100,7 +100,7 @@ TEST(Connectivity, LostOnTheTitleThenPlayBegunOfflineAndTheNoticeFollows) {
     EXPECT_EQ(fx.ads->timerunss, 0);
     fx.change(std::vector<rt::NetInterface>{{"lo", false}, {"wlan0", true}});
     EXPECT_FALSE(fx.notice());
-    EXPECT_FALSE(MyVar::monVal);
+    EXPECT_FALSE(fx.ads->myVar.monVal);
     fx.wait(1000);
     EXPECT_EQ(fx.ads->timerunss, 1);
 }
@@ -111,7 +111,7 @@ TEST(Connectivity, AConnectionBackWithinTheDelayShowsNoNotice) {
     fx.wait(2000);
     EXPECT_EQ(fx.ads->timerunss, 2);
     fx.change(std::vector<rt::NetInterface>{});
-    EXPECT_TRUE(MyVar::monVal);
+    EXPECT_TRUE(fx.ads->myVar.monVal);
     fx.wait(1500);
     EXPECT_EQ(fx.ads->timerunss, 2) << "the clock holds at once";
     int silenced = fx.host.stopAllSoundsCalls();

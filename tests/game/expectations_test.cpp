@@ -15,7 +15,7 @@ TEST(GameExpectations, EachReadsTheLiveGameAndBadNamesAreScriptErrors) {
     fx.ads->subtakeInv(6);
     fx.ads->subtakeInv(7);
     fx.wait(1200);
-    MyVar::IconCount = 2;
+    fx.ads->myVar.IconCount = 2;
     GameExpectations ex(*fx.stage);
     struct Case {
         Words words;

@@ -83,7 +83,7 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
         c.before(fx);
         size_t openedBefore = fx.host.openedUrls().size();
         fx.offer();
-        EXPECT_TRUE(MyVar::Hint_clicked);
+        EXPECT_TRUE(fx.ads->myVar.Hint_clicked);
         EXPECT_TRUE(fx.shown("watch_vid"));
         fx.yes();
         fx.wait(10);
@@ -93,13 +93,13 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
             EXPECT_TRUE(fx.opened(kWalkthrough)) << fx.lastOpened();
         }
         EXPECT_EQ(fx.shown("watch_vid"), c.panelStaysOpen);
-        EXPECT_EQ(MyVar::Hint_clicked, c.panelStaysOpen);
-        EXPECT_FALSE(MyVar::yes_Clicked);
+        EXPECT_EQ(fx.ads->myVar.Hint_clicked, c.panelStaysOpen);
+        EXPECT_FALSE(fx.ads->myVar.yes_Clicked);
         if (c.panelStaysOpen && !c.videoShows) {
             fx.no(); // no always closes the panel
             EXPECT_FALSE(fx.shown("watch_vid"));
-            EXPECT_FALSE(MyVar::Hint_clicked);
-            EXPECT_FALSE(MyVar::no_Clicked);
+            EXPECT_FALSE(fx.ads->myVar.Hint_clicked);
+            EXPECT_FALSE(fx.ads->myVar.no_Clicked);
         }
     }
 }
@@ -127,8 +127,8 @@ TEST(HintVideo, TheCloseOfTheFirstHintOpensThePageAndAsksForTheNext) {
     EXPECT_FALSE(fx.videoShown());
     EXPECT_TRUE(fx.opened(kWalkthrough)) << fx.lastOpened();
     EXPECT_EQ(fx.lastOpened().rfind("file://", 0), 0u) << "the shipped site is the game's folder";
-    EXPECT_TRUE(MyVar::screenDismiss);
-    EXPECT_FALSE(MyVar::Hint_clicked);
+    EXPECT_TRUE(fx.ads->myVar.screenDismiss);
+    EXPECT_FALSE(fx.ads->myVar.Hint_clicked);
     EXPECT_FALSE(fx.shown("watch_vid"));
     EXPECT_FALSE(fx.ads->RequestFilled);
     EXPECT_EQ(fx.video().pendingZone(), fx.ads->android_video_zone);
@@ -170,7 +170,7 @@ TEST(HintVideo, ANotFilledRequestIsAskedAgainAfterTheRetryDelayOnly) {
     // video delivered later is still shown.
     fx.offer();
     fx.yes();
-    EXPECT_FALSE(MyVar::screenDismiss);
+    EXPECT_FALSE(fx.ads->myVar.screenDismiss);
     fx.video().answer(true);
     fx.offer();
     fx.yes();
@@ -190,7 +190,7 @@ TEST(HintVideo, ADeliveredVideoHoldsTheClockOnlyWhileItIsOnScreen) {
     fx.wait(10);
     EXPECT_TRUE(fx.ads->timeback);
     fx.no(); // not reachable under the card: the video covers the panel
-    EXPECT_TRUE(MyVar::Hint_clicked);
+    EXPECT_TRUE(fx.ads->myVar.Hint_clicked);
     fx.wait(3000);
     EXPECT_EQ(fx.ads->timerunss, 3);
     fx.video().close();

@@ -6,34 +6,37 @@ using game::test::GameFixture;
 
 TEST(MyVarRecord, ResetRestoresEveryDefaultHoweverFarTheGameWent) {
     // Put every field off its default, through the name table the scripts use.
-#define TV_SET_BOOL(n) MyVar::setFlag(#n, true);
-#define TV_SET_INT(n, d) MyVar::setNumber(#n, d + 3);
+    MyVar v;
+#define TV_SET_BOOL(n) v.setFlag(#n, true);
+#define TV_SET_INT(n, d) v.setNumber(#n, d + 3);
     TV_MYVAR_BOOLS(TV_SET_BOOL)
     TV_MYVAR_INTS(TV_SET_INT)
 #undef TV_SET_BOOL
 #undef TV_SET_INT
-    EXPECT_TRUE(MyVar::mv23Done);
-    EXPECT_EQ(MyVar::cframe, 4);
-    MyVar::reset_fun();
-#define TV_CHECK_BOOL(n) EXPECT_FALSE(MyVar::n) << #n;
-#define TV_CHECK_INT(n, d) EXPECT_EQ(MyVar::n, d) << #n;
+    EXPECT_TRUE(v.mv23Done);
+    EXPECT_EQ(v.cframe, 4);
+    v.reset_fun();
+#define TV_CHECK_BOOL(n) EXPECT_FALSE(v.n) << #n;
+#define TV_CHECK_INT(n, d) EXPECT_EQ(v.n, d) << #n;
     TV_MYVAR_BOOLS(TV_CHECK_BOOL)
     TV_MYVAR_INTS(TV_CHECK_INT)
 #undef TV_CHECK_BOOL
 #undef TV_CHECK_INT
-    EXPECT_EQ(MyVar::cframe, 1);
+    EXPECT_EQ(v.cframe, 1);
 }
 
-TEST(MyVarRecord, FamiliesAreFoundByComposedName) {
-    MyVar::reset_fun();
-    MyVar::setFlag("mv" + std::to_string(7) + "Done", true);
-    MyVar::setFlag("light" + std::to_string(3) + "_hitted", true);
-    EXPECT_TRUE(MyVar::mv7Done);
-    EXPECT_TRUE(MyVar::light3_hitted);
-    EXPECT_EQ(MyVar::describe("IconCount"), "0");
-    EXPECT_EQ(MyVar::describe("nosuchfield"), std::nullopt);
-    EXPECT_FALSE(MyVar::flag("nosuchfield"));
-    MyVar::reset_fun();
+TEST(MyVarRecord, FamiliesAreFoundByComposedNameInTheirOwnRecordOnly) {
+    MyVar v, other;
+    v.setFlag("mv" + std::to_string(7) + "Done", true);
+    v.setFlag("light" + std::to_string(3) + "_hitted", true);
+    EXPECT_TRUE(v.mv7Done);
+    EXPECT_TRUE(v.light3_hitted);
+    EXPECT_FALSE(other.mv7Done) << "two records share nothing";
+    EXPECT_EQ(v.describe("IconCount"), "0");
+    EXPECT_EQ(v.describe("nosuchfield"), std::nullopt);
+    EXPECT_FALSE(v.flag("nosuchfield"));
+    EXPECT_TRUE(MyVar::hasField("mv23Done"));
+    EXPECT_FALSE(MyVar::hasField("mv24Done"));
 }
 
 TEST(Shell, SplashHoldsFiveSecondsThenPlaysToTheTitle) {
@@ -51,16 +54,16 @@ TEST(Shell, ReplayResetsTheRecordAndTheRootVariables) {
     fx.playToMain();
     fx.wait(3000);
     EXPECT_GT(fx.ads->score, 0);
-    MyVar::hammerNum = 1;
-    MyVar::cframe = 7;
+    fx.ads->myVar.hammerNum = 1;
+    fx.ads->myVar.cframe = 7;
     fx.ads->allremovedfuns();
     fx.ads->gotoAndStop("finalpages");
     EXPECT_EQ(fx.ads->c("total_txt")->text(), std::to_string(fx.ads->score));
     EXPECT_FALSE(fx.ads->gametimeStart);
     fx.tap(fx.ads->c("again_btn"));
     EXPECT_EQ(fx.label(), "playpage");
-    EXPECT_EQ(MyVar::hammerNum, 0);
-    EXPECT_EQ(MyVar::cframe, 1);
+    EXPECT_EQ(fx.ads->myVar.hammerNum, 0);
+    EXPECT_EQ(fx.ads->myVar.cframe, 1);
     EXPECT_EQ(fx.ads->score, 0);
     EXPECT_EQ(fx.ads->timerunss, 0);
     EXPECT_EQ(fx.ads->total, 21);
@@ -140,8 +143,8 @@ TEST(Clock, EveryHoldConditionLosesItsTicks) {
         {"paused", [](Ads& a, bool on) { a.gametimePause = on; }},
         {"video ready", [](Ads& a, bool on) { a.timeback = on; }},
         {"background", [](Ads& a, bool on) { a.timedeactive = on; }},
-        {"offline", [](Ads&, bool on) { MyVar::monVal = on; }},
-        {"hint offer", [](Ads&, bool on) { MyVar::Hint_clicked = on; }},
+        {"offline", [](Ads& a, bool on) { a.myVar.monVal = on; }},
+        {"hint offer", [](Ads& a, bool on) { a.myVar.Hint_clicked = on; }},
         {"not playing", [](Ads& a, bool on) { a.gametimeStart = !on; }},
     };
     for (auto c : cases) {
@@ -230,7 +233,7 @@ TEST(Closeups, OpeningShowsOnlyDownAndClosingReturnsToTheRoom) {
     int ind = box->childIndex(mv6);
     fx.tap(mv6);
     EXPECT_TRUE(fx.ads->downPressed);
-    EXPECT_EQ(MyVar::cframe, 5);
+    EXPECT_EQ(fx.ads->myVar.cframe, 5);
     fx.wait(100);
     EXPECT_EQ(mv6->currentFrame(), 2);
     EXPECT_EQ(box->childIndex(mv6), box->numChildren() - 1);
@@ -248,8 +251,8 @@ TEST(Closeups, OpeningShowsOnlyDownAndClosingReturnsToTheRoom) {
 
 TEST(Closeups, SolvedRulesOnEntryAndRetiredCloseupsIgnoreTaps) {
     GameFixture fx;
-    MyVar::WheelDone = true;
-    MyVar::mv1Done = true;
+    fx.ads->myVar.WheelDone = true;
+    fx.ads->myVar.mv1Done = true;
     fx.playToMain();
     fx.wait(300);
     rt::Clip* box = fx.ads->roomContainer(1);
@@ -271,9 +274,9 @@ TEST(Pickups, ClickPickupsNeedAFullClickAndAreTakenOnce) {
     fx.stage->pointerDown(p);
     fx.stage->pointerUp({p.x + 200, p.y - 200});
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::hammerNum, 0) << "a press that left the pickup is no click";
+    EXPECT_EQ(fx.ads->myVar.hammerNum, 0) << "a press that left the pickup is no click";
     fx.tap(hammer);
-    EXPECT_EQ(MyVar::hammerNum, 1);
+    EXPECT_EQ(fx.ads->myVar.hammerNum, 1);
     EXPECT_FALSE(hammer->visible());
     EXPECT_TRUE(fx.ads->inputLocked()) << "the flight locks input";
     fx.wait(899);
@@ -299,8 +302,8 @@ TEST(Pickups, IconsAnswerThePressAndStackInTheBar) {
     rt::Clip* icon = fx.ads->c("icon1");
     fx.stage->pointerDown(icon->boundsOnStage().centre());
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::icon1Num, 1) << "taken on the press itself";
-    EXPECT_EQ(MyVar::IconCount, 1);
+    EXPECT_EQ(fx.ads->myVar.icon1Num, 1) << "taken on the press itself";
+    EXPECT_EQ(fx.ads->myVar.IconCount, 1);
     fx.stage->pointerUp({0, 0});
     fx.wait(1500);
     EXPECT_EQ(fx.ads->barItem(1)->child("txt")->child("stext")->text(), "1");
@@ -309,7 +312,7 @@ TEST(Pickups, IconsAnswerThePressAndStackInTheBar) {
     fx.stage->pointerDown(fx.ads->c("icon2")->boundsOnStage().centre());
     fx.stage->pointerUp({0, 0});
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::IconCount, 2);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 2);
     fx.wait(701);
     EXPECT_FALSE(fx.ads->inputLocked());
     EXPECT_EQ(fx.ads->array.size(), 1u);

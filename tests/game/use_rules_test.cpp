@@ -56,20 +56,19 @@ TEST(UseRules, TheFirstRuleThatHoldsIsChosen) {
         {"drop icon on the maze socket", 9, "f2", "mv10", "a2", nullptr, 7},
         {"drop icon on the maze itself", 9, "f2", "mv10", "a3", nullptr, 0},
         {"round1 into its slot", 2, "f3", "mv23", "2", nullptr, 8},
-        {"round1 again", 2, "f3", "mv23", "2", [](Ads&) { MyVar::round1_hitted = true; }, 0},
+        {"round1 again", 2, "f3", "mv23", "2", [](Ads& a) { a.myVar.round1_hitted = true; }, 0},
         {"magnet on the stick, panel open", 13, "f4", nullptr, "panel", [](Ads& a) { a.DragClip = true; }, 10},
         {"lens into the porthole", 17, "f1", "mv6", "a2", nullptr, 13},
         {"tire on the hub", 20, "f5", "mv22", "2", nullptr, 14},
         {"first icon", 1, "f3", "mv13", "a2", nullptr, 15},
-        {"second icon", 1, "f3", "mv13", "a2", [](Ads&) { MyVar::icon1_hitted = true; }, 16},
+        {"second icon", 1, "f3", "mv13", "a2", [](Ads& a) { a.myVar.icon1_hitted = true; }, 16},
         {"third icon on board 1", 1, "f3", "mv13", "a3", nullptr, 0},
         {"third icon on the second sockets", 1, "f3", "mv13", "a5", nullptr, 17},
         {"light into the holder", 19, "f4", "mv16", "2", nullptr, 19},
         {"third light", 19, "f4", "mv16", "2",
-         [](Ads&) { MyVar::light1_hitted = MyVar::light2_hitted = true; }, 21},
+         [](Ads& a) { a.myVar.light1_hitted = a.myVar.light2_hitted = true; }, 21},
     };
     for (const auto& c : cases) {
-        MyVar::reset_fun();
         RuleFixture fx;
         rt::Clip* target = nullptr;
         std::string state = c.state;
@@ -92,29 +91,28 @@ TEST(UseRules, TheFirstRuleThatHoldsIsChosen) {
         fx.dropOver(c.item, target);
         EXPECT_EQ(firstMatchingRule(*fx.ads), c.rule) << c.what;
     }
-    MyVar::reset_fun();
 }
 
 TEST(UseRules, ANoMatchDropFliesHomeAndRestoresTheStack) {
     RuleFixture fx;
     // Three icons in the bar; drag one onto nothing.
-    MyVar::icon1Num = MyVar::icon2Num = MyVar::icon3Num = 1;
+    fx.ads->myVar.icon1Num = fx.ads->myVar.icon2Num = fx.ads->myVar.icon3Num = 1;
     fx.ads->takeCountedPiece(1, nullptr, rt::EventType::Press, "x");
     fx.wait(1000);
-    MyVar::IconCount = 3;
+    fx.ads->myVar.IconCount = 3;
     fx.ads->ItextFun();
     rt::Clip* stack = fx.ads->barItem(1);
     fx.wait(600);
     rt::Point at = stack->boundsOnStage().centre();
     fx.stage->pointerDown(at);
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::IconCount, 2);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 2);
     EXPECT_TRUE(stack->visible()) << "a stack with pieces left stays in its slot";
     EXPECT_FALSE(fx.host.pointerShown());
     fx.stage->pointerMove({600, 300});
     fx.stage->pointerUp({600, 300});
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::IconCount, 3);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 3);
     EXPECT_TRUE(fx.host.pointerShown());
     EXPECT_TRUE(fx.ads->inputLocked()) << "the give-back flies with input locked";
     fx.wait(301);
@@ -126,7 +124,7 @@ TEST(UseRules, ANoMatchDropFliesHomeAndRestoresTheStack) {
 
 TEST(UseRules, AReleaseDuringTheCoolDownIsIgnoredAndTheDragGoesOn) {
     RuleFixture fx;
-    MyVar::hammerNum = 1;
+    fx.ads->myVar.hammerNum = 1;
     fx.ads->subtakeInv(6);
     fx.wait(1500);
     rt::Clip* hammer = fx.ads->barItem(6);
@@ -161,7 +159,7 @@ TEST(UseRules, UsingUpAnItemClosesTheGapInTheBar) {
     fx.stage->pointerMove(hit);
     fx.stage->pointerUp(hit);
     fx.stage->flushInput();
-    EXPECT_TRUE(MyVar::hammer_hitted);
+    EXPECT_TRUE(fx.ads->myVar.hammer_hitted);
     EXPECT_EQ(mv7->child("box1")->currentLabel(), "a2");
     EXPECT_EQ(hammer->x(), -500);
     ASSERT_EQ(fx.ads->array.size(), 2u);
@@ -204,7 +202,6 @@ TEST(ExaminePanel, RemovalFromTheMiddleKeepsTheOrder) {
         std::vector<int> left; // slot 0 first
     } cases[] = {{18, {21, 4}}, {21, {18, 4}}, {4, {21, 18}}};
     for (const auto& c : cases) {
-        MyVar::reset_fun();
         RuleFixture fx;
         for (int id : {4, 18, 21}) fx.ads->subtakeInv(id), fx.wait(1000);
         switch (c.removed) {
@@ -217,5 +214,4 @@ TEST(ExaminePanel, RemovalFromTheMiddleKeepsTheOrder) {
         EXPECT_EQ(left, c.left) << "removed " << c.removed;
         EXPECT_EQ(fx.ads->barItem(c.removed)->x(), 1500);
     }
-    MyVar::reset_fun();
 }

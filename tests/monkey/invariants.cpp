@@ -25,8 +25,8 @@ constexpr int kSlots = 6; // anchors nn0..nn5
 /// A field that only moves one way within a game: a taken counter (0 or 1) or a flag.
 struct ProgressField {
     const char* name;
-    const bool* flag;
-    const int* number;
+    bool MyVar::*flag;
+    int MyVar::*number;
 };
 
 const std::vector<ProgressField>& progressFields() {
@@ -53,8 +53,8 @@ const std::vector<ProgressField>& progressFields() {
 /// A single item of the bar: in it exactly while taken and not yet spent.
 struct SingleItem {
     int id;
-    const int* taken;
-    const bool* spent; ///< used on its target, or taken out by the close-up it served
+    int MyVar::*taken;
+    bool MyVar::*spent; ///< used on its target, or taken out by the close-up it served
 };
 
 const std::vector<SingleItem>& singleItems() {
@@ -83,29 +83,29 @@ const std::vector<SingleItem>& singleItems() {
 }
 
 /// The stick (item 11) is spent when the magnet stick is made of it.
-bool stickSpent() {
-    return MyVar::magnetstickNum == 1;
+bool stickSpent(const MyVar& v) {
+    return v.magnetstickNum == 1;
 }
 
 struct Stack {
     int id;
     const char* family; ///< "icon" or "light": <family>N Num taken, <family>N _hitted placed
-    const int* count;
+    int MyVar::*count;
 };
 const Stack kStacks[] = {{1, "icon", &MyVar::IconCount}, {19, "light", &MyVar::LightCount}};
 
-int piecesHeld(const Stack& s) {
+int piecesHeld(const MyVar& v, const Stack& s) {
     int held = 0;
     for (int n = 1; n <= 4; ++n) {
         std::string base = s.family + std::to_string(n);
-        held += MyVar::number(base + "Num") - (MyVar::flag(base + "_hitted") ? 1 : 0);
+        held += v.number(base + "Num") - (v.flag(base + "_hitted") ? 1 : 0);
     }
     return held;
 }
 
 bool clockHeld(const game::Ads& ads) {
     return !ads.gametimeStart || ads.timeback || ads.timedeactive || ads.gametimePause ||
-           MyVar::monVal || MyVar::Hint_clicked;
+           ads.myVar.monVal || ads.myVar.Hint_clicked;
 }
 
 std::string itemName(const rt::Clip* c) {
@@ -123,9 +123,9 @@ std::string num(double v) {
 Invariants::Invariants(rt::Stage& stage)
     : stage_(stage), deadCallsAtStart_(rt::ClipInternals::deadClipCalls()) {
     lastNow_ = stage.now();
-    for (const auto& f : progressFields())
-        lastProgress_.push_back(f.flag ? *f.flag : *f.number);
     if (auto* ads = stage.rootAs<game::Ads>()) {
+        for (const auto& f : progressFields())
+            lastProgress_.push_back(f.flag ? ads->myVar.*f.flag : ads->myVar.*f.number);
         lastLabel_ = ads->currentLabel();
         lastTimerunss_ = ads->timerunss;
         lastHeld_ = clockHeld(*ads);
@@ -200,6 +200,7 @@ bool Invariants::checkBar(game::Ads& ads) {
 
 bool Invariants::checkHeld(game::Ads& ads) {
     if (!ads.c("pannals")) return true;
+    const MyVar& v = ads.myVar;
     auto inBar = [&ads](int id) {
         rt::Clip* item = ads.barItem(id);
         return std::any_of(ads.array.begin(), ads.array.end(),
@@ -211,10 +212,10 @@ bool Invariants::checkHeld(game::Ads& ads) {
                     (held ? " is held but not in the bar" : " is in the bar but not held"));
     };
     for (const auto& s : singleItems())
-        if (!check(s.id, *s.taken == 1 && !*s.spent)) return false;
-    if (!check(11, MyVar::stick1Num == 1 && !stickSpent())) return false;
+        if (!check(s.id, v.*s.taken == 1 && !(v.*s.spent))) return false;
+    if (!check(11, v.stick1Num == 1 && !stickSpent(v))) return false;
     for (const auto& s : kStacks)
-        if (!check(s.id, piecesHeld(s) >= 1)) return false;
+        if (!check(s.id, piecesHeld(v, s) >= 1)) return false;
     return true;
 }
 
@@ -222,8 +223,8 @@ bool Invariants::checkStacks(game::Ads& ads) {
     rt::Clip* proxy = ads.proxy();
     bool dragOpen = stage_.hasHandler(rt::EventType::Release, "hitfunscheck");
     for (const auto& s : kStacks) {
-        int count = *s.count;
-        int held = piecesHeld(s);
+        int count = ads.myVar.*s.count;
+        int held = piecesHeld(ads.myVar, s);
         std::string name = std::string(s.family) + "s";
         if (count < 0 || count > 4)
             return fail(name + " count is " + std::to_string(count) + ", outside 0..4");
@@ -272,7 +273,7 @@ bool Invariants::checkProgress(game::Ads& ads) {
     const auto& fields = progressFields();
     for (size_t k = 0; k < fields.size(); ++k) {
         const auto& f = fields[k];
-        int now = f.flag ? *f.flag : *f.number;
+        int now = f.flag ? ads.myVar.*f.flag : ads.myVar.*f.number;
         if (f.number && (now < 0 || now > 1))
             return fail(std::string(f.name) + " is " + std::to_string(now) + ", not 0 or 1");
         if (now < lastProgress_[k] && !replayed)
@@ -297,8 +298,8 @@ bool Invariants::checkClock(game::Ads& ads, bool timeOnly) {
                   (ads.timeback ? "true" : "false") + ", timedeactive " +
                   (ads.timedeactive ? "true" : "false") + ", paused " +
                   (ads.gametimePause ? "true" : "false") + ", offline " +
-                  (MyVar::monVal ? "true" : "false") + ", hint " +
-                  (MyVar::Hint_clicked ? "true" : "false") + ")");
+                  (ads.myVar.monVal ? "true" : "false") + ", hint " +
+                  (ads.myVar.Hint_clicked ? "true" : "false") + ")");
     lastHeld_ = held;
     lastTimerunss_ = ads.timerunss;
     return ok;
