@@ -18,6 +18,10 @@ namespace rt {
 class Library;
 }
 
+namespace game {
+struct Closeup;
+}
+
 namespace game::contract {
 
 /// A frame of a class: by number, or by label (the frame the label names).
@@ -52,6 +56,15 @@ struct ClassNeeds {
     std::vector<LockSpan> lockSpans;
 };
 
+/// The root's entry, drawn from the catalogues: the items, the drop rules and `closeups` (the
+/// game's own: game::closeups()).
+ClassNeeds rootNeeds(const std::vector<Closeup>& closeups);
+
+/// What the catalogues ask of the code and of each other, one line each: every close-up's
+/// done flag is a field of the game-state record and its room is one of the six; every drop
+/// rule names a catalogued item, and a close-up in the catalogue standing in the rule's room.
+std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups);
+
 /// Every declaration, one entry per clip class (the root Ads first).
 const std::vector<ClassNeeds>& classNeeds();
 
@@ -63,7 +76,7 @@ const ClassNeeds* needsOf(const std::string& className);
 /// covering that frame places an instance of that name.
 std::vector<std::string> problems(const rt::Library& lib, const ClassNeeds& needs);
 
-/// What `lib` lacks of the whole table.
+/// What `lib` lacks of the whole table, after the catalogues' own problems.
 std::vector<std::string> problems(const rt::Library& lib);
 
 } // namespace game::contract

@@ -1,4 +1,5 @@
 // The inventory bar: its order, its layout and the pickup flight that brings an item in.
+#include "game/inventory/item_catalogue.h"
 #include "game/shell/ads.h"
 
 #include "runtime/stage.h"
@@ -12,7 +13,7 @@ using rt::EventType;
 rt::Clip* Ads::barItem(int id) const {
     auto* bar = c("pannals");
     auto* content = bar ? bar->child("content") : nullptr;
-    return content ? content->child("md" + std::to_string(id)) : nullptr;
+    return content ? content->child(barName(id)) : nullptr;
 }
 
 void Ads::subtakeInv(int id) {
@@ -25,8 +26,8 @@ void Ads::subtakeInv(int id) {
     rt::Point at = stage()->pointer();
     proxy->setPosition(at.x, at.y);
     proxy->setAlpha(1);
-    if (id == 1 || id == 19)
-        if (auto* pic = proxy->child("md" + std::to_string(id))) pic->setVisible(true);
+    if (isStack(id)) // a stack's picture, hidden when the stack last ran out
+        if (auto* pic = proxy->child(barName(id))) pic->setVisible(true);
     DisabledFunc();
     // 0.5 s to the centre at three times the size, 0.2 s back to size, 0.2 s into the bar.
     rt::TweenVars zoom;

@@ -1,5 +1,6 @@
 // Clue reveals, the lens close-up, the scroll openers, the clue views, the in-room views of
 // close-ups and the two-look item pictures.
+#include "game/inventory/item_catalogue.h"
 #include "game/inventory/scene_clips.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
@@ -278,7 +279,7 @@ void registerSceneClips(rt::ClipFactory& f) {
     for (const char* cls : {"ClothEasel", "DeskDrawer", "HighShelf", "DotCupboard", "ChainedBox",
                             "TireMachine", "DragProxy", "ExaminePanel", "PauseBtn"})
         f.add<StillFrames>(cls);
-    for (int id = 1; id <= 21; ++id) f.add<BarItem>("Md" + std::to_string(id));
+    for (const Item& it : items()) f.add<BarItem>("Md" + std::to_string(it.id));
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 // no rule the proxy flies home. The press guard coomonboo keeps a second press out while a
 // drag, a give-back or the tire's animation is under way; the cool-down abcdefgh ignores a
 // release within 100 ms (500 ms after the tire) of a resolved one.
+#include "game/inventory/drop_rules.h"
+#include "game/inventory/item_catalogue.h"
 #include "game/inventory/use_rules.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
@@ -15,23 +17,6 @@ namespace game {
 
 using rt::Event;
 using rt::EventType;
-
-namespace {
-
-/// The examine branch: the panel frame a clue item opens, taken only while the panel is
-/// closed or already shows that item.
-int examineFrame(int id) {
-    switch (id) {
-    case 3: return 6;
-    case 4: return 2;
-    case 11: return 3;
-    case 18: return 4;
-    case 21: return 5;
-    default: return 0;
-    }
-}
-
-} // namespace
 
 void Ads::coolDown(double ms) {
     abcdefgh = true;
@@ -53,7 +38,9 @@ void Ads::pannalscontentclicks(Event& e) {
     valx = static_cast<int>(std::lround(stage()->pointer().x));
     valy = static_cast<int>(std::lround(stage()->pointer().y));
 
-    if (int frame = examineFrame(id)) {
+    // The examine branch: a clue item opens its panel frame, taken only while the panel is
+    // closed or already shows that item.
+    if (int frame = examineFrameOf(id)) {
         rt::Clip* panel = c("panel");
         if (panel && (panel->currentFrame() == 1 || panel->currentFrame() == frame)) {
             DragClip = true;
@@ -64,8 +51,8 @@ void Ads::pannalscontentclicks(Event& e) {
             return;
         }
     }
-    if (id == 1 || id == 19) {
-        int& count = id == 1 ? myVar.IconCount : myVar.LightCount;
+    if (isStack(id)) {
+        int& count = myVar.*itemOf(id)->count;
         if (count >= 1) {
             if (id == 1) IconCountFun1();
             else LightCountFun1();
@@ -84,8 +71,10 @@ void Ads::hitfunscheck(Event&) {
     if (abcdefgh) return;
     if (applyFirstRule(*this)) return;
     int id = proxy() ? static_cast<int>(proxy()->value("id")) : 0;
-    if (id == 1 && myVar.IconCount >= 0) IconCountFun2();
-    else if (id == 19 && myVar.LightCount >= 0) LightCountFun2();
+    if (isStack(id) && myVar.*itemOf(id)->count >= 0) {
+        if (id == 1) IconCountFun2();
+        else LightCountFun2();
+    }
     allhidefun();
     coolDown(100);
 }
@@ -148,25 +137,30 @@ rt::Clip* openCloseup(const Ads& ads) {
     return mv && mv->currentFrame() != 1 ? mv : nullptr;
 }
 
+/// Sets the pair's flag once both its sockets are filled; false while one is empty.
+bool pairFilled(MyVar& v, PairCheck p) {
+    const PairSpec& s = pairSpec(p);
+    if (!(v.*s.first) || !(v.*s.second)) return false;
+    v.*s.flag = true;
+    return true;
+}
+
 } // namespace
 
 void Ads::Round_Fun() {
-    if (!myVar.round1_hitted || !myVar.round2_hitted) return;
-    myVar.Rounds_hitted = true;
+    if (!pairFilled(myVar, PairCheck::Rounds)) return;
     if (rt::Clip* mv = openCloseup(*this))
-        if (rt::Clip* box = mv->child("box1")) box->gotoAndStop("a2");
+        if (rt::Clip* box = mv->child("box1")) box->gotoAndStop(pairSpec(PairCheck::Rounds).label);
 }
 
 void Ads::Icon1_Fun() {
-    if (!myVar.icon1_hitted || !myVar.icon2_hitted) return;
-    myVar.Icons1_hitted = true;
-    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop("a3");
+    if (!pairFilled(myVar, PairCheck::Icons1)) return;
+    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop(pairSpec(PairCheck::Icons1).label);
 }
 
 void Ads::Icon2_Fun() {
-    if (!myVar.icon3_hitted || !myVar.icon4_hitted) return;
-    myVar.Icons2_hitted = true;
-    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop("a6");
+    if (!pairFilled(myVar, PairCheck::Icons2)) return;
+    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop(pairSpec(PairCheck::Icons2).label);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 // The counted stacks: icons (item 1) and lights (item 19). A stack's bar item shows its count
 // in the text field txt.stext; pieces taken while the stack is held fly only to the centre.
+#include "game/inventory/item_catalogue.h"
 #include "game/puzzles/light_holder.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
@@ -73,7 +74,7 @@ void Ads::LightCountFun2() {
 }
 
 void Ads::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key) {
-    int& count = stackId == 1 ? myVar.IconCount : myVar.LightCount;
+    int& count = myVar.*itemOf(stackId)->count;
     bool first = count <= 0;
     ++count;
     if (pickup) pickup->setVisible(false);

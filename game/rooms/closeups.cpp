@@ -1,4 +1,5 @@
 // Room entries, arming the close-ups of a room, opening and closing a close-up.
+#include "game/rooms/closeup_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -12,29 +13,6 @@ using rt::Event;
 using rt::EventType;
 
 namespace {
-
-struct SolvedRule {
-    int closeup;
-    bool MyVar::*done;
-    const char* label;
-};
-
-/// Close-ups of each room, in ascending number.
-const std::vector<int>& closeupsOf(int room) {
-    static const std::vector<int> rooms[7] = {
-        {}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10}, {11, 12, 13, 14, 23}, {15, 16, 17, 18},
-        {19, 20, 21, 22}};
-    return rooms[room];
-}
-
-/// A puzzle close-up whose done flag is set shows its solved label, in the room.
-const std::vector<SolvedRule>& solvedRules() {
-    static const std::vector<SolvedRule> rules = {
-        {2, &MyVar::WheelDone, "a4"},  {3, &MyVar::BubbleDone, "a4"}, {4, &MyVar::NumberDone, "a4"},
-        {5, &MyVar::LetterDone, "a4"}, {10, &MyVar::MazeDone, "a5"},  {13, &MyVar::Puzz2Done, "a8"},
-        {18, &MyVar::TataDone, "a4"}};
-    return rules;
-}
 
 std::string clickKey(int room) { return "bg" + std::to_string(room) + "_fun"; }
 
@@ -67,14 +45,15 @@ void Ads::roomEntry(int room) {
 void Ads::BgFun(int room) {
     rt::Clip* box = roomContainer(room);
     if (!box) return;
-    for (int n : closeupsOf(room))
-        if (auto* mv = box->child("mv" + std::to_string(n))) mv->setTabEnabled(false);
-    for (const auto& rule : solvedRules())
-        if (myVar.*rule.done)
-            if (auto* mv = box->child("mv" + std::to_string(rule.closeup))) mv->gotoAndStop(rule.label);
-    for (int n : closeupsOf(room)) {
-        auto* mv = box->child("mv" + std::to_string(n));
-        if (!mv || mv->currentFrame() != 1 || myVar.flag("mv" + std::to_string(n) + "Done")) continue;
+    const auto here = closeupsOf(room);
+    for (const Closeup* cu : here)
+        if (auto* mv = box->child(closeupName(cu->number))) mv->setTabEnabled(false);
+    for (const Closeup* cu : here)
+        if (cu->solved && myVar.*cu->solved)
+            if (auto* mv = box->child(closeupName(cu->number))) mv->gotoAndStop(cu->solvedLabel);
+    for (const Closeup* cu : here) {
+        auto* mv = box->child(closeupName(cu->number));
+        if (!mv || mv->currentFrame() != 1 || myVar.flag(doneFlagName(cu->number))) continue;
         mv->setValue("ind", box->childIndex(mv));
         mv->setHandCursor(true);
         mv->on(EventType::Click, clickKey(room), [this](Event& e) { bgFun(e); });

@@ -1,9 +1,9 @@
 // The input lock, the navigation buttons and the room change through the fade.
+#include "game/rooms/room_row.h"
 #include "game/shell/ads.h"
 
 #include "runtime/stage.h"
 
-#include <array>
 #include <cstring>
 
 namespace game {
@@ -11,18 +11,7 @@ namespace game {
 using rt::Event;
 using rt::EventType;
 
-namespace {
-
-// The row of rooms, left to right: root labels of frames 4..9.
-constexpr std::array<const char*, 6> kRooms = {"main", "f1", "f2", "f3", "f4", "f5"};
-
-} // namespace
-
-int Ads::roomNumber(const std::string& label) {
-    for (size_t r = 0; r < kRooms.size(); ++r)
-        if (label == kRooms[r]) return static_cast<int>(r) + 1;
-    return 0;
-}
+int Ads::roomNumber(const std::string& label) { return roomOfLabel(label); }
 
 void Ads::DisabledFunc() {
     setMouseEnabled(false);
@@ -81,12 +70,12 @@ void Ads::changeRoom(const char* target) {
 
 void Ads::Right_btnFun(Event&) {
     int room = roomNumber(currentLabel());
-    if (room >= 1 && room < 6) changeRoom(kRooms[room]);
+    if (room >= 1 && room < kRooms) changeRoom(roomLabel(room + 1));
 }
 
 void Ads::Left_btnFun(Event&) {
     int room = roomNumber(currentLabel());
-    if (room > 1) changeRoom(kRooms[room - 2]);
+    if (room > 1) changeRoom(roomLabel(room - 1));
 }
 
 } // namespace game

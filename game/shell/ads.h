@@ -45,7 +45,7 @@ public:
     bool gametimeStart = false; ///< play in progress: from leaving the instructions to the end
     bool timedeactive = false;  ///< went to the background during play (ARM only)
     std::vector<rt::ClipRef> array; ///< bar order: index 0 = slot 0 = the newest item
-    int total = 21;
+    int total = 21; ///< items in the catalogue; every loop over the bar runs over ids 1..total
     int score = 0;
     int timerunss = 0;
     bool once = false;

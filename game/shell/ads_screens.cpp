@@ -1,4 +1,5 @@
 // The root's construction, its set-up, the screens outside the rooms, replay and lifecycle.
+#include "game/inventory/item_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -86,7 +87,7 @@ void Ads::setUpFrame() {
     }
     // 6. Root variables.
     array.clear();
-    total = 21;
+    total = static_cast<int>(items().size());
     score = timerunss = ans = valx = valy = i = a = 0;
     once = coomonboo = abcdefgh = false;
 }
@@ -136,7 +137,7 @@ void Ads::playNow(Event&) {
 
 void Ads::resetvaribl() {
     array.clear();
-    total = 21;
+    total = static_cast<int>(items().size());
     score = timerunss = ans = i = a = 0;
     once = coomonboo = abcdefgh = false;
 }

@@ -1,6 +1,7 @@
 #include "invariants.h"
 
 #include "game/contract.h"
+#include "game/inventory/item_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -48,59 +49,6 @@ const std::vector<ProgressField>& progressFields() {
         return v;
     }();
     return fields;
-}
-
-/// A single item of the bar: in it exactly while taken and not yet spent.
-struct SingleItem {
-    int id;
-    int MyVar::*taken;
-    bool MyVar::*spent; ///< used on its target, or taken out by the close-up it served
-};
-
-const std::vector<SingleItem>& singleItems() {
-    using M = MyVar;
-    static const std::vector<SingleItem> items = {
-        {2, &M::round1Num, &M::round1_hitted},
-        {3, &M::scroll1Num, &M::Puzz2Done},
-        {4, &M::wheelpaperNum, &M::WheelDone},
-        {5, &M::hacksawbladeNum, &M::hacksawblade_hitted},
-        {6, &M::hammerNum, &M::hammer_hitted},
-        {7, &M::key1Num, &M::key1_hitted},
-        {8, &M::screwdriverNum, &M::screwdriver_hitted},
-        {9, &M::dropiconNum, &M::dropicon_hitted},
-        {10, &M::key2Num, &M::key2_hitted},
-        {12, &M::round2Num, &M::round2_hitted},
-        {13, &M::magnetNum, &M::magnet_hitted},
-        {14, &M::magnetstickNum, &M::magnetstick_hitted},
-        {15, &M::key3Num, &M::key3_hitted},
-        {16, &M::clothNum, &M::cloth_hitted},
-        {17, &M::lensNum, &M::lens_hitted},
-        {18, &M::scroll2Num, &M::Scroll2Done},
-        {20, &M::tireNum, &M::BubbleDone},
-        {21, &M::scroll3Num, &M::Scroll3Done},
-    };
-    return items;
-}
-
-/// The stick (item 11) is spent when the magnet stick is made of it.
-bool stickSpent(const MyVar& v) {
-    return v.magnetstickNum == 1;
-}
-
-struct Stack {
-    int id;
-    const char* family; ///< "icon" or "light": <family>N Num taken, <family>N _hitted placed
-    int MyVar::*count;
-};
-const Stack kStacks[] = {{1, "icon", &MyVar::IconCount}, {19, "light", &MyVar::LightCount}};
-
-int piecesHeld(const MyVar& v, const Stack& s) {
-    int held = 0;
-    for (int n = 1; n <= 4; ++n) {
-        std::string base = s.family + std::to_string(n);
-        held += v.number(base + "Num") - (v.flag(base + "_hitted") ? 1 : 0);
-    }
-    return held;
 }
 
 bool clockHeld(const game::Ads& ads) {
@@ -184,9 +132,9 @@ bool Invariants::checkBar(game::Ads& ads) {
             return fail(item->name() + " is bar slot " + std::to_string(k) +
                         " but hidden, with no press under way");
     }
-    for (int id = 1; id <= 21; ++id) {
-        rt::Clip* item = ads.barItem(id);
-        if (!item) return fail("no bar item md" + std::to_string(id));
+    for (const game::Item& it : game::items()) {
+        rt::Clip* item = ads.barItem(it.id);
+        if (!item) return fail("no bar item " + game::barName(it.id));
         bool inBar = std::any_of(array.begin(), array.end(),
                                  [item](const rt::ClipRef& r) { return r.get() == item; });
         if (inBar) continue;
@@ -211,23 +159,27 @@ bool Invariants::checkHeld(game::Ads& ads) {
         return fail("md" + std::to_string(id) +
                     (held ? " is held but not in the bar" : " is in the bar but not held"));
     };
-    for (const auto& s : singleItems())
-        if (!check(s.id, v.*s.taken == 1 && !(v.*s.spent))) return false;
-    if (!check(11, v.stick1Num == 1 && !stickSpent(v))) return false;
-    for (const auto& s : kStacks)
-        if (!check(s.id, piecesHeld(v, s) >= 1)) return false;
+    // A single item is in the bar exactly while taken and not yet spent; a stack while it
+    // holds a piece.
+    for (const game::Item& it : game::items()) {
+        bool held = it.holding == game::Holding::Stack ? game::piecesHeld(v, it) >= 1
+                                                       : v.*it.taken == 1 && !it.spent.isSet(v);
+        if (!check(it.id, held)) return false;
+    }
     return true;
 }
 
 bool Invariants::checkStacks(game::Ads& ads) {
     rt::Clip* proxy = ads.proxy();
     bool dragOpen = stage_.hasHandler(rt::EventType::Release, "hitfunscheck");
-    for (const auto& s : kStacks) {
+    for (const game::Item& s : game::items()) {
+        if (s.holding != game::Holding::Stack) continue;
         int count = ads.myVar.*s.count;
-        int held = piecesHeld(ads.myVar, s);
+        int held = game::piecesHeld(ads.myVar, s);
         std::string name = std::string(s.family) + "s";
-        if (count < 0 || count > 4)
-            return fail(name + " count is " + std::to_string(count) + ", outside 0..4");
+        if (count < 0 || count > game::kStackPieces)
+            return fail(name + " count is " + std::to_string(count) + ", outside 0.." +
+                        std::to_string(game::kStackPieces));
         bool inHand = dragOpen && proxy && static_cast<int>(proxy->value("id")) == s.id;
         int want = inHand ? held - 1 : held;
         if (count != want)
