@@ -468,4 +468,23 @@ std::vector<std::string> problems(const rt::Library& lib) {
     return out;
 }
 
+std::optional<std::string> refusal(const rt::Library& lib) {
+    std::string first;
+    auto faults = catalogueProblems(closeups()); // a fault of the code, not of the content
+    size_t count = faults.size();
+    if (count > 0) first = "tollivar: the game's catalogues: " + faults.front();
+    for (const auto& needs : classNeeds()) {
+        auto lines = problems(lib, needs);
+        if (lines.empty()) continue;
+        if (count == 0) {
+            const rt::ClipClass* cls = lib.find(needs.className);
+            first = cls ? cls->file + ": class " + lines.front() : "content: class " + lines.front();
+        }
+        count += lines.size();
+    }
+    if (count == 0) return std::nullopt;
+    if (count > 1) first += " (and " + std::to_string(count - 1) + " more)";
+    return first;
+}
+
 } // namespace game::contract

@@ -10,6 +10,7 @@
 // mchit1 on its frame a1".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,5 +79,10 @@ std::vector<std::string> problems(const rt::Library& lib, const ClassNeeds& need
 
 /// What `lib` lacks of the whole table, after the catalogues' own problems.
 std::vector<std::string> problems(const rt::Library& lib);
+
+/// The check at load (about a millisecond for the shipped library): nullopt when `lib` holds
+/// everything the code asks of it; else one line, "FILE: class CLASS: what is missing", for the
+/// first problem, with the number of further ones.
+std::optional<std::string> refusal(const rt::Library& lib);
 
 } // namespace game::contract

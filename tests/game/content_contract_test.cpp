@@ -26,6 +26,7 @@ const rt::Library& shipped() {
 TEST(ContentContract, TheShippedLibraryHoldsEveryDeclaration) {
     for (const auto& line : game::contract::problems(shipped()))
         ADD_FAILURE() << line;
+    EXPECT_EQ(game::contract::refusal(shipped()), std::nullopt) << "the game would refuse it";
 }
 
 // The root's declaration is drawn from the close-up catalogue, so a close-up the code would arm
