@@ -23,8 +23,7 @@ struct PickupBoxSpec {
     bool MyVar::*opened; ///< the used flag that frame 1 waits for
     int unlockFrame;  ///< the last frame is unlockFrame + 1
     const char* pickup;
-    int itemId;
-    int MyVar::*taken;
+    int itemId;       ///< its taken counter is the item catalogue's
     /// What a click sets before the pickup is hidden and flown (its taken counter is set first).
     std::function<void(Ads&, rt::Clip& box)> onTake;
     /// Extra step when the last frame offers the pickup.
