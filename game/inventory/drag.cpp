@@ -30,7 +30,6 @@ void Ads::pannalscontentclicks(Event& e) {
     if (!item || !p) return;
     coomonboo = true;
     anothermov = item->ref();
-    dummymovieclip = p->ref();
     int id = static_cast<int>(item->value("id"));
     p->setValue("id", id);
     ans = std::atoi(item->name().c_str() + 2);

@@ -53,7 +53,6 @@ public:
     bool abcdefgh = false;
     int ans = 0;
     int valx = 0, valy = 0;
-    int i = 0, a = 0;
 
     rt::TimerId gid = 0;
     bool gametimePause = false;
@@ -66,7 +65,6 @@ public:
     bool downPressed = false;
     rt::ClipRef MClip;
     rt::ClipRef anothermov;
-    rt::ClipRef dummymovieclip;
     bool DragClip = false;
 
     /// A root field's value as text, for play scripts ("true", "false", a number, a name).
@@ -81,11 +79,6 @@ public:
     void handleActivate(rt::Event&);
     void handleDeactivate(rt::Event&);
     void handleKeys(rt::Event&);
-    void soundFun_new() {}
-    void createUI() {}
-    void playSound(const std::string&) {}
-    void popn(rt::Event&) {}
-    void Up_btnFun(rt::Event&) {}
 
     // ---- clock and pause --------------------------------------------------------------------
     void coomonfunscalls();

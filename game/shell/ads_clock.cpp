@@ -32,7 +32,6 @@ void Ads::coomonfunscalls() {
         if (auto* b = p->child("btn")) b->setTabEnabled(false);
     if (auto* b = c("Right_btn")) b->on(EventType::Press, "Right_btnFun", [this](Event& e) { Right_btnFun(e); });
     if (auto* b = c("Left_btn")) b->on(EventType::Press, "Left_btnFun", [this](Event& e) { Left_btnFun(e); });
-    if (auto* b = c("Up_btn")) b->on(EventType::Press, "Up_btnFun", [this](Event& e) { Up_btnFun(e); });
     if (auto* b = c("Down_btn")) b->on(EventType::Press, "Down_btnFun", [this](Event& e) { Down_btnFun(e); });
     if (auto* b = c("pause_btn")) b->on(EventType::Press, "pauseGame", [this](Event& e) { pauseGame(e); });
     inventrys();
@@ -67,7 +66,6 @@ void Ads::allremovedfuns() {
     stage()->scheduler().cancel(gid);
     if (auto* b = c("Right_btn")) b->off(EventType::Press, "Right_btnFun");
     if (auto* b = c("Left_btn")) b->off(EventType::Press, "Left_btnFun");
-    if (auto* b = c("Up_btn")) b->off(EventType::Press, "Up_btnFun");
     if (auto* b = c("Down_btn")) b->off(EventType::Press, "Down_btnFun");
     if (auto* b = c("pause_btn")) b->off(EventType::Press, "pauseGame");
     for (int id = 1; id <= total; ++id) disarm(barItem(id), EventType::Press, "pannalscontentclicks");

@@ -29,15 +29,13 @@ void dropAreaOnly(rt::Clip& owner) {
 }
 
 void Ads::construct() {
-    // Construction order: bind the frame actions, createUI, then the services: push, rating,
-    // video.
+    // Construction order: bind the frame actions, then the services: push, rating, video.
     setFrameAction(1, [this] { setUpFrame(); });
     setFrameAction(2, [this] { titleEntry(); });
     setFrameAction(3, [this] { instructionsEntry(); });
     for (int room = 1; room <= 6; ++room)
         setFrameAction(3 + room, [this, room] { roomEntry(room); });
     setFrameAction(10, [this] { endEntry(); });
-    createUI();
     pushSetUp();
     ratingSetUp();
     videoSetUp();
@@ -88,7 +86,7 @@ void Ads::setUpFrame() {
     // 6. Root variables.
     array.clear();
     total = static_cast<int>(items().size());
-    score = timerunss = ans = valx = valy = i = a = 0;
+    score = timerunss = ans = valx = valy = 0;
     once = coomonboo = abcdefgh = false;
 }
 
@@ -138,13 +136,12 @@ void Ads::playNow(Event&) {
 void Ads::resetvaribl() {
     array.clear();
     total = static_cast<int>(items().size());
-    score = timerunss = ans = i = a = 0;
+    score = timerunss = ans = 0;
     once = coomonboo = abcdefgh = false;
 }
 
 void Ads::onResume(Event&) {
     timedeactive = false;
-    soundFun_new();
 }
 
 void Ads::handleActivate(Event&) { stage()->host().setKeepAwake(true); }
