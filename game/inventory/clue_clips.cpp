@@ -15,10 +15,10 @@ using rt::EventType;
 namespace {
 
 void lock(rt::Clip& c) {
-    if (Ads* r = root(c)) r->DisabledFunc();
+    if (Ads* r = root(c)) r->nav.DisabledFunc();
 }
 void unlock(rt::Clip& c) {
-    if (Ads* r = root(c)) r->EnabledFunc();
+    if (Ads* r = root(c)) r->nav.EnabledFunc();
 }
 void show(rt::Clip& c, const char* name, bool v) {
     if (rt::Clip* k = c.child(name)) k->setVisible(v);
@@ -71,7 +71,7 @@ protected:
         setFrameAction(2, [this] { lock(*this); });
         setFrameAction(182, [this] {
             unlock(*this);
-            if (Ads* r = root(*this)) r->TireFun();
+            if (Ads* r = root(*this)) r->bar.TireFun();
         });
         setFrameAction(183, [this] {
             stop();

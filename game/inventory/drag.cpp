@@ -18,12 +18,12 @@ namespace game {
 using rt::Event;
 using rt::EventType;
 
-void Ads::coolDown(double ms) {
+void InventoryBar::coolDown(double ms) {
     abcdefgh = true;
     delay(ms, [this] { boolabcdstru(); });
 }
 
-void Ads::pannalscontentclicks(Event& e) {
+void InventoryBar::pannalscontentclicks(Event& e) {
     if (coomonboo) return;
     rt::Clip* item = e.currentTarget;
     rt::Clip* p = proxy();
@@ -66,9 +66,9 @@ void Ads::pannalscontentclicks(Event& e) {
     stage()->on(EventType::Release, "hitfunscheck", [this](Event& ev) { hitfunscheck(ev); });
 }
 
-void Ads::hitfunscheck(Event&) {
+void InventoryBar::hitfunscheck(Event&) {
     if (abcdefgh) return;
-    if (applyFirstRule(*this)) return;
+    if (applyFirstRule(ads_)) return;
     int id = proxy() ? static_cast<int>(proxy()->value("id")) : 0;
     if (isStack(id) && myVar.*itemOf(id)->count >= 0) {
         if (id == 1) IconCountFun2();
@@ -78,7 +78,7 @@ void Ads::hitfunscheck(Event&) {
     coolDown(100);
 }
 
-void Ads::eraseFromArray(const rt::Clip* item) {
+void InventoryBar::eraseFromArray(const rt::Clip* item) {
     if (!item) return;
     const std::string name = item->name();
     std::erase_if(array, [&](const rt::ClipRef& r) {
@@ -87,7 +87,7 @@ void Ads::eraseFromArray(const rt::Clip* item) {
     });
 }
 
-void Ads::coomonremo() {
+void InventoryBar::coomonremo() {
     stage()->showSystemPointer(true);
     if (rt::Clip* p = proxy()) {
         p->setX(1500);
@@ -101,8 +101,8 @@ void Ads::coomonremo() {
     funloop();
 }
 
-void Ads::allhidefun() {
-    DisabledFunc();
+void InventoryBar::allhidefun() {
+    ads_.nav.DisabledFunc();
     stage()->showSystemPointer(true);
     rt::Clip* p = proxy();
     if (p) p->stopDrag();
@@ -116,14 +116,14 @@ void Ads::allhidefun() {
     stage()->tweens().to(*p, 0.3, home);
 }
 
-void Ads::showobjects() {
-    EnabledFunc();
+void InventoryBar::showobjects() {
+    ads_.nav.EnabledFunc();
     if (rt::Clip* p = proxy()) p->setX(1500);
     for (int id = 1; id <= total; ++id)
-        if (rt::Clip* item = barItem(id)) item->setVisible(true);
+        if (rt::Clip* item = ads_.barItem(id)) item->setVisible(true);
 }
 
-void Ads::TireFun() {
+void InventoryBar::TireFun() {
     if (myVar.tire_hitted) allhidefun();
     else coomonboo = false;
 }
@@ -132,7 +132,7 @@ namespace {
 
 /// A stage check acts on the close-up only while it is still open.
 rt::Clip* openCloseup(const Ads& ads) {
-    rt::Clip* mv = ads.MClip.get();
+    rt::Clip* mv = ads.closeupViews.MClip.get();
     return mv && mv->currentFrame() != 1 ? mv : nullptr;
 }
 
@@ -146,20 +146,20 @@ bool pairFilled(MyVar& v, PairCheck p) {
 
 } // namespace
 
-void Ads::Round_Fun() {
+void InventoryBar::Round_Fun() {
     if (!pairFilled(myVar, PairCheck::Rounds)) return;
-    if (rt::Clip* mv = openCloseup(*this))
+    if (rt::Clip* mv = openCloseup(ads_))
         if (rt::Clip* box = mv->child("box1")) box->gotoAndStop(pairSpec(PairCheck::Rounds).label);
 }
 
-void Ads::Icon1_Fun() {
+void InventoryBar::Icon1_Fun() {
     if (!pairFilled(myVar, PairCheck::Icons1)) return;
-    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop(pairSpec(PairCheck::Icons1).label);
+    if (rt::Clip* mv = openCloseup(ads_)) mv->gotoAndStop(pairSpec(PairCheck::Icons1).label);
 }
 
-void Ads::Icon2_Fun() {
+void InventoryBar::Icon2_Fun() {
     if (!pairFilled(myVar, PairCheck::Icons2)) return;
-    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop(pairSpec(PairCheck::Icons2).label);
+    if (rt::Clip* mv = openCloseup(ads_)) mv->gotoAndStop(pairSpec(PairCheck::Icons2).label);
 }
 
 } // namespace game

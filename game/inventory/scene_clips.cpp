@@ -37,7 +37,7 @@ const std::vector<PickupBoxSpec>& pickupBoxes() {
          [](Ads& ads, rt::Clip&) { if (ads.myVar.key2Num == 1) ads.myVar.mv8Done = true; }, nullptr},
         {"Symbol79_158", &M::key2_hitted, 17, "scroll3", 21, nullptr, nullptr},
         {"Symbol43copy2_60", &M::magnet_hitted, 15, "magnetstick", 14,
-         [](Ads& ads, rt::Clip&) { ads.Stick1TakeFun(); },
+         [](Ads& ads, rt::Clip&) { ads.bar.Stick1TakeFun(); },
          [](Ads& ads) { if (rt::Clip* stick = ads.barItem(11)) stick->gotoAndStop(2); }},
     };
     return boxes;
@@ -53,10 +53,10 @@ void PickupBox::construct() {
     });
     setFrameAction(2, [this] {
         dropAreaOnly(*this);
-        if (Ads* r = root(*this)) r->DisabledFunc();
+        if (Ads* r = root(*this)) r->nav.DisabledFunc();
     });
     setFrameAction(spec_.unlockFrame, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(last, [this] {
         stop();
@@ -82,7 +82,7 @@ void PickupBox::take(Event&) {
     p->setHandCursor(false);
     p->setVisible(false);
     p->off(EventType::Click, "pickup");
-    r->subtakeInv(spec_.itemId);
+    r->bar.subtakeInv(spec_.itemId);
 }
 
 } // namespace game

@@ -17,7 +17,7 @@ namespace {
 rt::Clip* targetOf(Ads& ads, const DropRule& r) {
     switch (r.target) {
     case DropTarget::RoomBox: {
-        if (ads.downPressed) return nullptr;
+        if (ads.closeupViews.downPressed) return nullptr;
         rt::Clip* box = ads.c("box1");
         return box && box->currentLabel() == r.waitsOn ? box : nullptr;
     }
@@ -28,7 +28,7 @@ rt::Clip* targetOf(Ads& ads, const DropRule& r) {
         return box && box->currentLabel() == r.waitsOn ? box : nullptr;
     }
     case DropTarget::InnerBox: {
-        rt::Clip* mv = ads.MClip.get();
+        rt::Clip* mv = ads.closeupViews.MClip.get();
         if (!mv || mv->name() != closeupName(r.closeup) || mv->currentFrame() != 2) return nullptr;
         rt::Clip* box = mv->child("box1");
         if (!box || box->currentLabel() != r.waitsOn) return nullptr;
@@ -39,7 +39,7 @@ rt::Clip* targetOf(Ads& ads, const DropRule& r) {
         return box;
     }
     case DropTarget::CloseupSelf: {
-        rt::Clip* mv = ads.MClip.get();
+        rt::Clip* mv = ads.closeupViews.MClip.get();
         if (!mv || mv->name() != closeupName(r.closeup) || mv->currentLabel() != r.waitsOn)
             return nullptr;
         return mv;
@@ -49,10 +49,10 @@ rt::Clip* targetOf(Ads& ads, const DropRule& r) {
 }
 
 bool holds(Ads& ads, const DropRule& r, rt::Clip*& target) {
-    rt::Clip* proxy = ads.proxy();
+    rt::Clip* proxy = ads.bar.proxy();
     if (!proxy || static_cast<int>(proxy->value("id")) != r.item) return false;
     if (r.room && ads.currentLabel() != r.room) return false;
-    if (r.target != DropTarget::PanelBox && ads.DragClip) return false;
+    if (r.target != DropTarget::PanelBox && ads.bar.DragClip) return false;
     if (r.onlyOnce && ads.myVar.*r.used) return false;
     target = targetOf(ads, r);
     if (!target) return false;
@@ -72,37 +72,42 @@ void fire(Ads& ads, const DropRule& r, rt::Clip& target) {
         } else {
             target.gotoAndStop(r.then);
         }
-        ads.coomonremo();
-        ads.coolDown(100);
+        ads.bar.coomonremo();
+        ads.bar.coolDown(100);
         if (r.pair == PairCheck::Rounds)
-            stage.scheduler().delay(100, [&ads] { ads.Round_Fun(); }, ads.ref());
+            stage.scheduler().delay(
+                100, [&ads] { ads.bar.Round_Fun(); }, ads.ref());
         return;
     case DropEffect::Keep:
         stage.showSystemPointer(true);
-        if (rt::Clip* p = ads.proxy()) p->stopDrag(), p->setAlpha(0);
-        ads.abcdefgh = true;
+        if (rt::Clip* p = ads.bar.proxy()) p->stopDrag(), p->setAlpha(0);
+        ads.bar.abcdefgh = true;
         stage.off(rt::EventType::Release, "hitfunscheck");
         ads.myVar.*r.used = true;
         target.gotoAndPlay(r.then);
-        stage.scheduler().delay(500, [&ads] { ads.boolabcdstru(); }, ads.ref());
+        stage.scheduler().delay(
+            500, [&ads] { ads.bar.boolabcdstru(); }, ads.ref());
         return;
     case DropEffect::PlaceIcon:
     case DropEffect::PlaceLight: {
         stage.showSystemPointer(true);
-        if (rt::Clip* p = ads.proxy()) p->stopDrag(), p->setAlpha(0);
+        if (rt::Clip* p = ads.bar.proxy()) p->stopDrag(), p->setAlpha(0);
         stage.off(rt::EventType::Release, "hitfunscheck");
         ads.myVar.*r.used = true;
         bool icon = r.effect == DropEffect::PlaceIcon;
-        if (icon) ads.IconTakeFun();
-        else ads.LightTakeFun();
+        if (icon)
+            ads.bar.IconTakeFun();
+        else
+            ads.bar.LightTakeFun();
         if (rt::Clip* s = target.child(r.socket)) s->setVisible(true);
         if (!icon)
             if (auto* holder = dynamic_cast<LightHolder*>(&target)) holder->LightFun();
-        ads.coolDown(100);
+        ads.bar.coolDown(100);
         if (r.pair == PairCheck::Icons1 || r.pair == PairCheck::Icons2) {
             bool first = r.pair == PairCheck::Icons1;
-            stage.scheduler().delay(100, [&ads, first] { first ? ads.Icon1_Fun() : ads.Icon2_Fun(); },
-                                    ads.ref());
+            stage.scheduler().delay(
+                100, [&ads, first] { first ? ads.bar.Icon1_Fun() : ads.bar.Icon2_Fun(); },
+                ads.ref());
         }
         return;
     }

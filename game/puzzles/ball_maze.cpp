@@ -51,14 +51,14 @@ void BallMaze::construct() {
         else ball_take();
     });
     setFrameAction(4, [this] {
-        if (Ads* r = root(*this)) r->revealLeavesCloseup();
+        if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
     });
     setFrameAction(9, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(10, [this] {
         stop();
-        if (Ads* r = root(*this)) r->showSideArrows(true);
+        if (Ads* r = root(*this)) r->nav.showSideArrows(true);
         rt::Clip* p = child("round2");
         if (!p) return;
         if (myVarOf(*this).round2Num == 1) {
@@ -74,7 +74,7 @@ void BallMaze::construct() {
             pick->setHandCursor(false);
             pick->setVisible(false);
             pick->off(EventType::Click, "round2Fun");
-            ads->subtakeInv(12);
+            ads->bar.subtakeInv(12);
         });
     });
 }
@@ -186,7 +186,7 @@ void BallMaze::resetRun() {
 
 void BallMaze::win() {
     Ads* r = root(*this);
-    if (r) r->DisabledFunc();
+    if (r) r->nav.DisabledFunc();
     myVarOf(*this).MazeDone = true;
     if (rt::Clip* dot = child("dot_mc")) dot->setVisible(false);
     if (rt::Clip* b = child("ball")) {

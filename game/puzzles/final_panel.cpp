@@ -28,21 +28,21 @@ void FinalPanel::construct() {
     setFrameAction(3, [this] {
         Ads* r = root(*this);
         if (!r) return;
-        r->DisabledFunc();
+        r->nav.DisabledFunc();
         if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
         if (rt::Clip* box = parent())
             if (rt::Clip* mv23 = box->child("mv23")) mv23->setVisible(false);
-        r->gameStatus = true;
-        r->allremovedfuns();
+        r->clock.gameStatus = true;
+        r->clock.allremovedfuns();
     });
     setFrameAction(83, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(84, [this] {
         stop();
         Ads* r = root(*this);
         if (!r) return;
-        r->allremovedfuns();
+        r->clock.allremovedfuns();
         r->gotoAndStop("finalpages");
     });
 }
@@ -93,8 +93,8 @@ void FinalPanel::checkFun() {
 void FinalPanel::accept() {
     Ads* r = root(*this);
     if (r) {
-        r->DisabledFunc();
-        r->Scroll3TakeFun();
+        r->nav.DisabledFunc();
+        r->bar.Scroll3TakeFun();
     }
     myVarOf(*this).Scroll3Done = true;
     for (int num = 2; num <= 11; ++num)

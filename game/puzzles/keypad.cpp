@@ -93,14 +93,14 @@ void RoundKeypad::construct() {
             p->setHandCursor(false);
             p->setVisible(false);
             p->off(EventType::Click, kReward);
-            r->subtakeInv(20);
+            r->bar.subtakeInv(20);
         });
         offer("light2", myVarOf(*this).light2Num, EventType::Press, [this] { // light2Fun
             Ads* r = root(*this);
             if (!r) return;
             myVarOf(*this).light2Num = 1;
             roundDoneCheck(myVarOf(*this));
-            r->takeCountedPiece(19, child("light2"), EventType::Press, kReward);
+            r->bar.takeCountedPiece(19, child("light2"), EventType::Press, kReward);
         });
     });
 }
@@ -115,12 +115,12 @@ void RoundKeypad::afterKeypadEntry() {
         p->setHandCursor(false);
         p->setVisible(false);
         p->off(EventType::Click, kReward);
-        r->subtakeInv(13);
+        r->bar.subtakeInv(13);
     });
 }
 
 void RoundKeypad::onSuccess() {
-    if (Ads* r = root(*this)) r->Scroll2TakeFun();
+    if (Ads* r = root(*this)) r->bar.Scroll2TakeFun();
     myVarOf(*this).Scroll2Done = true;
     disarmButtons();
     gotoAndStop("a3");
@@ -135,20 +135,20 @@ void BubbleKeypad::construct() {
     Keypad::construct();
     setFrameAction(1, [this] { stop(); });
     setFrameAction(3, [this] {
-        if (Ads* r = root(*this)) r->revealLeavesCloseup();
+        if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
     });
     setFrameAction(8, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(9, [this] {
         stop();
-        if (Ads* r = root(*this)) r->showSideArrows(false);
+        if (Ads* r = root(*this)) r->nav.showSideArrows(false);
         offer("icon4", myVarOf(*this).icon4Num, EventType::Press, [this] { // icon4Fun
             Ads* ads = root(*this);
             if (!ads) return;
             myVarOf(*this).icon4Num = 1;
             myVarOf(*this).mv3Done = true;
-            ads->takeCountedPiece(1, child("icon4"), EventType::Press, kReward);
+            ads->bar.takeCountedPiece(1, child("icon4"), EventType::Press, kReward);
         });
     });
 }
@@ -156,8 +156,8 @@ void BubbleKeypad::construct() {
 void BubbleKeypad::onSuccess() {
     Ads* r = root(*this);
     if (r) {
-        r->DisabledFunc();
-        r->TireTakeFun();
+        r->nav.DisabledFunc();
+        r->bar.TireTakeFun();
     }
     myVarOf(*this).mv22Done = true;
     myVarOf(*this).BubbleDone = true;

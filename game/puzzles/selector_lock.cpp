@@ -89,16 +89,16 @@ void SelectorLock::construct() {
     setFrameAction(spec_.revealFrame, [this] {
         Ads* r = root(*this);
         if (!r) return;
-        if (spec_.leavesCloseup) r->revealLeavesCloseup();
-        else r->DisabledFunc();
+        if (spec_.leavesCloseup) r->nav.revealLeavesCloseup();
+        else r->nav.DisabledFunc();
     });
     setFrameAction(spec_.inputBackFrame, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(spec_.openedFrame, [this] {
         stop();
         Ads* r = root(*this);
-        if (r && spec_.leavesCloseup) r->showSideArrows(spec_.showsLeft);
+        if (r && spec_.leavesCloseup) r->nav.showSideArrows(spec_.showsLeft);
         offerRewards();
     });
 }
@@ -155,9 +155,9 @@ void SelectorLock::check() {
         if (!(myVarOf(*this).*clue)) return;
     Ads* r = root(*this);
     if (!r) return;
-    r->DisabledFunc();
+    r->nav.DisabledFunc();
     if (spec_.wheels) {
-        r->WheelpaperTakeFun();
+        r->bar.WheelpaperTakeFun();
         if (rt::Clip* room = r->roomContainer(1))
             Ads::disarm(room->child("mv1"), EventType::Click, "bg1_fun");
     }
@@ -191,13 +191,13 @@ void SelectorLock::offerRewards() {
             myVarOf(*this).*reward->taken = 1;
             reward->alsoSets(myVarOf(*this));
             if (reward->countedLight) {
-                r->takeCountedPiece(19, pick, type, kReward);
+                r->bar.takeCountedPiece(19, pick, type, kReward);
                 return;
             }
             pick->setHandCursor(false);
             pick->setVisible(false);
             pick->off(type, kReward);
-            r->subtakeInv(reward->itemId);
+            r->bar.subtakeInv(reward->itemId);
         });
     }
 }

@@ -34,7 +34,7 @@ void TileBoard::construct() {
     });
     setFrameAction(5, [this] {
         stop();
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
         dropAreaOnly(*this);
         showSockets(3);
         if (myVarOf(*this).Icons2_hitted) gotoAndStop("a6");
@@ -47,14 +47,14 @@ void TileBoard::construct() {
         else setUp(*board_);
     });
     setFrameAction(7, [this] {
-        if (Ads* r = root(*this)) r->revealLeavesCloseup();
+        if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
     });
     setFrameAction(24, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(25, [this] {
         stop();
-        if (Ads* r = root(*this)) r->showSideArrows(true);
+        if (Ads* r = root(*this)) r->nav.showSideArrows(true);
         offerLight("light3", myVarOf(*this).light3Num);
         offerLight("light4", myVarOf(*this).light4Num);
     });
@@ -111,13 +111,13 @@ void TileBoard::linePush(const tiles::LineButton& b) {
         t->setValue("rot", src->rotation());
         t->setValue("dx", t->x());
         t->setValue("dy", t->y());
-        if (r) r->DisabledFunc();
+        if (r) r->nav.DisabledFunc();
         rt::TweenVars slide;
         slide.x = dst->x(), slide.y = dst->y();
         if (i == 0) {
             std::vector<int> moved = plan->moved;
             slide.onComplete = [this, moved](rt::Clip&) { // endFun / tweenFun ...: once a push
-                if (Ads* ads = root(*this)) ads->EnabledFunc();
+                if (Ads* ads = root(*this)) ads->nav.EnabledFunc();
                 for (int m : moved)
                     if (rt::Clip* k = tile(m)) {
                         k->setPosition(k->value("dx"), k->value("dy"));
@@ -146,13 +146,13 @@ void TileBoard::splitPush(const tiles::SplitButton& b) {
         t->setValue("rot", t->rotation());
         t->setValue("dx", t->x());
         t->setValue("dy", t->y());
-        if (r) r->DisabledFunc();
+        if (r) r->nav.DisabledFunc();
         rt::TweenVars slide;
         slide.x = dst->x(), slide.y = dst->y();
         if (i == 0) {
             std::array<tiles::Pair, 2> pairs = b.pairs;
             slide.onComplete = [this, pairs](rt::Clip&) { // tweenFun1 for the split lines
-                if (Ads* ads = root(*this)) ads->EnabledFunc();
+                if (Ads* ads = root(*this)) ads->nav.EnabledFunc();
                 for (const auto& p : pairs) {
                     if (!hitted_[p.flag]) continue;
                     rt::Clip* mover = tile(p.mover);
@@ -175,14 +175,14 @@ void TileBoard::check() {
     Ads* r = root(*this);
     if (board_ == &tiles::board1()) {
         myVarOf(*this).Puzz1Done = true;
-        if (r) r->DisabledFunc();
+        if (r) r->nav.DisabledFunc();
         disarmButtons();
         gotoAndStop("a4");
         return;
     }
     if (r) {
-        r->DisabledFunc();
-        r->Scroll1TakeFun();
+        r->nav.DisabledFunc();
+        r->bar.Scroll1TakeFun();
     }
     myVarOf(*this).Puzz2Done = true;
     disarmButtons();
@@ -207,7 +207,7 @@ void TileBoard::offerLight(const char* name, int taken) {
         if (!r) return;
         (n == "light3" ? myVarOf(*this).light3Num : myVarOf(*this).light4Num) = 1;
         if (myVarOf(*this).light3Num == 1 && myVarOf(*this).light4Num == 1) myVarOf(*this).mv13Done = true;
-        r->takeCountedPiece(19, child(n), EventType::Press, "lightFun");
+        r->bar.takeCountedPiece(19, child(n), EventType::Press, "lightFun");
     });
 }
 

@@ -18,32 +18,8 @@ std::string clickKey(int room) { return "bg" + std::to_string(room) + "_fun"; }
 
 } // namespace
 
-rt::Clip* Ads::roomContainer(int room) const { return c("Clip" + std::to_string(room)); }
-
-void Ads::roomEntry(int room) {
-    stop();
-    if (room == 1) {
-        if (auto* w = c("watch_vid")) w->setVisible(false);
-        arm(c("walk_btn"), EventType::Click, "walk_fun", [this](Event& e) { walk_fun(e); });
-        armRateButton();
-        DragClip = false;
-        downPressed = false;
-        coomonfunscalls();
-    }
-    BtnVisible_Fun();
-    BgFun(room);
-    switch (room) {
-    case 1: iconPickup("icon1", myVar.icon1Num, &Ads::icon1Fun); break;
-    case 2: offerPickup("scroll1", myVar.scroll1Num, EventType::Click, &Ads::scroll1Fun); break;
-    case 3: iconPickup("icon2", myVar.icon2Num, &Ads::icon2Fun); break;
-    case 4: iconPickup("icon3", myVar.icon3Num, &Ads::icon3Fun); break;
-    case 6: offerPickup("hammer", myVar.hammerNum, EventType::Click, &Ads::hammerFun); break;
-    default: break;
-    }
-}
-
-void Ads::BgFun(int room) {
-    rt::Clip* box = roomContainer(room);
+void CloseupViews::BgFun(int room) {
+    rt::Clip* box = ads_.roomContainer(room);
     if (!box) return;
     const auto here = closeupsOf(room);
     for (const Closeup* cu : here)
@@ -60,9 +36,9 @@ void Ads::BgFun(int room) {
     }
 }
 
-void Ads::bgFun(Event& e) {
+void CloseupViews::bgFun(Event& e) {
     rt::Clip* mv = e.currentTarget;
-    int room = roomNumber(currentLabel());
+    int room = ads_.roomNumber(ads_.currentLabel());
     if (!mv || room == 0) return;
     MClip = mv->ref();
     mv->off(EventType::Click, clickKey(room));
@@ -70,26 +46,26 @@ void Ads::bgFun(Event& e) {
     if (auto* box = mv->parent()) box->setChildIndex(mv, box->numChildren() - 1);
     if (mv->currentFrame() != 1) return;
     BlackTweenFun1();
-    myVar.cframe = currentFrame();
+    myVar.cframe = ads_.currentFrame();
     downPressed = true;
 }
 
-void Ads::BlackTweenFun1() {
-    DisabledFunc();
+void CloseupViews::BlackTweenFun1() {
+    ads_.nav.DisabledFunc();
     if (auto* f = c("BlackTween")) f->setVisible(true);
     delay(100, [this] {
-        EnabledFunc();
+        ads_.nav.EnabledFunc();
         if (auto* f = c("BlackTween")) f->gotoAndPlay(2);
         if (auto* mv = MClip.get()) mv->gotoAndStop(2);
-        BtnVisible_Fun();
+        ads_.nav.BtnVisible_Fun();
     });
 }
 
-void Ads::Down_btnFun(Event&) {
-    int room = roomNumber(currentLabel());
+void CloseupViews::Down_btnFun(Event&) {
+    int room = ads_.roomNumber(ads_.currentLabel());
     if (room == 0) return;
     downPressed = false;
-    BtnVisible_Fun();
+    ads_.nav.BtnVisible_Fun();
     if (auto* mv = MClip.get()) {
         mv->gotoAndStop(1);
         if (auto* box = mv->parent()) box->setChildIndex(mv, static_cast<int>(mv->value("ind")));
@@ -98,15 +74,15 @@ void Ads::Down_btnFun(Event&) {
     BlackTweenFun();
 }
 
-void Ads::BlackTweenFun() {
-    DisabledFunc();
+void CloseupViews::BlackTweenFun() {
+    ads_.nav.DisabledFunc();
     if (auto* f = c("BlackTween")) {
         f->setVisible(true);
         f->gotoAndPlay(2);
     }
     delay(100, [this] {
-        EnabledFunc();
-        gotoAndStop(myVar.cframe);
+        ads_.nav.EnabledFunc();
+        ads_.gotoAndStop(myVar.cframe);
     });
 }
 

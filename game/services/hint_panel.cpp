@@ -17,12 +17,12 @@ void HintPanelButtons::construct() {
 
 void HintPanelButtons::videocall_Fun(rt::Event&) {
     myVarOf(*this).yes_Clicked = true;
-    if (Ads* r = root(*this)) r->playVideo();
+    if (Ads* r = root(*this)) r->services.playVideo();
 }
 
 void HintPanelButtons::videoNo_Fun(rt::Event&) {
     myVarOf(*this).no_Clicked = true;
-    if (Ads* r = root(*this)) r->playVideo();
+    if (Ads* r = root(*this)) r->services.playVideo();
 }
 
 } // namespace game

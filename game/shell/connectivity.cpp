@@ -7,7 +7,7 @@
 
 namespace game {
 
-void Ads::isConnectionOn() {
+void ConnectivityWatch::isConnectionOn() {
     auto& host = stage()->host();
     auto list = host.networkInterfaces();
     if (!list) {
@@ -29,7 +29,7 @@ void Ads::isConnectionOn() {
         myVar.monVal = false;
         return;
     }
-    if (!once && !myVar.monopen) return;
+    if (!ads_.clock.once && !myVar.monopen) return;
     myVar.monVal = true;
     delay(2000, [this] {
         // Only a game still offline when the delay ends is silenced and covered.
@@ -39,6 +39,8 @@ void Ads::isConnectionOn() {
     });
 }
 
-void Ads::onNetwork_ChangeHandler(rt::Event&) { isConnectionOn(); }
+void ConnectivityWatch::onNetwork_ChangeHandler(rt::Event&) {
+    isConnectionOn();
+}
 
 } // namespace game

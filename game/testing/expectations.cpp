@@ -56,7 +56,7 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         Ads* ads = stage_.rootAs<Ads>();
         if (!ads) throw std::invalid_argument("the root is not the game's root");
         std::vector<std::string> have;
-        for (const auto& ref : ads->array)
+        for (const auto& ref : ads->bar.array)
             have.push_back(ref.get() ? itemId(*ref.get()) : "gone");
         std::vector<std::string> want(w.begin() + 1, w.end());
         std::string found = have.empty() ? "empty" : rt::script::joinWords(have);
@@ -77,9 +77,10 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         Ads* ads = stage_.rootAs<Ads>();
         rt::Clip* total = ads ? ads->c("total_txt") : nullptr;
         if (!total) return Check{false, "no total_txt on this screen"};
-        std::string want = std::to_string(7 * ads->timerunss);
-        return Check{total->text() == want && ads->score == 7 * ads->timerunss,
-                     "\"" + total->text() + "\" after " + std::to_string(ads->timerunss) + " s"};
+        std::string want = std::to_string(7 * ads->clock.timerunss);
+        return Check{total->text() == want && ads->clock.score == 7 * ads->clock.timerunss,
+                     "\"" + total->text() + "\" after " + std::to_string(ads->clock.timerunss) +
+                         " s"};
     }
     if (kind == "y") {
         if (w.size() != 3) throw std::invalid_argument("expected 'y PATH N'");

@@ -130,13 +130,13 @@ TEST(BallMaze, TheGoalNeedsEveryTriggerAndThenSolvesTheMaze) {
     fx.dotAt(-130, 80); // hit2
     fx.dotAt(-100, -40);
     EXPECT_TRUE(fx.ads->myVar.MazeDone);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     EXPECT_FALSE(fx.dot->visible());
     fx.wait(500);
     EXPECT_EQ(fx.maze->currentLabel(), "a4");
     fx.wait(7 * 1000.0 / 30);
     EXPECT_EQ(fx.maze->currentLabel(), "a5");
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     EXPECT_TRUE(fx.shown("Right_btn"));
     fx.tap(fx.maze->child("round2"));
     EXPECT_EQ(fx.ads->myVar.round2Num, 1);

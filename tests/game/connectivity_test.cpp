@@ -73,9 +73,9 @@ TEST(Connectivity, WhatCountsAsConnected) {
         ListFixture fx;
         fx.toMain();
         fx.change(c.list);
-        EXPECT_EQ(fx.ads->hasWifi, c.connected);
+        EXPECT_EQ(fx.ads->connectivity.hasWifi, c.connected);
         EXPECT_EQ(fx.ads->myVar.monVal, !c.connected);
-        EXPECT_FALSE(fx.ads->hasMobile);
+        EXPECT_FALSE(fx.ads->connectivity.hasMobile);
         fx.wait(2000);
         EXPECT_EQ(fx.notice(), !c.connected);
     }
@@ -97,27 +97,27 @@ TEST(Connectivity, LostOnTheTitleThenPlayBegunOfflineAndTheNoticeFollows) {
     fx.wait(20);
     EXPECT_TRUE(fx.notice());
     EXPECT_GT(fx.host.stopAllSoundsCalls(), silenced);
-    EXPECT_EQ(fx.ads->timerunss, 0);
+    EXPECT_EQ(fx.ads->clock.timerunss, 0);
     fx.change(std::vector<rt::NetInterface>{{"lo", false}, {"wlan0", true}});
     EXPECT_FALSE(fx.notice());
     EXPECT_FALSE(fx.ads->myVar.monVal);
     fx.wait(1000);
-    EXPECT_EQ(fx.ads->timerunss, 1);
+    EXPECT_EQ(fx.ads->clock.timerunss, 1);
 }
 
 TEST(Connectivity, AConnectionBackWithinTheDelayShowsNoNotice) {
     ListFixture fx;
     fx.toMain();
     fx.wait(2000);
-    EXPECT_EQ(fx.ads->timerunss, 2);
+    EXPECT_EQ(fx.ads->clock.timerunss, 2);
     fx.change(std::vector<rt::NetInterface>{});
     EXPECT_TRUE(fx.ads->myVar.monVal);
     fx.wait(1500);
-    EXPECT_EQ(fx.ads->timerunss, 2) << "the clock holds at once";
+    EXPECT_EQ(fx.ads->clock.timerunss, 2) << "the clock holds at once";
     int silenced = fx.host.stopAllSoundsCalls();
     fx.change(std::vector<rt::NetInterface>{{"wlan0", true}});
     fx.wait(1000);
     EXPECT_FALSE(fx.notice());
     EXPECT_EQ(fx.host.stopAllSoundsCalls(), silenced) << "the delayed step found the game online";
-    EXPECT_GT(fx.ads->timerunss, 2);
+    EXPECT_GT(fx.ads->clock.timerunss, 2);
 }

@@ -12,8 +12,8 @@ using Words = std::vector<std::string>;
 TEST(GameExpectations, EachReadsTheLiveGameAndBadNamesAreScriptErrors) {
     GameFixture fx;
     fx.playToMain();
-    fx.ads->subtakeInv(6);
-    fx.ads->subtakeInv(7);
+    fx.ads->bar.subtakeInv(6);
+    fx.ads->bar.subtakeInv(7);
     fx.wait(1200);
     fx.ads->myVar.IconCount = 2;
     GameExpectations ex(*fx.stage);

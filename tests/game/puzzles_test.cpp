@@ -59,16 +59,16 @@ TEST(NumberLock, OpensOnTheClickThatCompletesTheCodeOnlyWithItsClue) {
     fx.tap(lock->child("d4"));
     EXPECT_TRUE(fx.ads->myVar.NumberDone);
     EXPECT_TRUE(fx.ads->myVar.mv19Done);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(199);
     EXPECT_EQ(lock->currentFrame(), 2);
     fx.wait(1);
     EXPECT_EQ(lock->currentLabel(), "a3");
     EXPECT_FALSE(fx.shown("Down_btn"));
-    EXPECT_FALSE(fx.ads->downPressed);
+    EXPECT_FALSE(fx.ads->closeupViews.downPressed);
     fx.wait(20 * 1000.0 / 30);
     EXPECT_EQ(lock->currentLabel(), "a4");
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     EXPECT_TRUE(fx.shown("Right_btn"));
     fx.tap(lock->child("round1"));
     EXPECT_EQ(fx.ads->myVar.round1Num, 1);
@@ -109,7 +109,7 @@ TEST(WheelLock, EveryMixOfTheTwoAcceptedLabelsOpensIt) {
     for (int mix = 0; mix < 16; ++mix) {
         PuzzleFixture fx;
         fx.ads->myVar.WheelClue = fx.ads->myVar.WheelPaperClue = true;
-        fx.ads->subtakeInv(4);
+        fx.ads->bar.subtakeInv(4);
         fx.wait(1000);
         rt::Clip* lock = fx.open("main", "mv2");
         for (int n = 1; n <= 3; ++n)
@@ -119,7 +119,7 @@ TEST(WheelLock, EveryMixOfTheTwoAcceptedLabelsOpensIt) {
         EXPECT_FALSE(fx.ads->myVar.WheelDone);
         fx.tap(lock->child("d4"));
         EXPECT_TRUE(fx.ads->myVar.WheelDone) << "mix " << mix;
-        EXPECT_TRUE(fx.ads->array.empty()) << "the wheel paper left the bar";
+        EXPECT_TRUE(fx.ads->bar.array.empty()) << "the wheel paper left the bar";
         rt::Clip* mv1 = fx.ads->roomContainer(1)->child("mv1");
         EXPECT_FALSE(mv1->hasHandlers(rt::EventType::Click)) << "the wheel clue is retired at once";
     }
@@ -189,7 +189,7 @@ TEST(RoundKeypad, OpensOnlyOnTheEightRightPressesFromTheFirst) {
         for (int b : c.presses) press(fx, pad, {b});
         EXPECT_EQ(fx.ads->myVar.Scroll2Done, c.opens) << c.what;
         EXPECT_EQ(pad->currentLabel(), c.opens ? "a3" : "a2") << c.what;
-        EXPECT_FALSE(fx.ads->inputLocked()) << c.what;
+        EXPECT_FALSE(fx.ads->nav.inputLocked()) << c.what;
     }
 }
 
@@ -220,19 +220,19 @@ TEST(BubbleKeypad, TheCodeWithItsClueRevealsAfterTwoHundredMilliseconds) {
     PuzzleFixture fx;
     fx.ads->myVar.BubbleClue = true;
     fx.ads->myVar.tireNum = 1;
-    fx.ads->subtakeInv(20);
+    fx.ads->bar.subtakeInv(20);
     fx.wait(1000);
     rt::Clip* pad = fx.open("main", "mv3");
     press(fx, pad, {2, 5, 1, 4, 2, 3});
     EXPECT_TRUE(fx.ads->myVar.BubbleDone);
     EXPECT_TRUE(fx.ads->myVar.mv22Done);
-    EXPECT_TRUE(fx.ads->array.empty()) << "the tire left the bar";
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->bar.array.empty()) << "the tire left the bar";
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(200);
     EXPECT_EQ(pad->currentLabel(), "a3");
     fx.wait(7 * 1000.0 / 30);
     EXPECT_EQ(pad->currentLabel(), "a4");
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     fx.stage->pointerDown(pad->child("icon4")->boundsOnStage().centre());
     fx.stage->flushInput();
     EXPECT_TRUE(fx.ads->myVar.mv3Done);
@@ -285,13 +285,13 @@ TEST(FinalPanel, OkDoneIsStickyAndTheEndingReachesTheEndScreen) {
     EXPECT_FALSE(fx.ads->myVar.Scroll3Done);
     digits(fx, panel, {5, 8, 7, 6, 4}); // the fifth digit accepts at once
     EXPECT_TRUE(fx.ads->myVar.Scroll3Done);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(500);
     EXPECT_EQ(panel->currentLabel(), "a3");
-    EXPECT_TRUE(fx.ads->gameStatus);
-    int counted = fx.ads->timerunss;
+    EXPECT_TRUE(fx.ads->clock.gameStatus);
+    int counted = fx.ads->clock.timerunss;
     fx.wait(82 * 1000.0 / 30);
     EXPECT_EQ(fx.label(), "finalpages");
-    EXPECT_EQ(fx.ads->timerunss, counted) << "the clock stopped with the ending";
+    EXPECT_EQ(fx.ads->clock.timerunss, counted) << "the clock stopped with the ending";
     EXPECT_EQ(fx.ads->c("total_txt")->text(), std::to_string(7 * counted));
 }

@@ -52,8 +52,8 @@ const std::vector<ProgressField>& progressFields() {
 }
 
 bool clockHeld(const game::Ads& ads) {
-    return !ads.gametimeStart || ads.timeback || ads.timedeactive || ads.gametimePause ||
-           ads.myVar.monVal || ads.myVar.Hint_clicked;
+    return !ads.clock.gametimeStart || ads.clock.timeback || ads.clock.timedeactive ||
+           ads.clock.gametimePause || ads.myVar.monVal || ads.myVar.Hint_clicked;
 }
 
 std::string itemName(const rt::Clip* c) {
@@ -75,7 +75,7 @@ Invariants::Invariants(rt::Stage& stage)
         for (const auto& f : progressFields())
             lastProgress_.push_back(f.flag ? ads->myVar.*f.flag : ads->myVar.*f.number);
         lastLabel_ = ads->currentLabel();
-        lastTimerunss_ = ads->timerunss;
+        lastTimerunss_ = ads->clock.timerunss;
         lastHeld_ = clockHeld(*ads);
     }
 }
@@ -105,7 +105,7 @@ bool Invariants::checkBar(game::Ads& ads) {
     rt::Clip* bar = ads.c("pannals");
     rt::Clip* content = bar ? bar->child("content") : nullptr;
     if (!content) return true; // not in a room: no bar
-    const auto& array = ads.array;
+    const auto& array = ads.bar.array;
     for (size_t k = 0; k < array.size(); ++k) {
         rt::Clip* item = array[k].get();
         if (!item) return fail("bar slot " + std::to_string(k) + " holds a destroyed clip");
@@ -118,7 +118,7 @@ bool Invariants::checkBar(game::Ads& ads) {
         return fail("the bar holds " + std::to_string(array.size()) + " items; it has " +
                     std::to_string(kSlots) + " slots");
     bool settled = !stage_.tweens().anyRunning();
-    bool pressing = ads.coomonboo;
+    bool pressing = ads.bar.coomonboo;
     for (size_t k = 0; k < array.size(); ++k) {
         rt::Clip* item = array[k].get();
         rt::Clip* anchor = content->child("nn" + std::to_string(k));
@@ -151,7 +151,7 @@ bool Invariants::checkHeld(game::Ads& ads) {
     const MyVar& v = ads.myVar;
     auto inBar = [&ads](int id) {
         rt::Clip* item = ads.barItem(id);
-        return std::any_of(ads.array.begin(), ads.array.end(),
+        return std::any_of(ads.bar.array.begin(), ads.bar.array.end(),
                            [item](const rt::ClipRef& r) { return item && r.get() == item; });
     };
     auto check = [&](int id, bool held) {
@@ -170,7 +170,7 @@ bool Invariants::checkHeld(game::Ads& ads) {
 }
 
 bool Invariants::checkStacks(game::Ads& ads) {
-    rt::Clip* proxy = ads.proxy();
+    rt::Clip* proxy = ads.bar.proxy();
     bool dragOpen = stage_.hasHandler(rt::EventType::Release, "hitfunscheck");
     for (const game::Item& s : game::items()) {
         if (s.holding != game::Holding::Stack) continue;
@@ -207,7 +207,7 @@ bool Invariants::lockOwnerRunning(rt::Clip& root) const {
 }
 
 bool Invariants::checkLock(game::Ads& ads, double dt) {
-    if (!ads.inputLocked() || stage_.tweens().anyRunning() || lockOwnerRunning(ads)) {
+    if (!ads.nav.inputLocked() || stage_.tweens().anyRunning() || lockOwnerRunning(ads)) {
         lockIdleMs_ = 0;
         return true;
     }
@@ -234,26 +234,26 @@ bool Invariants::checkProgress(game::Ads& ads) {
                         " within a game");
         lastProgress_[k] = now;
     }
-    if (ads.timerunss < lastTimerunss_ && !replayed)
+    if (ads.clock.timerunss < lastTimerunss_ && !replayed)
         return fail("timerunss went back from " + std::to_string(lastTimerunss_) + " to " +
-                    std::to_string(ads.timerunss) + " within a game");
+                    std::to_string(ads.clock.timerunss) + " within a game");
     return true;
 }
 
 bool Invariants::checkClock(game::Ads& ads, bool timeOnly) {
     bool held = clockHeld(ads);
     bool ok = true;
-    if (timeOnly && held && lastHeld_ && ads.timerunss != lastTimerunss_)
+    if (timeOnly && held && lastHeld_ && ads.clock.timerunss != lastTimerunss_)
         ok = fail("the clock counted from " + std::to_string(lastTimerunss_) + " to " +
-                  std::to_string(ads.timerunss) + " while held (gametimeStart " +
-                  (ads.gametimeStart ? "true" : "false") + ", timeback " +
-                  (ads.timeback ? "true" : "false") + ", timedeactive " +
-                  (ads.timedeactive ? "true" : "false") + ", paused " +
-                  (ads.gametimePause ? "true" : "false") + ", offline " +
+                  std::to_string(ads.clock.timerunss) + " while held (gametimeStart " +
+                  (ads.clock.gametimeStart ? "true" : "false") + ", timeback " +
+                  (ads.clock.timeback ? "true" : "false") + ", timedeactive " +
+                  (ads.clock.timedeactive ? "true" : "false") + ", paused " +
+                  (ads.clock.gametimePause ? "true" : "false") + ", offline " +
                   (ads.myVar.monVal ? "true" : "false") + ", hint " +
                   (ads.myVar.Hint_clicked ? "true" : "false") + ")");
     lastHeld_ = held;
-    lastTimerunss_ = ads.timerunss;
+    lastTimerunss_ = ads.clock.timerunss;
     return ok;
 }
 

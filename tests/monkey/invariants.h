@@ -1,7 +1,7 @@
 // What must hold after every event of the monkey player and after every timeline frame inside
 // one (see README.md for the reasoning behind each):
 //  - no destroyed clip is driven (rt::ClipInternals::deadClipCalls stays where it started);
-//  - the bar: no item twice in Ads::array; array[k] stands at anchor nn<k> once no tween runs;
+//  - the bar: no item twice in the bar order (Ads::bar.array); array[k] stands at anchor nn<k> once no tween runs;
 //    every other bar item lies outside the bar; the items in it are shown unless a press is
 //    under way; it holds exactly the items taken and not yet spent;
 //  - the stacks: IconCount and LightCount lie in 0..4 and equal the pieces held (taken and not

@@ -121,14 +121,15 @@ std::vector<std::string> finalState(rt::Stage& stage) {
     out.push_back("expect label " + ads->currentLabel());
     if (ads->c("pannals")) {
         std::string bar = "expect bar";
-        for (const auto& r : ads->array)
+        for (const auto& r : ads->bar.array)
             if (rt::Clip* item = r.get()) bar += " " + item->name().substr(2);
         out.push_back(bar);
     }
     out.push_back("expect count icons " + std::to_string(ads->myVar.IconCount));
     out.push_back("expect count lights " + std::to_string(ads->myVar.LightCount));
-    out.push_back("expect root timerunss " + std::to_string(ads->timerunss));
-    out.push_back("expect root inputLocked " + std::string(ads->inputLocked() ? "true" : "false"));
+    out.push_back("expect root timerunss " + std::to_string(ads->clock.timerunss));
+    out.push_back("expect root inputLocked " +
+                  std::string(ads->nav.inputLocked() ? "true" : "false"));
 #define TV_BOOL(f)                                                                                 \
     out.push_back(std::string("expect var " #f " ") + (ads->myVar.f ? "true" : "false"));
 #define TV_INT(f, d) out.push_back("expect var " #f " " + std::to_string(ads->myVar.f));
