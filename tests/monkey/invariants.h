@@ -1,9 +1,9 @@
 // What must hold after every event of the monkey player and after every timeline frame inside
 // one (see README.md for the reasoning behind each):
 //  - no destroyed clip is driven (rt::ClipInternals::deadClipCalls stays where it started);
-//  - the bar: no item twice in the bar order (Ads::bar.array); array[k] stands at anchor nn<k> once no tween runs;
-//    every other bar item lies outside the bar; the items in it are shown unless a press is
-//    under way; it holds exactly the items taken and not yet spent;
+//  - the bar: no item twice in the bar order (Ads::bar.array); array[k] stands at anchor nn<k>
+//    once no tween runs; every other bar item lies outside the bar; the items in it are shown
+//    unless a press is under way; it holds exactly the items taken and not yet spent;
 //  - the stacks: IconCount and LightCount lie in 0..4 and equal the pieces held (taken and not
 //    placed), less the one in hand while a drag of the stack is open;
 //  - the input lock: never on for more than kLockIdleLimitMs of virtual time in a row while
