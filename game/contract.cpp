@@ -164,7 +164,9 @@ ClassNeeds rootNeeds(const std::vector<Closeup>& closeups) {
     return c;
 }
 
-std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups) {
+std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups,
+                                           const std::vector<Item>& items,
+                                           const std::vector<DropRule>& rules) {
     std::vector<std::string> out;
     for (const Closeup& cu : closeups) {
         std::string who = closeupName(cu.number);
@@ -174,9 +176,21 @@ std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups)
             out.push_back(who + ": room " + std::to_string(cu.room) + " is not one of 1.." +
                           std::to_string(kRooms));
     }
-    for (const DropRule& r : dropRules()) {
-        if (!itemOf(r.item))
-            out.push_back("a drop rule names item " + std::to_string(r.item) + ", not in the item catalogue");
+    for (const DropRule& r : rules) {
+        auto it = std::find_if(items.begin(), items.end(),
+                               [&r](const Item& x) { return x.id == r.item; });
+        const Item* item = it == items.end() ? nullptr : &*it;
+        if (!item) {
+            out.push_back("a drop rule names item " + std::to_string(r.item) +
+                          ", not in the item catalogue");
+            continue;
+        }
+        // An item a rule uses up leaves the bar by that rule: the catalogue counts it spent then.
+        if (r.effect == DropEffect::UseUp && item->holding == Holding::Single &&
+            item->spent.flag != r.used)
+            out.push_back("item " + std::to_string(r.item) + " (" + item->name +
+                          "): a drop rule uses it up, but the item catalogue counts it spent by "
+                          "another field");
         if (r.target != DropTarget::InnerBox && r.target != DropTarget::CloseupSelf) continue;
         auto cu = std::find_if(closeups.begin(), closeups.end(),
                                [&r](const Closeup& x) { return x.number == r.closeup; });

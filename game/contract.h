@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/inventory/drop_rules.h"
+#include "game/inventory/item_catalogue.h"
+#include "game/rooms/closeup_catalogue.h"
+
 namespace rt {
 class Library;
-}
-
-namespace game {
-struct Closeup;
 }
 
 namespace game::contract {
@@ -63,8 +63,11 @@ ClassNeeds rootNeeds(const std::vector<Closeup>& closeups);
 
 /// What the catalogues ask of the code and of each other, one line each: every close-up's
 /// done flag is a field of the game-state record and its room is one of the six; every drop
-/// rule names a catalogued item, and a close-up in the catalogue standing in the rule's room.
-std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups);
+/// rule names a catalogued item, and a close-up in the catalogue standing in the rule's room;
+/// an item a rule uses up is counted spent by that rule's used flag.
+std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups,
+                                           const std::vector<Item>& items = game::items(),
+                                           const std::vector<DropRule>& rules = dropRules());
 
 /// Every declaration, one entry per clip class (the root Ads first).
 const std::vector<ClassNeeds>& classNeeds();

@@ -1,4 +1,4 @@
-// Room entries, arming the close-ups of a room, opening and closing a close-up.
+// The close-up views (closeup_views.h): arming the close-ups of a room, opening and closing one.
 #include "game/rooms/closeup_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"

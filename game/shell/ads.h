@@ -1,6 +1,6 @@
 // Ads: the root clip, the application itself. Its ten frames hold every screen; its frame
 // actions run the game, and its parts carry the rest, each in its own files:
-//   ads_screens.cpp    construction, set-up, title/instructions/end screens, replay, lifecycle
+//   ads_screens.cpp    construction, set-up, the screens, the room entry, replay, lifecycle
 //   nav                the input lock, the navigation buttons, room changes (rooms/navigation)
 //   closeupViews       room entries' arming, opening and closing close-ups (rooms/closeup_views)
 //   pickups            the pickups lying in rooms (rooms/room_pickups)

@@ -1,4 +1,5 @@
-// The root's construction, its set-up, the screens outside the rooms, replay and lifecycle.
+// The root: its construction, its set-up, the screens outside the rooms, the room entry, replay
+// and lifecycle.
 #include "game/inventory/item_catalogue.h"
 #include "game/rooms/room_row.h"
 #include "game/shell/ads.h"

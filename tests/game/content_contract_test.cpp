@@ -72,6 +72,21 @@ TEST(ContentContract, TheCataloguesAgreeWithTheRecordAndWithEachOther) {
     found = game::contract::catalogueProblems(catalogue);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_NE(found[0].find("names mv23, not in the close-up catalogue"), std::string::npos) << found[0];
+    // The hammer counted spent by another flag than the one its rule sets: the bar invariant
+    // and the rule would disagree about when it leaves the bar.
+    std::vector<game::Item> items = game::items();
+    items[6 - 1].spent = &game::MyVar::key1_hitted;
+    found = game::contract::catalogueProblems(game::closeups(), items);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].find("item 6 (hammer): a drop rule uses it up"), std::string::npos) << found[0];
+    // A rule for an item the catalogue lacks.
+    items.pop_back();
+    std::vector<game::DropRule> rules = game::dropRules();
+    rules.push_back(rules.front());
+    rules.back().item = 21;
+    found = game::contract::catalogueProblems(game::closeups(), items, rules);
+    EXPECT_NE(std::find(found.begin(), found.end(),
+                        "a drop rule names item 21, not in the item catalogue"), found.end());
 }
 
 TEST(ContentContract, EveryRegisteredClassIsInTheLibrary) {
