@@ -2,6 +2,7 @@
 
 #include "game/contract.h"
 #include "game/inventory/item_catalogue.h"
+#include "game/rooms/closeup_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -96,7 +97,7 @@ bool Invariants::observe(bool timeOnly) {
     if (!ads) return fail("the root is not the game's Ads");
     bool ok = checkProgress(*ads) && checkClock(*ads, timeOnly) && checkLock(*ads, dt) &&
               checkStacks(*ads);
-    if (ok && !timeOnly) ok = checkBar(*ads) && checkHeld(*ads);
+    if (ok && !timeOnly) ok = checkBar(*ads) && checkHeld(*ads) && checkCloseups(*ads);
     lastLabel_ = ads->currentLabel();
     return ok;
 }
@@ -255,6 +256,27 @@ bool Invariants::checkClock(game::Ads& ads, bool timeOnly) {
     lastHeld_ = held;
     lastTimerunss_ = ads.clock.timerunss;
     return ok;
+}
+
+bool Invariants::checkCloseups(game::Ads& ads) {
+    int room = game::Ads::roomNumber(ads.currentLabel());
+    rt::Clip* box = room ? ads.roomContainer(room) : nullptr;
+    if (!box) return true; // not in a room
+    const std::string key = "bg" + std::to_string(room) + "_fun";
+    for (rt::Clip* mv : box->children()) {
+        if (!mv->hasHandler(rt::EventType::Click, key)) continue;
+        const auto here = game::closeupsOf(room);
+        auto it = std::find_if(here.begin(), here.end(), [mv](const game::Closeup* c) {
+            return game::closeupName(c->number) == mv->name();
+        });
+        if (it == here.end())
+            return fail(mv->name() + " is armed in room " + ads.currentLabel() +
+                        " but is no close-up of that room in the catalogue");
+        if (ads.myVar.flag(game::doneFlagName((*it)->number)))
+            return fail(mv->name() + " is armed though " + game::doneFlagName((*it)->number) +
+                        " is set");
+    }
+    return true;
 }
 
 } // namespace monkey

@@ -11,7 +11,9 @@
 //  - progress: taken counters go 0 -> 1, progress flags false -> true, timerunss never falls,
 //    except at the replay (the end screen left for the title);
 //  - the clock: timerunss does not change across a frame when a hold condition held at both
-//    of its ends and no input came in between.
+//    of its ends and no input came in between;
+//  - the close-ups: one armed in the current room is a close-up of that room in the close-up
+//    catalogue, and its done flag is not set.
 #pragma once
 
 #include "runtime/stage.h"
@@ -48,6 +50,7 @@ class Invariants {
     bool checkLock(game::Ads& ads, double dt);
     bool checkProgress(game::Ads& ads);
     bool checkClock(game::Ads& ads, bool timeOnly);
+    bool checkCloseups(game::Ads& ads);
     bool lockOwnerRunning(rt::Clip& c) const;
 
     rt::Stage& stage_;
