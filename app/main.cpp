@@ -3,6 +3,7 @@
 // 1 a play-script expectation failed (or the window could not open); 2 bad options, content or
 // script.
 #include "app/options.h"
+#include "game/contract.h"
 #include "game/game.h"
 #include "game/services/settings.h"
 #include "game/services/video_commands.h"
@@ -66,6 +67,12 @@ int play(const Options& o) {
     rt::Library lib = rt::loadContentDir(o.contentDir);
     if (o.mode == Options::Mode::Sounds) return writeSoundFiles(lib, o.soundsDir);
     const bool hasRoot = lib.find(o.rootClass) != nullptr;
+    // The game's code runs on this library: it must hold every name the code looks up.
+    if (hasRoot && o.rootClass == game::kRootClass)
+        if (auto refused = game::contract::refusal(lib)) {
+            std::cerr << *refused << '\n';
+            return 2;
+        }
     std::shared_ptr<const game::ServiceConfig> services;
     if (o.mode != Options::Mode::Gallery || hasRoot || !o.settingsFile.empty())
         services = loadServices(o);

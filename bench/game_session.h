@@ -52,13 +52,8 @@ struct GameContent {
     }
 };
 
-/// Sets the game's global state back to a fresh start, before anything else of a session.
-struct FreshGameState {
-    FreshGameState() { game::MyVar::reset_fun(); }
-};
-
-/// One game from launch. The game keeps its state in globals, so one session lives at a time.
-class GameSession : FreshGameState {
+/// One game from launch; its root holds the game's state.
+class GameSession {
   public:
     explicit GameSession(const GameContent& content)
         : content_(content), stage_(content.lib, content.factory, host_), headless_(stage_, host_),

@@ -60,7 +60,6 @@ class NullPainter : public rt::Painter {
 void playEveryClass(const rt::Library& lib, const rt::ClipFactory& factory) {
     NullHost host;
     for (const auto& [name, cls] : lib.classes()) {
-        game::MyVar::reset_fun(); // the game's memory is process-wide
         rt::Stage stage(lib, factory, host);
         stage.setRoot(name);
         NullPainter p;

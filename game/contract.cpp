@@ -1,13 +1,16 @@
 #include "game/contract.h"
 
+#include "game/inventory/drop_rules.h"
+#include "game/inventory/item_catalogue.h"
 #include "game/inventory/scene_clips.h"
 #include "game/puzzles/selector_lock.h"
 #include "game/puzzles/tile_tables.h"
+#include "game/rooms/closeup_catalogue.h"
+#include "game/state/my_var.h"
 
 #include "runtime/library.h"
 
 #include <algorithm>
-#include <array>
 #include <sstream>
 
 namespace game::contract {
@@ -37,85 +40,21 @@ void addAll(ClassNeeds& c, const std::vector<std::string>& names, FrameRef frame
 
 // ---- the root ----------------------------------------------------------------------------------
 
-/// Root labels of frames 4..9, room 1..6 (navigation.cpp).
-const std::array<const char*, 6> kRoomLabels = {"main", "f1", "f2", "f3", "f4", "f5"};
-
-/// Close-ups of each room (closeups.cpp) and the labels the root's code sends them to or
-/// compares with: every close-up opens on frame 2; a solved one shows its solved label.
-struct CloseupUse {
-    int room, mv;
-    Labels labels;
-};
-const std::vector<CloseupUse>& closeupUses() {
-    static const std::vector<CloseupUse> uses = {
-        {1, 1, {}},
-        {1, 2, {"a4"}},
-        {1, 3, {"a4"}},
-        {1, 4, {"a4"}},
-        {2, 5, {"a4"}},
-        {2, 6, {"a2", "a3"}},
-        {2, 7, {}},
-        {2, 8, {}},
-        {3, 9, {}},
-        {3, 10, {"a2", "a3", "a5"}},
-        {4, 11, {}},
-        {4, 12, {}},
-        {4, 13, {"a2", "a3", "a5", "a6", "a8"}},
-        {4, 14, {}},
-        {4, 23, {}},
-        {5, 15, {}},
-        {5, 16, {}},
-        {5, 17, {}},
-        {5, 18, {"a4"}},
-        {6, 19, {}},
-        {6, 20, {}},
-        {6, 21, {}},
-        {6, 22, {}},
-    };
-    return uses;
+void addLabel(Labels& ls, const char* l) {
+    if (l && std::find(ls.begin(), ls.end(), l) == ls.end()) ls.push_back(l);
 }
 
-/// Close-ups whose inner box1 an item acts on (use_rules.cpp, InnerBox): box1 on the zoomed
-/// frame waits on "a1" with its hit area; a used item plays it from "a2"; sockets are shown.
-struct InnerBoxUse {
-    int room, mv;
-    Labels labels;
-    std::vector<std::string> sockets;
-};
-const std::vector<InnerBoxUse>& innerBoxUses() {
-    static const std::vector<InnerBoxUse> uses = {
-        {2, 7, {"a1", "a2"}, {}},
-        {2, 8, {"a1", "a2"}, {}},
-        {3, 9, {"a1", "a2"}, {}},
-        {4, 12, {"a1", "a2"}, {}},
-        {4, 14, {"a1", "a2"}, {}},
-        {4, 23, {"a1", "a2"}, {"round1", "round2"}},
-        {5, 16, {"a1"}, {"light1", "light2", "light3", "light4"}},
-        {5, 17, {"a1", "a2"}, {}},
-        {6, 21, {"a1", "a2"}, {}},
-        {6, 22, {"a1", "a2"}, {}},
-    };
-    return uses;
+/// Where a rule leaves its target: its `then` label, or the pair's label once a pair is full.
+const char* labelAfter(const DropRule& r) {
+    if (r.pair != PairCheck::None) return pairSpec(r.pair).label;
+    if (r.socket || r.effect == DropEffect::PlaceLight || r.effect == DropEffect::PlaceIcon)
+        return nullptr;
+    return r.then;
 }
 
-/// Close-ups an item acts on themselves (CloseupSelf): the hit area on the label waited on,
-/// and the sockets shown there.
-struct SelfUse {
-    int room, mv;
-    const char* waitsOn;
-    std::vector<std::string> sockets;
-};
-const std::vector<SelfUse>& selfUses() {
-    static const std::vector<SelfUse> uses = {
-        {2, 6, "a2", {}},
-        {3, 10, "a2", {}},
-        {4, 13, "a2", {"icon1", "icon2"}},
-        {4, 13, "a5", {"icon3", "icon4"}},
-    };
-    return uses;
-}
+} // namespace
 
-ClassNeeds rootNeeds() {
+ClassNeeds rootNeeds(const std::vector<Closeup>& closeups) {
     ClassNeeds c{
         "Ads",
         10,
@@ -130,69 +69,143 @@ ClassNeeds rootNeeds() {
     for (const char* f : {"playpage", "instrcutionpage", "main", "finalpages"})
         c.children.push_back(kid("rateBtn", {f}));
 
+    const int itemCount = static_cast<int>(items().size());
+    int panelFrames = 1; // the examine views
+    for (const Item& it : items())
+        panelFrames = std::max(panelFrames, it.examineFrame);
+    const int stickView = examineFrameOf(11);
+
     // Every room frame: the HUD, the bar, the proxy, the examine panel.
-    for (const char* room : kRoomLabels) {
-        FrameRef r(room);
+    for (int room = 1; room <= kRooms; ++room) {
+        FrameRef r(roomLabel(room));
         for (const char* n : {"pannals", "timer_txt", "walk_btn", "Right_btn", "Left_btn",
                               "Down_btn", "Up_btn", "pauseBg", "watch_vid", "videoAd"})
             c.children.push_back(kid(n, {r}));
         c.children.push_back(kid("pause_btn", {r}, 2));  // pauseGame: frame 2 while paused
         c.children.push_back(kid("BlackTween", {r}, 2)); // played from frame 2
-        c.children.push_back(kid("panel", {r}, 6));      // examine views on frames 2..6
-        c.children.push_back(kid("called", {r}, 21));    // the proxy shows item N on frame N
-        c.children.push_back(kid("called.md1", {r, 1}));
-        c.children.push_back(kid("called.md19", {r, 19}));
-        c.children.push_back(kid("called.md20", {r, 20}));
+        c.children.push_back(kid("panel", {r}, panelFrames));
+        c.children.push_back(kid("called", {r}, itemCount)); // the proxy shows item N on frame N
         c.children.push_back(kid("panel.btn", {r, 1}));
-        c.children.push_back(kid("panel.box1", {r, 3}, 1, {"a1", "a2"}));
-        c.children.push_back(kid("panel.box1.mchit1", {r, 3, "a1"}));
-        for (int id = 1; id <= 21; ++id) {
-            // Clue items show their read look on frame 2; a stack counts from frame 2.
-            bool twoLooks = id == 1 || id == 3 || id == 11 || id == 18 || id == 19 || id == 21;
-            c.children.push_back(
-                kid("pannals.content.md" + std::to_string(id), {r, 1, 1}, twoLooks ? 2 : 1));
+        for (const Item& it : items()) {
+            std::string md = barName(it.id);
+            if (it.proxyPart) c.children.push_back(kid("called." + md, {r, it.id}));
+            c.children.push_back(kid("pannals.content." + md, {r, 1, 1}, it.barFrames));
+            if (it.holding == Holding::Stack) // the count, from the bar item's frame 2
+                c.children.push_back(kid("pannals.content." + md + ".txt.stext", {r, 1, 1, 2, 1}));
         }
         for (int k = 0; k <= 5; ++k)
             c.children.push_back(kid("pannals.content.nn" + std::to_string(k), {r, 1, 1}));
-        for (const char* stack : {"md1", "md19"})
-            c.children.push_back(
-                kid(std::string("pannals.content.") + stack + ".txt.stext", {r, 1, 1, 2, 1}));
     }
 
-    // Room pickups and the room box of f2.
+    // Room pickups.
     c.children.push_back(kid("icon1", {"main"}));
     c.children.push_back(kid("scroll1", {"f1"}));
     c.children.push_back(kid("icon2", {"f2"}));
     c.children.push_back(kid("icon3", {"f3"}));
     c.children.push_back(kid("hammer", {"f5"}));
-    c.children.push_back(kid("box1", {"f2"}, 1, {"a1", "a2"}));
-    c.children.push_back(kid("box1.mchit1", {"f2", "a1"}));
 
-    // Room containers and their close-ups.
-    auto mvPath = [](int room, int mv) {
-        return "Clip" + std::to_string(room) + ".mv" + std::to_string(mv);
-    };
-    for (const auto& u : closeupUses())
-        c.children.push_back(kid(mvPath(u.room, u.mv), {kRoomLabels[u.room - 1], 1}, 2, u.labels));
-    for (const auto& u : innerBoxUses()) {
-        std::string box = mvPath(u.room, u.mv) + ".box1";
-        FrameRef room(kRoomLabels[u.room - 1]);
-        c.children.push_back(kid(box, {room, 1, 2}, 1, u.labels));
-        c.children.push_back(kid(box + ".mchit1", {room, 1, 2, "a1"}));
-        for (const auto& s : u.sockets)
-            c.children.push_back(kid(box + "." + s, {room, 1, 2, "a1"}));
+    // The boxes outside close-ups that drop rules act on: the room box in its room, the box
+    // on the examine panel's stick view in every room. Each waits on its label with its hit
+    // area.
+    for (const DropRule& r : dropRules()) {
+        if (r.target != DropTarget::RoomBox && r.target != DropTarget::PanelBox) continue;
+        for (int room = 1; room <= kRooms; ++room) {
+            std::vector<FrameRef> at = {FrameRef(roomLabel(room))};
+            std::string path = "box1";
+            if (r.target == DropTarget::RoomBox) {
+                if (roomOfLabel(r.room) != room) continue;
+            } else {
+                at.push_back(stickView);
+                path = "panel.box1";
+            }
+            Labels labels = {r.waitsOn};
+            addLabel(labels, labelAfter(r));
+            c.children.push_back(kid(path, at, 1, labels));
+            at.push_back(FrameRef(r.waitsOn));
+            c.children.push_back(kid(path + ".mchit1", at));
+        }
     }
-    // The key3 box refuses its key while the colour lock inside it stands open ("a2").
-    c.children.push_back(kid("Clip2.mv8.box1.objectClk", {"f1", 1, 2, "a1"}, 1, {"a2"}));
-    for (const auto& u : selfUses()) {
-        std::string mv = mvPath(u.room, u.mv);
-        FrameRef room(kRoomLabels[u.room - 1]);
-        c.children.push_back(kid(mv + ".mchit1", {room, 1, u.waitsOn}));
-        for (const auto& s : u.sockets)
-            c.children.push_back(kid(mv + "." + s, {room, 1, u.waitsOn}));
+
+    // Room containers and their close-ups: each opens on frame 2; a solved one shows its
+    // solved label; a drop target waits on its label with its hit area and sockets.
+    for (const Closeup& cu : closeups) {
+        std::string mv = "Clip" + std::to_string(cu.room) + "." + closeupName(cu.number);
+        FrameRef room(roomLabel(cu.room));
+        Labels labels;
+        addLabel(labels, cu.solvedLabel);
+        std::vector<const DropRule*> rules;
+        for (const DropRule& r : dropRules())
+            if (r.closeup == cu.number) rules.push_back(&r);
+        for (const DropRule* r : rules)
+            if (r->target == DropTarget::CloseupSelf) {
+                addLabel(labels, r->waitsOn);
+                addLabel(labels, labelAfter(*r));
+            }
+        c.children.push_back(kid(mv, {room, 1}, 2, labels));
+        Labels boxLabels;
+        for (const DropRule* r : rules) {
+            if (r->target == DropTarget::InnerBox) {
+                addLabel(boxLabels, r->waitsOn);
+                addLabel(boxLabels, labelAfter(*r));
+            }
+        }
+        if (!boxLabels.empty()) c.children.push_back(kid(mv + ".box1", {room, 1, 2}, 1, boxLabels));
+        for (const DropRule* r : rules) {
+            bool inBox = r->target == DropTarget::InnerBox;
+            std::string on = inBox ? mv + ".box1." : mv + ".";
+            std::vector<FrameRef> at = {room, 1};
+            if (inBox) at.push_back(2);
+            at.push_back(r->waitsOn);
+            c.children.push_back(kid(on + "mchit1", at));
+            if (r->socket) c.children.push_back(kid(on + r->socket, at));
+            if (r->refusedBy) c.children.push_back(kid(on + r->refusedBy, at, 1, {r->refusedOn}));
+        }
     }
     return c;
 }
+
+std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups,
+                                           const std::vector<Item>& items,
+                                           const std::vector<DropRule>& rules) {
+    std::vector<std::string> out;
+    for (const Closeup& cu : closeups) {
+        std::string who = closeupName(cu.number);
+        if (!MyVar::hasField(doneFlagName(cu.number)))
+            out.push_back(who + ": the game-state record has no field " + doneFlagName(cu.number));
+        if (cu.room < 1 || cu.room > kRooms)
+            out.push_back(who + ": room " + std::to_string(cu.room) + " is not one of 1.." +
+                          std::to_string(kRooms));
+    }
+    for (const DropRule& r : rules) {
+        auto it = std::find_if(items.begin(), items.end(),
+                               [&r](const Item& x) { return x.id == r.item; });
+        const Item* item = it == items.end() ? nullptr : &*it;
+        if (!item) {
+            out.push_back("a drop rule names item " + std::to_string(r.item) +
+                          ", not in the item catalogue");
+            continue;
+        }
+        // An item a rule uses up leaves the bar by that rule: the catalogue counts it spent then.
+        if (r.effect == DropEffect::UseUp && item->holding == Holding::Single &&
+            item->spent.flag != r.used)
+            out.push_back("item " + std::to_string(r.item) + " (" + item->name +
+                          "): a drop rule uses it up, but the item catalogue counts it spent by "
+                          "another field");
+        if (r.target != DropTarget::InnerBox && r.target != DropTarget::CloseupSelf) continue;
+        auto cu = std::find_if(closeups.begin(), closeups.end(),
+                               [&r](const Closeup& x) { return x.number == r.closeup; });
+        if (cu == closeups.end())
+            out.push_back("a drop rule for item " + std::to_string(r.item) + " names " +
+                          closeupName(r.closeup) + ", not in the close-up catalogue");
+        else if (!r.room || roomOfLabel(r.room) != cu->room)
+            out.push_back("a drop rule for item " + std::to_string(r.item) + " on " +
+                          closeupName(r.closeup) + " asks for room " + (r.room ? r.room : "(any)") +
+                          ", but the close-up stands in " + roomLabel(cu->room));
+    }
+    return out;
+}
+
+namespace {
 
 // ---- the shell -------------------------------------------------------------------------------
 
@@ -354,7 +367,7 @@ void addServices(std::vector<ClassNeeds>& all) {
 const std::vector<ClassNeeds>& classNeeds() {
     static const std::vector<ClassNeeds> all = [] {
         std::vector<ClassNeeds> v;
-        v.push_back(rootNeeds());
+        v.push_back(rootNeeds(closeups()));
         addShell(v);
         addScenes(v);
         addLocks(v);
@@ -461,12 +474,31 @@ std::vector<std::string> problems(const rt::Library& lib, const ClassNeeds& need
 }
 
 std::vector<std::string> problems(const rt::Library& lib) {
-    std::vector<std::string> out;
+    std::vector<std::string> out = catalogueProblems(closeups());
     for (const auto& needs : classNeeds()) {
         auto more = problems(lib, needs);
         out.insert(out.end(), more.begin(), more.end());
     }
     return out;
+}
+
+std::optional<std::string> refusal(const rt::Library& lib) {
+    std::string first;
+    auto faults = catalogueProblems(closeups()); // a fault of the code, not of the content
+    size_t count = faults.size();
+    if (count > 0) first = "tollivar: the game's catalogues: " + faults.front();
+    for (const auto& needs : classNeeds()) {
+        auto lines = problems(lib, needs);
+        if (lines.empty()) continue;
+        if (count == 0) {
+            const rt::ClipClass* cls = lib.find(needs.className);
+            first = cls ? cls->file + ": class " + lines.front() : "content: class " + lines.front();
+        }
+        count += lines.size();
+    }
+    if (count == 0) return std::nullopt;
+    if (count > 1) first += " (and " + std::to_string(count - 1) + " more)";
+    return first;
 }
 
 } // namespace game::contract

@@ -10,9 +10,14 @@
 // mchit1 on its frame a1".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "game/inventory/drop_rules.h"
+#include "game/inventory/item_catalogue.h"
+#include "game/rooms/closeup_catalogue.h"
 
 namespace rt {
 class Library;
@@ -52,6 +57,18 @@ struct ClassNeeds {
     std::vector<LockSpan> lockSpans;
 };
 
+/// The root's entry, drawn from the catalogues: the items, the drop rules and `closeups` (the
+/// game's own: game::closeups()).
+ClassNeeds rootNeeds(const std::vector<Closeup>& closeups);
+
+/// What the catalogues ask of the code and of each other, one line each: every close-up's
+/// done flag is a field of the game-state record and its room is one of the six; every drop
+/// rule names a catalogued item, and a close-up in the catalogue standing in the rule's room;
+/// an item a rule uses up is counted spent by that rule's used flag.
+std::vector<std::string> catalogueProblems(const std::vector<Closeup>& closeups,
+                                           const std::vector<Item>& items = game::items(),
+                                           const std::vector<DropRule>& rules = dropRules());
+
 /// Every declaration, one entry per clip class (the root Ads first).
 const std::vector<ClassNeeds>& classNeeds();
 
@@ -63,7 +80,12 @@ const ClassNeeds* needsOf(const std::string& className);
 /// covering that frame places an instance of that name.
 std::vector<std::string> problems(const rt::Library& lib, const ClassNeeds& needs);
 
-/// What `lib` lacks of the whole table.
+/// What `lib` lacks of the whole table, after the catalogues' own problems.
 std::vector<std::string> problems(const rt::Library& lib);
+
+/// The check at load (about a millisecond for the shipped library): nullopt when `lib` holds
+/// everything the code asks of it; else one line, "FILE: class CLASS: what is missing", for the
+/// first problem, with the number of further ones.
+std::optional<std::string> refusal(const rt::Library& lib);
 
 } // namespace game::contract

@@ -17,7 +17,7 @@ namespace game {
 void registerClasses(rt::ClipFactory& f, std::shared_ptr<const ServiceConfig> services) {
     f.addMaker("Ads", [services] {
         auto root = std::make_shared<Ads>();
-        root->serviceConfig = services;
+        root->services.serviceConfig = services;
         return root;
     });
     f.add<Splash>("Symbol3copy6_1");

@@ -1,4 +1,5 @@
 // The inventory bar: its order, its layout and the pickup flight that brings an item in.
+#include "game/inventory/item_catalogue.h"
 #include "game/shell/ads.h"
 
 #include "runtime/stage.h"
@@ -12,11 +13,11 @@ using rt::EventType;
 rt::Clip* Ads::barItem(int id) const {
     auto* bar = c("pannals");
     auto* content = bar ? bar->child("content") : nullptr;
-    return content ? content->child("md" + std::to_string(id)) : nullptr;
+    return content ? content->child(barName(id)) : nullptr;
 }
 
-void Ads::subtakeInv(int id) {
-    rt::Clip* item = barItem(id);
+void InventoryBar::subtakeInv(int id) {
+    rt::Clip* item = ads_.barItem(id);
     rt::Clip* proxy = c("called");
     if (!item || !proxy) return;
     array.insert(array.begin(), item->ref());
@@ -25,24 +26,24 @@ void Ads::subtakeInv(int id) {
     rt::Point at = stage()->pointer();
     proxy->setPosition(at.x, at.y);
     proxy->setAlpha(1);
-    if (id == 1 || id == 19)
-        if (auto* pic = proxy->child("md" + std::to_string(id))) pic->setVisible(true);
-    DisabledFunc();
+    if (isStack(id)) // a stack's picture, hidden when the stack last ran out
+        if (auto* pic = proxy->child(barName(id))) pic->setVisible(true);
+    ads_.nav.DisabledFunc();
     // 0.5 s to the centre at three times the size, 0.2 s back to size, 0.2 s into the bar.
     rt::TweenVars zoom;
     zoom.path = {{440, 230}};
     zoom.scaleX = zoom.scaleY = 3;
     zoom.onComplete = [this](rt::Clip& p) { // zoomfun1
-        DisabledFunc();
+        ads_.nav.DisabledFunc();
         rt::TweenVars shrink;
         shrink.scaleX = shrink.scaleY = 1;
         shrink.onComplete = [this](rt::Clip& p2) { // zoomfun2
-            DisabledFunc();
+            ads_.nav.DisabledFunc();
             rt::TweenVars enter;
             enter.x = 40, enter.y = 110;
             enter.ease = rt::Ease::SineIn;
             enter.onComplete = [this](rt::Clip& p3) { // forloop2
-                EnabledFunc();
+                ads_.nav.EnabledFunc();
                 p3.setX(-500);
                 funloop();
             };
@@ -53,7 +54,7 @@ void Ads::subtakeInv(int id) {
     stage()->tweens().to(*proxy, 0.5, zoom);
 }
 
-void Ads::funloop() {
+void InventoryBar::funloop() {
     auto* bar = c("pannals");
     auto* content = bar ? bar->child("content") : nullptr;
     if (!content) return;
@@ -68,9 +69,9 @@ void Ads::funloop() {
     }
 }
 
-void Ads::inventrys() {
+void InventoryBar::inventrys() {
     for (int id = 1; id <= total; ++id) {
-        rt::Clip* item = barItem(id);
+        rt::Clip* item = ads_.barItem(id);
         if (!item) continue;
         item->setValue("id", id);
         item->setTabEnabled(false);

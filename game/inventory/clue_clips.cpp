@@ -1,5 +1,6 @@
 // Clue reveals, the lens close-up, the scroll openers, the clue views, the in-room views of
 // close-ups and the two-look item pictures.
+#include "game/inventory/item_catalogue.h"
 #include "game/inventory/scene_clips.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
@@ -14,10 +15,10 @@ using rt::EventType;
 namespace {
 
 void lock(rt::Clip& c) {
-    if (Ads* r = root(c)) r->DisabledFunc();
+    if (Ads* r = root(c)) r->nav.DisabledFunc();
 }
 void unlock(rt::Clip& c) {
-    if (Ads* r = root(c)) r->EnabledFunc();
+    if (Ads* r = root(c)) r->nav.EnabledFunc();
 }
 void show(rt::Clip& c, const char* name, bool v) {
     if (rt::Clip* k = c.child(name)) k->setVisible(v);
@@ -48,13 +49,13 @@ protected:
         setFrameAction(1, [this] {
             stop();
             dropAreaOnly(*this);
-            if (MyVar::cloth_hitted) gotoAndStop(60);
+            if (myVarOf(*this).cloth_hitted) gotoAndStop(60);
         });
         setFrameAction(2, [this] { lock(*this); });
         setFrameAction(59, [this] { unlock(*this); });
         setFrameAction(60, [this] {
             stop();
-            MyVar::TataClue = true;
+            myVarOf(*this).TataClue = true;
         });
     }
 };
@@ -70,11 +71,11 @@ protected:
         setFrameAction(2, [this] { lock(*this); });
         setFrameAction(182, [this] {
             unlock(*this);
-            if (Ads* r = root(*this)) r->TireFun();
+            if (Ads* r = root(*this)) r->bar.TireFun();
         });
         setFrameAction(183, [this] {
             stop();
-            MyVar::BubbleClue = true;
+            myVarOf(*this).BubbleClue = true;
             gotoAndStop(1);
         });
     }
@@ -88,18 +89,18 @@ protected:
         setFrameAction(2, [this] {
             stop();
             dropAreaOnly(*this);
-            if (MyVar::lens_hitted) gotoAndStop("a4");
+            if (myVarOf(*this).lens_hitted) gotoAndStop("a4");
         });
         setFrameAction(3, [this] { lock(*this); });
         setFrameAction(7, [this] { unlock(*this); });
         setFrameAction(8, [this] {
             stop();
-            if (MyVar::open4) {
+            if (myVarOf(*this).open4) {
                 gotoAndStop("a6");
                 return;
             }
             Ads::arm(child("open4door"), EventType::Click, "open4door", [this](Event&) {
-                MyVar::open4 = true;
+                myVarOf(*this).open4 = true;
                 if (rt::Clip* d = child("open4door")) d->off(EventType::Click, "open4door");
                 gotoAndPlay("a5");
             });
@@ -108,7 +109,7 @@ protected:
         setFrameAction(15, [this] { unlock(*this); });
         setFrameAction(16, [this] {
             stop();
-            MyVar::DotClue = true;
+            myVarOf(*this).DotClue = true;
         });
     }
 };
@@ -117,9 +118,9 @@ protected:
 struct OpenerSpec {
     const char* className;
     const char* door;
-    bool* flag;
+    bool MyVar::*flag;
     int unlockFrame;
-    bool* clue;
+    bool MyVar::*clue;
     int barItem;
 };
 
@@ -138,12 +139,12 @@ protected:
         const int last = spec_.unlockFrame + 1;
         setFrameAction(1, [this, last] {
             stop();
-            if (*spec_.flag) {
+            if (myVarOf(*this).*spec_.flag) {
                 gotoAndStop(last);
                 return;
             }
             Ads::arm(child(spec_.door), EventType::Click, "opener", [this](Event&) {
-                *spec_.flag = true;
+                myVarOf(*this).*spec_.flag = true;
                 if (rt::Clip* d = child(spec_.door)) d->off(EventType::Click, "opener");
                 gotoAndPlay(2);
             });
@@ -152,7 +153,7 @@ protected:
         setFrameAction(spec_.unlockFrame, [this] { unlock(*this); });
         setFrameAction(last, [this] {
             stop();
-            *spec_.clue = true;
+            myVarOf(*this).*spec_.clue = true;
             if (Ads* r = root(*this))
                 if (rt::Clip* item = r->barItem(spec_.barItem)) item->gotoAndStop(2);
         });
@@ -165,23 +166,23 @@ private:
 /// A clue view: its zoomed view is the clue, and showing it sets the clue flag for good.
 class ClueView : public rt::Clip {
 public:
-    explicit ClueView(bool* clue) : clue_(clue) {}
+    explicit ClueView(bool MyVar::*clue) : clue_(clue) {}
 
 protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
-            if (totalFrames() == 1) *clue_ = true;
+            if (totalFrames() == 1) myVarOf(*this).*clue_ = true;
         });
         if (totalFrames() >= 2)
             setFrameAction(2, [this] {
                 stop();
-                *clue_ = true;
+                myVarOf(*this).*clue_ = true;
             });
     }
 
 private:
-    bool* clue_;
+    bool MyVar::*clue_;
 };
 
 /// In-room views: frame 1 draws the close-up's room picture from the flags.
@@ -205,19 +206,19 @@ private:
 /// Two-look pictures: frame 2 once their flag is set.
 class TwoLook : public rt::Clip {
 public:
-    explicit TwoLook(bool* flag) : flag_(flag) {}
+    explicit TwoLook(bool MyVar::*flag) : flag_(flag) {}
 
 protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
-            if (*flag_) gotoAndStop(2);
+            if (myVarOf(*this).*flag_) gotoAndStop(2);
         });
         setFrameAction(2, [this] { stop(); });
     }
 
 private:
-    bool* flag_;
+    bool MyVar::*flag_;
 };
 
 void coverOrContent(rt::Clip& c, bool opened, const char* cover, const char* content, int taken) {
@@ -237,35 +238,40 @@ void registerSceneClips(rt::ClipFactory& f) {
     f.add<LensCloseup>("ghkjgh_149");
     struct {
         const char* cls;
-        bool* clue;
+        bool MyVar::*clue;
     } views[] = {{"Symbol32_31", &MyVar::WheelClue},
                  {"Symbol20_293", &MyVar::NumberClue},
                  {"Symbol26_275", &MyVar::LetterClue},
                  {"Symbol1_59", &MyVar::WheelPaperClue}};
     for (auto v : views) {
-        bool* clue = v.clue;
+        bool MyVar::*clue = v.clue;
         f.addMaker(v.cls, [clue] { return std::make_shared<ClueView>(clue); });
     }
     auto inRoom = [&f](const char* cls, std::function<void(rt::Clip&)> look) {
         f.addMaker(cls, [look] { return std::make_shared<InRoomView>(look); });
     };
     inRoom("Symbol3copy4_124", [](rt::Clip& c) {
-        coverOrContent(c, MyVar::hammer_hitted, "box", "key1", MyVar::key1Num);
+        const MyVar& v = myVarOf(c);
+        coverOrContent(c, v.hammer_hitted, "box", "key1", v.key1Num);
     });
     inRoom("Symbol16copy_163", [](rt::Clip& c) {
-        coverOrContent(c, MyVar::screwdriver_hitted, "box", "dropicon", MyVar::dropiconNum);
+        const MyVar& v = myVarOf(c);
+        coverOrContent(c, v.screwdriver_hitted, "box", "dropicon", v.dropiconNum);
     });
     inRoom("Symbol47_136", [](rt::Clip& c) {
-        coverOrContent(c, MyVar::ColorDone, "box2", "key2", MyVar::key2Num);
-        coverOrContent(c, MyVar::key3_hitted, "box3", "cloth", MyVar::clothNum);
+        const MyVar& v = myVarOf(c);
+        coverOrContent(c, v.ColorDone, "box2", "key2", v.key2Num);
+        coverOrContent(c, v.key3_hitted, "box3", "cloth", v.clothNum);
     });
     inRoom("Symbol5_231", [](rt::Clip& c) {
-        show(c, "round1", MyVar::round1_hitted);
-        show(c, "round2", MyVar::round2_hitted);
+        const MyVar& v = myVarOf(c);
+        show(c, "round1", v.round1_hitted);
+        show(c, "round2", v.round2_hitted);
     });
     inRoom("Symbol75_281", [](rt::Clip& c) {
+        const MyVar& v = myVarOf(c);
         for (int n = 1; n <= 4; ++n)
-            show(c, ("light" + std::to_string(n)).c_str(), MyVar::flag("light" + std::to_string(n) + "_hitted"));
+            show(c, ("light" + std::to_string(n)).c_str(), v.flag("light" + std::to_string(n) + "_hitted"));
     });
     f.addMaker("j_111", [] { return std::make_shared<TwoLook>(&MyVar::open1); });
     f.addMaker("l_113", [] { return std::make_shared<TwoLook>(&MyVar::open2); });
@@ -273,7 +279,7 @@ void registerSceneClips(rt::ClipFactory& f) {
     for (const char* cls : {"ClothEasel", "DeskDrawer", "HighShelf", "DotCupboard", "ChainedBox",
                             "TireMachine", "DragProxy", "ExaminePanel", "PauseBtn"})
         f.add<StillFrames>(cls);
-    for (int id = 1; id <= 21; ++id) f.add<BarItem>("Md" + std::to_string(id));
+    for (const Item& it : items()) f.add<BarItem>("Md" + std::to_string(it.id));
 }
 
 } // namespace game

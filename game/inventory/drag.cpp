@@ -2,6 +2,8 @@
 // no rule the proxy flies home. The press guard coomonboo keeps a second press out while a
 // drag, a give-back or the tire's animation is under way; the cool-down abcdefgh ignores a
 // release within 100 ms (500 ms after the tire) of a resolved one.
+#include "game/inventory/drop_rules.h"
+#include "game/inventory/item_catalogue.h"
 #include "game/inventory/use_rules.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
@@ -16,36 +18,18 @@ namespace game {
 using rt::Event;
 using rt::EventType;
 
-namespace {
-
-/// The examine branch: the panel frame a clue item opens, taken only while the panel is
-/// closed or already shows that item.
-int examineFrame(int id) {
-    switch (id) {
-    case 3: return 6;
-    case 4: return 2;
-    case 11: return 3;
-    case 18: return 4;
-    case 21: return 5;
-    default: return 0;
-    }
-}
-
-} // namespace
-
-void Ads::coolDown(double ms) {
+void InventoryBar::coolDown(double ms) {
     abcdefgh = true;
     delay(ms, [this] { boolabcdstru(); });
 }
 
-void Ads::pannalscontentclicks(Event& e) {
+void InventoryBar::pannalscontentclicks(Event& e) {
     if (coomonboo) return;
     rt::Clip* item = e.currentTarget;
     rt::Clip* p = proxy();
     if (!item || !p) return;
     coomonboo = true;
     anothermov = item->ref();
-    dummymovieclip = p->ref();
     int id = static_cast<int>(item->value("id"));
     p->setValue("id", id);
     ans = std::atoi(item->name().c_str() + 2);
@@ -53,7 +37,9 @@ void Ads::pannalscontentclicks(Event& e) {
     valx = static_cast<int>(std::lround(stage()->pointer().x));
     valy = static_cast<int>(std::lround(stage()->pointer().y));
 
-    if (int frame = examineFrame(id)) {
+    // The examine branch: a clue item opens its panel frame, taken only while the panel is
+    // closed or already shows that item.
+    if (int frame = examineFrameOf(id)) {
         rt::Clip* panel = c("panel");
         if (panel && (panel->currentFrame() == 1 || panel->currentFrame() == frame)) {
             DragClip = true;
@@ -64,8 +50,8 @@ void Ads::pannalscontentclicks(Event& e) {
             return;
         }
     }
-    if (id == 1 || id == 19) {
-        int& count = id == 1 ? MyVar::IconCount : MyVar::LightCount;
+    if (isStack(id)) {
+        int& count = myVar.*itemOf(id)->count;
         if (count >= 1) {
             if (id == 1) IconCountFun1();
             else LightCountFun1();
@@ -80,17 +66,19 @@ void Ads::pannalscontentclicks(Event& e) {
     stage()->on(EventType::Release, "hitfunscheck", [this](Event& ev) { hitfunscheck(ev); });
 }
 
-void Ads::hitfunscheck(Event&) {
+void InventoryBar::hitfunscheck(Event&) {
     if (abcdefgh) return;
-    if (applyFirstRule(*this)) return;
+    if (applyFirstRule(ads_)) return;
     int id = proxy() ? static_cast<int>(proxy()->value("id")) : 0;
-    if (id == 1 && MyVar::IconCount >= 0) IconCountFun2();
-    else if (id == 19 && MyVar::LightCount >= 0) LightCountFun2();
+    if (isStack(id) && myVar.*itemOf(id)->count >= 0) {
+        if (id == 1) IconCountFun2();
+        else LightCountFun2();
+    }
     allhidefun();
     coolDown(100);
 }
 
-void Ads::eraseFromArray(const rt::Clip* item) {
+void InventoryBar::eraseFromArray(const rt::Clip* item) {
     if (!item) return;
     const std::string name = item->name();
     std::erase_if(array, [&](const rt::ClipRef& r) {
@@ -99,7 +87,7 @@ void Ads::eraseFromArray(const rt::Clip* item) {
     });
 }
 
-void Ads::coomonremo() {
+void InventoryBar::coomonremo() {
     stage()->showSystemPointer(true);
     if (rt::Clip* p = proxy()) {
         p->setX(1500);
@@ -113,8 +101,8 @@ void Ads::coomonremo() {
     funloop();
 }
 
-void Ads::allhidefun() {
-    DisabledFunc();
+void InventoryBar::allhidefun() {
+    ads_.nav.DisabledFunc();
     stage()->showSystemPointer(true);
     rt::Clip* p = proxy();
     if (p) p->stopDrag();
@@ -128,15 +116,15 @@ void Ads::allhidefun() {
     stage()->tweens().to(*p, 0.3, home);
 }
 
-void Ads::showobjects() {
-    EnabledFunc();
+void InventoryBar::showobjects() {
+    ads_.nav.EnabledFunc();
     if (rt::Clip* p = proxy()) p->setX(1500);
     for (int id = 1; id <= total; ++id)
-        if (rt::Clip* item = barItem(id)) item->setVisible(true);
+        if (rt::Clip* item = ads_.barItem(id)) item->setVisible(true);
 }
 
-void Ads::TireFun() {
-    if (MyVar::tire_hitted) allhidefun();
+void InventoryBar::TireFun() {
+    if (myVar.tire_hitted) allhidefun();
     else coomonboo = false;
 }
 
@@ -144,29 +132,34 @@ namespace {
 
 /// A stage check acts on the close-up only while it is still open.
 rt::Clip* openCloseup(const Ads& ads) {
-    rt::Clip* mv = ads.MClip.get();
+    rt::Clip* mv = ads.closeupViews.MClip.get();
     return mv && mv->currentFrame() != 1 ? mv : nullptr;
+}
+
+/// Sets the pair's flag once both its sockets are filled; false while one is empty.
+bool pairFilled(MyVar& v, PairCheck p) {
+    const PairSpec& s = pairSpec(p);
+    if (!(v.*s.first) || !(v.*s.second)) return false;
+    v.*s.flag = true;
+    return true;
 }
 
 } // namespace
 
-void Ads::Round_Fun() {
-    if (!MyVar::round1_hitted || !MyVar::round2_hitted) return;
-    MyVar::Rounds_hitted = true;
-    if (rt::Clip* mv = openCloseup(*this))
-        if (rt::Clip* box = mv->child("box1")) box->gotoAndStop("a2");
+void InventoryBar::Round_Fun() {
+    if (!pairFilled(myVar, PairCheck::Rounds)) return;
+    if (rt::Clip* mv = openCloseup(ads_))
+        if (rt::Clip* box = mv->child("box1")) box->gotoAndStop(pairSpec(PairCheck::Rounds).label);
 }
 
-void Ads::Icon1_Fun() {
-    if (!MyVar::icon1_hitted || !MyVar::icon2_hitted) return;
-    MyVar::Icons1_hitted = true;
-    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop("a3");
+void InventoryBar::Icon1_Fun() {
+    if (!pairFilled(myVar, PairCheck::Icons1)) return;
+    if (rt::Clip* mv = openCloseup(ads_)) mv->gotoAndStop(pairSpec(PairCheck::Icons1).label);
 }
 
-void Ads::Icon2_Fun() {
-    if (!MyVar::icon3_hitted || !MyVar::icon4_hitted) return;
-    MyVar::Icons2_hitted = true;
-    if (rt::Clip* mv = openCloseup(*this)) mv->gotoAndStop("a6");
+void InventoryBar::Icon2_Fun() {
+    if (!pairFilled(myVar, PairCheck::Icons2)) return;
+    if (rt::Clip* mv = openCloseup(ads_)) mv->gotoAndStop(pairSpec(PairCheck::Icons2).label);
 }
 
 } // namespace game

@@ -3,7 +3,7 @@
 
 namespace game {
 
-void Ads::btncloserfuns(rt::Event&) {
+void InventoryBar::btncloserfuns(rt::Event&) {
     DragClip = false;
     if (rt::Clip* p = c("panel")) {
         p->setPosition(1500, 230);
@@ -11,15 +11,15 @@ void Ads::btncloserfuns(rt::Event&) {
     }
 }
 
-void Ads::removeFromBar(int id) {
-    rt::Clip* item = barItem(id);
+void InventoryBar::removeFromBar(int id) {
+    rt::Clip* item = ads_.barItem(id);
     if (!item) return;
     item->setX(1500);
     eraseFromArray(item);
     funloop();
 }
 
-void Ads::TireTakeFun() {
+void InventoryBar::TireTakeFun() {
     removeFromBar(20);
     if (rt::Clip* p = proxy())
         if (rt::Clip* pic = p->child("md20")) pic->setVisible(false);

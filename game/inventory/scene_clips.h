@@ -3,6 +3,7 @@
 // None keeps state between visits: each rebuilds its look from MyVar on its first frame.
 #pragma once
 
+#include "game/state/my_var.h"
 #include "runtime/stage.h"
 
 #include <functional>
@@ -12,17 +13,17 @@
 namespace game {
 
 class Ads;
+struct MyVar;
 
 /// A box that an item opens and that then offers one pickup. Frame 1 ("a1") waits, frame 2
 /// ("a2") takes the input lock, the frame before the last gives it back, the last ("a3")
 /// offers the pickup while its taken counter is 0.
 struct PickupBoxSpec {
     const char* className;
-    bool* opened;     ///< the used flag that frame 1 waits for
+    bool MyVar::*opened; ///< the used flag that frame 1 waits for
     int unlockFrame;  ///< the last frame is unlockFrame + 1
     const char* pickup;
-    int itemId;
-    int* taken;
+    int itemId;       ///< its taken counter is the item catalogue's
     /// What a click sets before the pickup is hidden and flown (its taken counter is set first).
     std::function<void(Ads&, rt::Clip& box)> onTake;
     /// Extra step when the last frame offers the pickup.

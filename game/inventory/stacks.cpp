@@ -1,5 +1,6 @@
 // The counted stacks: icons (item 1) and lights (item 19). A stack's bar item shows its count
 // in the text field txt.stext; pieces taken while the stack is held fly only to the centre.
+#include "game/inventory/item_catalogue.h"
 #include "game/puzzles/light_holder.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
@@ -22,8 +23,8 @@ void showCount(Ads& ads, int id, int count) {
 }
 
 /// The start flight: 0.5 s to the centre at three times the size, 0.2 s back, then gone.
-void startFlight(Ads& ads, int id, void (Ads::*showText)()) {
-    ads.DisabledFunc();
+void startFlight(Ads& ads, int id, void (InventoryBar::*showText)()) {
+    ads.nav.DisabledFunc();
     rt::Clip* proxy = ads.c("called");
     if (!proxy) return;
     proxy->setVisible(true);
@@ -39,8 +40,8 @@ void startFlight(Ads& ads, int id, void (Ads::*showText)()) {
         back.scaleX = back.scaleY = 1;
         back.onComplete = [&ads, showText](rt::Clip& p2) { // IconStartTween2 / LightStartTween2
             p2.setX(-500);
-            (ads.*showText)();
-            ads.EnabledFunc();
+            (ads.bar.*showText)();
+            ads.nav.EnabledFunc();
         };
         ads.stage()->tweens().to(p, 0.2, back);
     };
@@ -49,31 +50,32 @@ void startFlight(Ads& ads, int id, void (Ads::*showText)()) {
 
 } // namespace
 
-void Ads::ItextFun() { showCount(*this, 1, MyVar::IconCount); }
-void Ads::LtextFun() { showCount(*this, 19, MyVar::LightCount); }
+void InventoryBar::ItextFun() { showCount(ads_, 1, myVar.IconCount); }
+void InventoryBar::LtextFun() { showCount(ads_, 19, myVar.LightCount); }
 
-void Ads::IconCountFun1() {
-    --MyVar::IconCount;
+void InventoryBar::IconCountFun1() {
+    --myVar.IconCount;
     ItextFun();
 }
 
-void Ads::IconCountFun2() {
-    ++MyVar::IconCount;
+void InventoryBar::IconCountFun2() {
+    ++myVar.IconCount;
     ItextFun();
 }
 
-void Ads::LightCountFun1() {
-    --MyVar::LightCount;
+void InventoryBar::LightCountFun1() {
+    --myVar.LightCount;
     LtextFun();
 }
 
-void Ads::LightCountFun2() {
-    ++MyVar::LightCount;
+void InventoryBar::LightCountFun2() {
+    ++myVar.LightCount;
     LtextFun();
 }
 
-void Ads::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key) {
-    int& count = stackId == 1 ? MyVar::IconCount : MyVar::LightCount;
+void InventoryBar::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type,
+                                    const std::string& key) {
+    int& count = myVar.*itemOf(stackId)->count;
     bool first = count <= 0;
     ++count;
     if (pickup) pickup->setVisible(false);
@@ -89,8 +91,8 @@ void Ads::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, co
     }
 }
 
-void Ads::IconStartFun1() { startFlight(*this, 1, &Ads::ItextFun); }
-void Ads::LightStartFun1() { startFlight(*this, 19, &Ads::LtextFun); }
+void InventoryBar::IconStartFun1() { startFlight(ads_, 1, &InventoryBar::ItextFun); }
+void InventoryBar::LightStartFun1() { startFlight(ads_, 19, &InventoryBar::LtextFun); }
 
 } // namespace game
 
@@ -103,27 +105,27 @@ namespace {
 void takeStep(Ads& ads, int id, int count, const char* family, bool lights) {
     bool anyFree = false;
     for (int n = 1; n <= 4; ++n)
-        if (!MyVar::flag(std::string(family) + std::to_string(n) + "_hitted")) anyFree = true;
+        if (!ads.myVar.flag(std::string(family) + std::to_string(n) + "_hitted")) anyFree = true;
     if (count == 0 || !anyFree) {
         if (lights)
-            if (auto* holder = ads.MClip.get() ? ads.MClip.get()->child("box1") : nullptr)
-                if (auto* lh = dynamic_cast<LightHolder*>(holder)) lh->LightFun();
-        if (anyFree) ads.allhidefun();
+            if (rt::Clip* mv = ads.closeupViews.MClip.get())
+                if (auto* lh = dynamic_cast<LightHolder*>(mv->child("box1"))) lh->LightFun();
+        if (anyFree) ads.bar.allhidefun();
         rt::Clip* item = ads.barItem(id);
         if (item) item->setX(1500);
-        ads.eraseFromArray(item);
-        ads.coomonboo = false;
-        if (rt::Clip* p = ads.proxy())
+        ads.bar.eraseFromArray(item);
+        ads.bar.coomonboo = false;
+        if (rt::Clip* p = ads.bar.proxy())
             if (rt::Clip* pic = p->child("md" + std::to_string(id))) pic->setVisible(false);
-        ads.funloop();
+        ads.bar.funloop();
     } else {
-        ads.allhidefun();
+        ads.bar.allhidefun();
     }
 }
 
 } // namespace
 
-void Ads::IconTakeFun() { takeStep(*this, 1, MyVar::IconCount, "icon", false); }
-void Ads::LightTakeFun() { takeStep(*this, 19, MyVar::LightCount, "light", true); }
+void InventoryBar::IconTakeFun() { takeStep(ads_, 1, myVar.IconCount, "icon", false); }
+void InventoryBar::LightTakeFun() { takeStep(ads_, 19, myVar.LightCount, "light", true); }
 
 } // namespace game

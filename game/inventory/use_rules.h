@@ -1,4 +1,4 @@
-// The rule table: which item, dropped where, in which state, does what. The first rule whose
+// Applying the drop rules (drop_rules.h) to the drop now being released: the first rule whose
 // conditions all hold fires; no later rule is tried.
 #pragma once
 
@@ -6,7 +6,7 @@ namespace game {
 
 class Ads;
 
-/// Number (1..22) of the first rule that holds for the drop now being released, or 0.
+/// Position (1-based, in dropRules()) of the first rule that holds for the drop now being released, or 0.
 int firstMatchingRule(Ads& ads);
 /// Fire the first rule that holds; false when none does (the caller gives the item back).
 bool applyFirstRule(Ads& ads);

@@ -33,12 +33,12 @@ void stopAtEnd(rt::Clip* c) {
 void BallMaze::construct() {
     setFrameAction(1, [this] {
         stop();
-        if (rt::Clip* d = child("dropicon")) d->setVisible(MyVar::dropicon_hitted);
+        if (rt::Clip* d = child("dropicon")) d->setVisible(myVarOf(*this).dropicon_hitted);
     });
     setFrameAction(2, [this] {
         stop();
         dropAreaOnly(*this);
-        if (MyVar::dropicon_hitted) gotoAndStop("a3");
+        if (myVarOf(*this).dropicon_hitted) gotoAndStop("a3");
         else if (rt::Clip* d = child("dropicon")) d->setVisible(false);
     });
     setFrameAction(3, [this] {
@@ -47,21 +47,21 @@ void BallMaze::construct() {
         speed = 15;
         hit1Done = hit2Done = hit3Done = hit4Done = false;
         if (rt::Clip* dot = child("dot_mc")) dot->setValue("vx", dot->x()), dot->setValue("vy", dot->y());
-        if (MyVar::MazeDone) gotoAndStop("a5");
+        if (myVarOf(*this).MazeDone) gotoAndStop("a5");
         else ball_take();
     });
     setFrameAction(4, [this] {
-        if (Ads* r = root(*this)) r->revealLeavesCloseup();
+        if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
     });
     setFrameAction(9, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(10, [this] {
         stop();
-        if (Ads* r = root(*this)) r->showSideArrows(true);
+        if (Ads* r = root(*this)) r->nav.showSideArrows(true);
         rt::Clip* p = child("round2");
         if (!p) return;
-        if (MyVar::round2Num == 1) {
+        if (myVarOf(*this).round2Num == 1) {
             p->setVisible(false);
             return;
         }
@@ -69,12 +69,12 @@ void BallMaze::construct() {
             Ads* ads = root(*this);
             rt::Clip* pick = child("round2");
             if (!ads || !pick) return;
-            MyVar::round2Num = 1;
-            MyVar::mv10Done = true;
+            myVarOf(*this).round2Num = 1;
+            myVarOf(*this).mv10Done = true;
             pick->setHandCursor(false);
             pick->setVisible(false);
             pick->off(EventType::Click, "round2Fun");
-            ads->subtakeInv(12);
+            ads->bar.subtakeInv(12);
         });
     });
 }
@@ -186,8 +186,8 @@ void BallMaze::resetRun() {
 
 void BallMaze::win() {
     Ads* r = root(*this);
-    if (r) r->DisabledFunc();
-    MyVar::MazeDone = true;
+    if (r) r->nav.DisabledFunc();
+    myVarOf(*this).MazeDone = true;
     if (rt::Clip* dot = child("dot_mc")) dot->setVisible(false);
     if (rt::Clip* b = child("ball")) {
         b->setVisible(false);

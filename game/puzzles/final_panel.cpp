@@ -28,21 +28,21 @@ void FinalPanel::construct() {
     setFrameAction(3, [this] {
         Ads* r = root(*this);
         if (!r) return;
-        r->DisabledFunc();
+        r->nav.DisabledFunc();
         if (rt::Clip* d = r->c("Down_btn")) d->setVisible(false);
         if (rt::Clip* box = parent())
             if (rt::Clip* mv23 = box->child("mv23")) mv23->setVisible(false);
-        r->gameStatus = true;
-        r->allremovedfuns();
+        r->clock.gameStatus = true;
+        r->clock.allremovedfuns();
     });
     setFrameAction(83, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(84, [this] {
         stop();
         Ads* r = root(*this);
         if (!r) return;
-        r->allremovedfuns();
+        r->clock.allremovedfuns();
         r->gotoAndStop("finalpages");
     });
 }
@@ -74,7 +74,7 @@ void FinalPanel::WrongFun(Event&) {
 }
 
 void FinalPanel::OkFun(Event&) {
-    MyVar::OkDone = true;
+    myVarOf(*this).OkDone = true;
     checkFun();
 }
 
@@ -82,8 +82,8 @@ void FinalPanel::checkFun() {
     int right = 0;
     for (int n = 1; n <= 5; ++n)
         if (rt::Clip* s = child(slot(n)); s && s->currentFrame() == crctArr[n]) ++right;
-    if (right != 5 || !MyVar::Scroll3Clue) return;
-    if (!MyVar::OkDone) {
+    if (right != 5 || !myVarOf(*this).Scroll3Clue) return;
+    if (!myVarOf(*this).OkDone) {
         if (rt::Clip* ok = child("okbtn")) ok->on(EventType::Click, kOk, [this](Event& e) { OkFun(e); });
         return;
     }
@@ -93,10 +93,10 @@ void FinalPanel::checkFun() {
 void FinalPanel::accept() {
     Ads* r = root(*this);
     if (r) {
-        r->DisabledFunc();
-        r->Scroll3TakeFun();
+        r->nav.DisabledFunc();
+        r->bar.Scroll3TakeFun();
     }
-    MyVar::Scroll3Done = true;
+    myVarOf(*this).Scroll3Done = true;
     for (int num = 2; num <= 11; ++num)
         if (rt::Clip* d = child("d" + std::to_string(num))) d->off(EventType::Click, kDigit);
     if (rt::Clip* w = child("wrongbtn")) w->off(EventType::Click, kClear);

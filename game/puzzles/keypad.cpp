@@ -64,91 +64,91 @@ void Keypad::offer(const char* pickup, int taken, EventType type, std::function<
 
 namespace {
 
-void roundDoneCheck() {
-    if (MyVar::magnetNum == 1 && MyVar::tireNum == 1 && MyVar::light2Num == 1) MyVar::mv23Done = true;
+void roundDoneCheck(MyVar& v) {
+    if (v.magnetNum == 1 && v.tireNum == 1 && v.light2Num == 1) v.mv23Done = true;
 }
 
 } // namespace
 
-bool RoundKeypad::clue() const { return MyVar::Scroll2Clue; }
-bool RoundKeypad::solved() const { return MyVar::Scroll2Done; }
+bool RoundKeypad::clue() const { return myVarOf(*this).Scroll2Clue; }
+bool RoundKeypad::solved() const { return myVarOf(*this).Scroll2Done; }
 
 void RoundKeypad::construct() {
     Keypad::construct();
     setFrameAction(1, [this] {
         stop();
         dropAreaOnly(*this);
-        if (rt::Clip* r = child("round1")) r->setVisible(MyVar::round1_hitted);
-        if (rt::Clip* r = child("round2")) r->setVisible(MyVar::round2_hitted);
-        if (MyVar::Rounds_hitted) gotoAndStop("a2");
+        if (rt::Clip* r = child("round1")) r->setVisible(myVarOf(*this).round1_hitted);
+        if (rt::Clip* r = child("round2")) r->setVisible(myVarOf(*this).round2_hitted);
+        if (myVarOf(*this).Rounds_hitted) gotoAndStop("a2");
     });
     setFrameAction(3, [this] {
         stop();
-        offer("tire", MyVar::tireNum, EventType::Click, [this] { // tireFun
+        offer("tire", myVarOf(*this).tireNum, EventType::Click, [this] { // tireFun
             Ads* r = root(*this);
             rt::Clip* p = child("tire");
             if (!r || !p) return;
-            MyVar::tireNum = 1;
-            roundDoneCheck();
+            myVarOf(*this).tireNum = 1;
+            roundDoneCheck(myVarOf(*this));
             p->setHandCursor(false);
             p->setVisible(false);
             p->off(EventType::Click, kReward);
-            r->subtakeInv(20);
+            r->bar.subtakeInv(20);
         });
-        offer("light2", MyVar::light2Num, EventType::Press, [this] { // light2Fun
+        offer("light2", myVarOf(*this).light2Num, EventType::Press, [this] { // light2Fun
             Ads* r = root(*this);
             if (!r) return;
-            MyVar::light2Num = 1;
-            roundDoneCheck();
-            r->takeCountedPiece(19, child("light2"), EventType::Press, kReward);
+            myVarOf(*this).light2Num = 1;
+            roundDoneCheck(myVarOf(*this));
+            r->bar.takeCountedPiece(19, child("light2"), EventType::Press, kReward);
         });
     });
 }
 
 void RoundKeypad::afterKeypadEntry() {
-    offer("magnet", MyVar::magnetNum, EventType::Click, [this] { // magnetFun
+    offer("magnet", myVarOf(*this).magnetNum, EventType::Click, [this] { // magnetFun
         Ads* r = root(*this);
         rt::Clip* p = child("magnet");
         if (!r || !p) return;
-        MyVar::magnetNum = 1;
-        roundDoneCheck();
+        myVarOf(*this).magnetNum = 1;
+        roundDoneCheck(myVarOf(*this));
         p->setHandCursor(false);
         p->setVisible(false);
         p->off(EventType::Click, kReward);
-        r->subtakeInv(13);
+        r->bar.subtakeInv(13);
     });
 }
 
 void RoundKeypad::onSuccess() {
-    if (Ads* r = root(*this)) r->Scroll2TakeFun();
-    MyVar::Scroll2Done = true;
+    if (Ads* r = root(*this)) r->bar.Scroll2TakeFun();
+    myVarOf(*this).Scroll2Done = true;
     disarmButtons();
     gotoAndStop("a3");
 }
 
 // ---- bubble keypad ----------------------------------------------------------------------------
 
-bool BubbleKeypad::clue() const { return MyVar::BubbleClue; }
-bool BubbleKeypad::solved() const { return MyVar::BubbleDone; }
+bool BubbleKeypad::clue() const { return myVarOf(*this).BubbleClue; }
+bool BubbleKeypad::solved() const { return myVarOf(*this).BubbleDone; }
 
 void BubbleKeypad::construct() {
     Keypad::construct();
     setFrameAction(1, [this] { stop(); });
     setFrameAction(3, [this] {
-        if (Ads* r = root(*this)) r->revealLeavesCloseup();
+        if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
     });
     setFrameAction(8, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(9, [this] {
         stop();
-        if (Ads* r = root(*this)) r->showSideArrows(false);
-        offer("icon4", MyVar::icon4Num, EventType::Press, [this] { // icon4Fun
+        if (Ads* r = root(*this)) r->nav.showSideArrows(false);
+        offer("icon4", myVarOf(*this).icon4Num, EventType::Press, [this] { // icon4Fun
             Ads* ads = root(*this);
             if (!ads) return;
-            MyVar::icon4Num = 1;
-            MyVar::mv3Done = true;
-            ads->takeCountedPiece(1, child("icon4"), EventType::Press, kReward);
+            myVarOf(*this).icon4Num = 1;
+            myVarOf(*this).mv3Done = true;
+            ads->bar.takeCountedPiece(1, child("icon4"), EventType::Press, kReward);
         });
     });
 }
@@ -156,11 +156,11 @@ void BubbleKeypad::construct() {
 void BubbleKeypad::onSuccess() {
     Ads* r = root(*this);
     if (r) {
-        r->DisabledFunc();
-        r->TireTakeFun();
+        r->nav.DisabledFunc();
+        r->bar.TireTakeFun();
     }
-    MyVar::mv22Done = true;
-    MyVar::BubbleDone = true;
+    myVarOf(*this).mv22Done = true;
+    myVarOf(*this).BubbleDone = true;
     disarmButtons();
     stage()->scheduler().delay(200, [this] { gotoAndPlay("a3"); }, ref());
 }

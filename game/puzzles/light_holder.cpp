@@ -16,7 +16,7 @@ void LightHolder::construct() {
         for (int n = 1; n <= 4; ++n)
             if (rt::Clip* l = child(lightName(n))) {
                 l->stop(); // a lamp stands unlit until the player switches it on
-                l->setVisible(MyVar::flag(lightName(n) + "_hitted"));
+                l->setVisible(myVarOf(*this).flag(lightName(n) + "_hitted"));
             }
         LightFun();
     });
@@ -25,7 +25,7 @@ void LightHolder::construct() {
 
 void LightHolder::LightFun() {
     for (int n = 1; n <= 4; ++n) {
-        if (!MyVar::flag(lightName(n) + "_hitted")) continue;
+        if (!myVarOf(*this).flag(lightName(n) + "_hitted")) continue;
         Ads::arm(child(lightName(n)), rt::EventType::Click, "FunCall",
                  [this](rt::Event& e) { FunCall(e); });
     }
@@ -41,7 +41,7 @@ void LightHolder::ColorFunClue() {
         rt::Clip* l = child(lightName(n));
         if (!l || l->currentFrame() != 2) return;
     }
-    MyVar::ColorClue = true;
+    myVarOf(*this).ColorClue = true;
 }
 
 } // namespace game

@@ -35,24 +35,24 @@ const std::vector<LockSpec>& lockSpecs() {
     static const std::vector<LockSpec> specs = {
         {"Symbol1copy9_28", 2, 3, 19, 20, false, dials({6, 3, 7, 9}), {&M::NumberClue},
          &M::mv19Done, &M::NumberDone, true, false, false,
-         {{"round1", 2, &M::round1Num, [] { M::mv4Done = true; }}}},
+         {{"round1", 2, &M::round1Num, [](MyVar& v) { v.mv4Done = true; }}}},
         {"Symbol34_33", 2, 3, 6, 7, true,
          {{"a4", "a8"}, {"a5", "a7"}, {"a3", "a9"}, {"a5", "a7"}}, {&M::WheelClue, &M::WheelPaperClue},
          &M::mv1Done, &M::WheelDone, true, false, false,
-         {{"hacksawblade", 5, &M::hacksawbladeNum, [] { M::mv2Done = true; }}}},
+         {{"hacksawblade", 5, &M::hacksawbladeNum, [](MyVar& v) { v.mv2Done = true; }}}},
         {"Symbol4copy4_131", 2, 3, 14, 15, false, dials({6, 3}), {&M::LetterClue},
          &M::mv15Done, &M::LetterDone, true, true, false,
-         {{"wheelpaper", 4, &M::wheelpaperNum, [] { M::mv5Done = true; }}}},
+         {{"wheelpaper", 4, &M::wheelpaperNum, [](MyVar& v) { v.mv5Done = true; }}}},
         {"Symbol59_300", 1, 2, 14, 15, false, dials({4, 2, 5}), {&M::DotClue},
          &M::mv6Done, &M::DotDone, false, false, false,
-         {{"scroll2", 18, &M::scroll2Num, [] { if (M::light1Num == 1) M::mv20Done = true; }},
-          {"light1", 19, &M::light1Num, [] { if (M::scroll2Num == 1) M::mv20Done = true; }, true}}},
+         {{"scroll2", 18, &M::scroll2Num, [](MyVar& v) { if (v.light1Num == 1) v.mv20Done = true; }},
+          {"light1", 19, &M::light1Num, [](MyVar& v) { if (v.scroll2Num == 1) v.mv20Done = true; }, true}}},
         {"Symbol77_142", 2, 3, 21, 22, false, dials({4, 5, 2, 3}), {&M::ColorClue},
          &M::mv16Done, &M::ColorDone, false, false, true,
-         {{"key2", 10, &M::key2Num, [] { if (M::clothNum == 1) M::mv8Done = true; }}}},
+         {{"key2", 10, &M::key2Num, [](MyVar& v) { if (v.clothNum == 1) v.mv8Done = true; }}}},
         {"Symbol9copy2_272", 2, 3, 9, 10, false, dials({6, 8, 6, 8}), {&M::TataClue},
          &M::mv12Done, &M::TataDone, true, true, false,
-         {{"lens", 17, &M::lensNum, [] { M::mv18Done = true; }}}},
+         {{"lens", 17, &M::lensNum, [](MyVar& v) { v.mv18Done = true; }}}},
     };
     return specs;
 }
@@ -72,7 +72,7 @@ void SelectorLock::construct() {
         setFrameAction(1, [this] {
             stop();
             if (!spec_.hasDoor) return; // the in-room view
-            if (*spec_.done) {
+            if (myVarOf(*this).*spec_.done) {
                 gotoAndStop(spec_.openedFrame);
                 return;
             }
@@ -83,22 +83,22 @@ void SelectorLock::construct() {
         });
     setFrameAction(spec_.selectorFrame, [this] {
         stop();
-        if (*spec_.done) gotoAndStop(spec_.openedFrame);
+        if (myVarOf(*this).*spec_.done) gotoAndStop(spec_.openedFrame);
         else arm();
     });
     setFrameAction(spec_.revealFrame, [this] {
         Ads* r = root(*this);
         if (!r) return;
-        if (spec_.leavesCloseup) r->revealLeavesCloseup();
-        else r->DisabledFunc();
+        if (spec_.leavesCloseup) r->nav.revealLeavesCloseup();
+        else r->nav.DisabledFunc();
     });
     setFrameAction(spec_.inputBackFrame, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(spec_.openedFrame, [this] {
         stop();
         Ads* r = root(*this);
-        if (r && spec_.leavesCloseup) r->showSideArrows(spec_.showsLeft);
+        if (r && spec_.leavesCloseup) r->nav.showSideArrows(spec_.showsLeft);
         offerRewards();
     });
 }
@@ -151,18 +151,18 @@ bool SelectorLock::onTarget() const {
 
 void SelectorLock::check() {
     if (!onTarget()) return;
-    for (bool* clue : spec_.clues)
-        if (!*clue) return;
+    for (bool MyVar::*clue : spec_.clues)
+        if (!(myVarOf(*this).*clue)) return;
     Ads* r = root(*this);
     if (!r) return;
-    r->DisabledFunc();
+    r->nav.DisabledFunc();
     if (spec_.wheels) {
-        r->WheelpaperTakeFun();
+        r->bar.WheelpaperTakeFun();
         if (rt::Clip* room = r->roomContainer(1))
             Ads::disarm(room->child("mv1"), EventType::Click, "bg1_fun");
     }
-    *spec_.closeupDone = true;
-    *spec_.done = true;
+    myVarOf(*this).*spec_.closeupDone = true;
+    myVarOf(*this).*spec_.done = true;
     for (int n = 1; n <= static_cast<int>(spec_.targets.size()); ++n) {
         rt::Clip* s = selector(n);
         rt::Clip* handlerOn = spec_.wheels ? child("d" + std::to_string(n)) : s;
@@ -178,7 +178,7 @@ void SelectorLock::offerRewards() {
     for (const auto& rw : spec_.rewards) {
         rt::Clip* p = child(rw.pickup);
         if (!p) continue;
-        if (*rw.taken == 1) {
+        if (myVarOf(*this).*rw.taken == 1) {
             p->setVisible(false);
             continue;
         }
@@ -188,16 +188,16 @@ void SelectorLock::offerRewards() {
             Ads* r = root(*this);
             rt::Clip* pick = child(reward->pickup);
             if (!r || !pick) return;
-            *reward->taken = 1;
-            reward->alsoSets();
+            myVarOf(*this).*reward->taken = 1;
+            reward->alsoSets(myVarOf(*this));
             if (reward->countedLight) {
-                r->takeCountedPiece(19, pick, type, kReward);
+                r->bar.takeCountedPiece(19, pick, type, kReward);
                 return;
             }
             pick->setHandCursor(false);
             pick->setVisible(false);
             pick->off(type, kReward);
-            r->subtakeInv(reward->itemId);
+            r->bar.subtakeInv(reward->itemId);
         });
     }
 }

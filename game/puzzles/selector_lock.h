@@ -2,6 +2,7 @@
 // the lock's clue has been met. One class serves all six, each described by a LockSpec.
 #pragma once
 
+#include "game/state/my_var.h"
 #include "runtime/stage.h"
 
 #include <functional>
@@ -15,8 +16,8 @@ class Ads;
 struct LockReward {
     const char* pickup;
     int itemId;
-    int* taken;
-    std::function<void()> alsoSets; ///< the close-up done flag, with its condition
+    int MyVar::*taken;
+    std::function<void(MyVar&)> alsoSets; ///< the close-up done flag, with its condition
     bool countedLight = false;      ///< a light piece: answers a press and joins the stack
 };
 
@@ -28,9 +29,9 @@ struct LockSpec {
     int openedFrame;         ///< the opened state ("a4"; the dot lock's "a3")
     bool wheels;             ///< selectors are wheels c1..cN pressed through areas d1..dN
     std::vector<std::vector<std::string>> targets; ///< per selector: accepted frames or labels
-    std::vector<bool*> clues;
-    bool* closeupDone;       ///< the close-up that held the clue
-    bool* done;
+    std::vector<bool MyVar::*> clues;
+    bool MyVar::*closeupDone;      ///< the close-up that held the clue
+    bool MyVar::*done;
     bool leavesCloseup;      ///< the reveal hides Down_btn and brings the arrows back
     bool showsLeft;          ///< ... the left arrow as well as the right
     bool hasDoor;            ///< the colour lock's door1 on frame 1

@@ -20,12 +20,12 @@ void TileBoard::construct() {
         stop();
         dropAreaOnly(*this);
         showSockets(1);
-        if (MyVar::Icons1_hitted) gotoAndStop("a3");
+        if (myVarOf(*this).Icons1_hitted) gotoAndStop("a3");
     });
     setFrameAction(3, [this] {
         stop();
         board_ = &tiles::board1();
-        if (MyVar::Puzz1Done) gotoAndStop("a5");
+        if (myVarOf(*this).Puzz1Done) gotoAndStop("a5");
         else setUp(*board_);
     });
     setFrameAction(4, [this] {
@@ -34,36 +34,36 @@ void TileBoard::construct() {
     });
     setFrameAction(5, [this] {
         stop();
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
         dropAreaOnly(*this);
         showSockets(3);
-        if (MyVar::Icons2_hitted) gotoAndStop("a6");
+        if (myVarOf(*this).Icons2_hitted) gotoAndStop("a6");
     });
     setFrameAction(6, [this] {
         stop();
         for (bool& h : hitted_) h = false;
         board_ = &tiles::board2();
-        if (MyVar::Puzz2Done) gotoAndStop("a8");
+        if (myVarOf(*this).Puzz2Done) gotoAndStop("a8");
         else setUp(*board_);
     });
     setFrameAction(7, [this] {
-        if (Ads* r = root(*this)) r->revealLeavesCloseup();
+        if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
     });
     setFrameAction(24, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(25, [this] {
         stop();
-        if (Ads* r = root(*this)) r->showSideArrows(true);
-        offerLight("light3", MyVar::light3Num);
-        offerLight("light4", MyVar::light4Num);
+        if (Ads* r = root(*this)) r->nav.showSideArrows(true);
+        offerLight("light3", myVarOf(*this).light3Num);
+        offerLight("light4", myVarOf(*this).light4Num);
     });
 }
 
 void TileBoard::showSockets(int first) {
     for (int n = first; n <= first + 1; ++n) {
         std::string name = "icon" + std::to_string(n);
-        if (rt::Clip* s = child(name)) s->setVisible(MyVar::flag(name + "_hitted"));
+        if (rt::Clip* s = child(name)) s->setVisible(myVarOf(*this).flag(name + "_hitted"));
     }
 }
 
@@ -111,13 +111,13 @@ void TileBoard::linePush(const tiles::LineButton& b) {
         t->setValue("rot", src->rotation());
         t->setValue("dx", t->x());
         t->setValue("dy", t->y());
-        if (r) r->DisabledFunc();
+        if (r) r->nav.DisabledFunc();
         rt::TweenVars slide;
         slide.x = dst->x(), slide.y = dst->y();
         if (i == 0) {
             std::vector<int> moved = plan->moved;
             slide.onComplete = [this, moved](rt::Clip&) { // endFun / tweenFun ...: once a push
-                if (Ads* ads = root(*this)) ads->EnabledFunc();
+                if (Ads* ads = root(*this)) ads->nav.EnabledFunc();
                 for (int m : moved)
                     if (rt::Clip* k = tile(m)) {
                         k->setPosition(k->value("dx"), k->value("dy"));
@@ -146,13 +146,13 @@ void TileBoard::splitPush(const tiles::SplitButton& b) {
         t->setValue("rot", t->rotation());
         t->setValue("dx", t->x());
         t->setValue("dy", t->y());
-        if (r) r->DisabledFunc();
+        if (r) r->nav.DisabledFunc();
         rt::TweenVars slide;
         slide.x = dst->x(), slide.y = dst->y();
         if (i == 0) {
             std::array<tiles::Pair, 2> pairs = b.pairs;
             slide.onComplete = [this, pairs](rt::Clip&) { // tweenFun1 for the split lines
-                if (Ads* ads = root(*this)) ads->EnabledFunc();
+                if (Ads* ads = root(*this)) ads->nav.EnabledFunc();
                 for (const auto& p : pairs) {
                     if (!hitted_[p.flag]) continue;
                     rt::Clip* mover = tile(p.mover);
@@ -171,20 +171,20 @@ void TileBoard::splitPush(const tiles::SplitButton& b) {
 }
 
 void TileBoard::check() {
-    if (!board_ || !tiles::solved(*board_, faces()) || !MyVar::Scroll1Clue) return;
+    if (!board_ || !tiles::solved(*board_, faces()) || !myVarOf(*this).Scroll1Clue) return;
     Ads* r = root(*this);
     if (board_ == &tiles::board1()) {
-        MyVar::Puzz1Done = true;
-        if (r) r->DisabledFunc();
+        myVarOf(*this).Puzz1Done = true;
+        if (r) r->nav.DisabledFunc();
         disarmButtons();
         gotoAndStop("a4");
         return;
     }
     if (r) {
-        r->DisabledFunc();
-        r->Scroll1TakeFun();
+        r->nav.DisabledFunc();
+        r->bar.Scroll1TakeFun();
     }
-    MyVar::Puzz2Done = true;
+    myVarOf(*this).Puzz2Done = true;
     disarmButtons();
     stage()->scheduler().delay(500, [this] { gotoAndPlay("a7"); }, ref());
 }
@@ -205,9 +205,9 @@ void TileBoard::offerLight(const char* name, int taken) {
     Ads::arm(p, EventType::Press, "lightFun", [this, n](Event&) { // light3Fun / light4Fun
         Ads* r = root(*this);
         if (!r) return;
-        (n == "light3" ? MyVar::light3Num : MyVar::light4Num) = 1;
-        if (MyVar::light3Num == 1 && MyVar::light4Num == 1) MyVar::mv13Done = true;
-        r->takeCountedPiece(19, child(n), EventType::Press, "lightFun");
+        (n == "light3" ? myVarOf(*this).light3Num : myVarOf(*this).light4Num) = 1;
+        if (myVarOf(*this).light3Num == 1 && myVarOf(*this).light4Num == 1) myVarOf(*this).mv13Done = true;
+        r->bar.takeCountedPiece(19, child(n), EventType::Press, "lightFun");
     });
 }
 

@@ -1,4 +1,5 @@
-// Room entries, arming the close-ups of a room, opening and closing a close-up.
+// The close-up views (closeup_views.h): arming the close-ups of a room, opening and closing one.
+#include "game/rooms/closeup_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -13,77 +14,31 @@ using rt::EventType;
 
 namespace {
 
-struct SolvedRule {
-    int closeup;
-    bool* done;
-    const char* label;
-};
-
-/// Close-ups of each room, in ascending number.
-const std::vector<int>& closeupsOf(int room) {
-    static const std::vector<int> rooms[7] = {
-        {}, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10}, {11, 12, 13, 14, 23}, {15, 16, 17, 18},
-        {19, 20, 21, 22}};
-    return rooms[room];
-}
-
-/// A puzzle close-up whose done flag is set shows its solved label, in the room.
-const std::vector<SolvedRule>& solvedRules() {
-    static const std::vector<SolvedRule> rules = {
-        {2, &MyVar::WheelDone, "a4"},  {3, &MyVar::BubbleDone, "a4"}, {4, &MyVar::NumberDone, "a4"},
-        {5, &MyVar::LetterDone, "a4"}, {10, &MyVar::MazeDone, "a5"},  {13, &MyVar::Puzz2Done, "a8"},
-        {18, &MyVar::TataDone, "a4"}};
-    return rules;
-}
-
 std::string clickKey(int room) { return "bg" + std::to_string(room) + "_fun"; }
 
 } // namespace
 
-rt::Clip* Ads::roomContainer(int room) const { return c("Clip" + std::to_string(room)); }
-
-void Ads::roomEntry(int room) {
-    stop();
-    if (room == 1) {
-        if (auto* w = c("watch_vid")) w->setVisible(false);
-        arm(c("walk_btn"), EventType::Click, "walk_fun", [this](Event& e) { walk_fun(e); });
-        armRateButton();
-        DragClip = false;
-        downPressed = false;
-        coomonfunscalls();
-    }
-    BtnVisible_Fun();
-    BgFun(room);
-    switch (room) {
-    case 1: iconPickup("icon1", MyVar::icon1Num, &Ads::icon1Fun); break;
-    case 2: offerPickup("scroll1", MyVar::scroll1Num, EventType::Click, &Ads::scroll1Fun); break;
-    case 3: iconPickup("icon2", MyVar::icon2Num, &Ads::icon2Fun); break;
-    case 4: iconPickup("icon3", MyVar::icon3Num, &Ads::icon3Fun); break;
-    case 6: offerPickup("hammer", MyVar::hammerNum, EventType::Click, &Ads::hammerFun); break;
-    default: break;
-    }
-}
-
-void Ads::BgFun(int room) {
-    rt::Clip* box = roomContainer(room);
+void CloseupViews::BgFun(int room) {
+    rt::Clip* box = ads_.roomContainer(room);
     if (!box) return;
-    for (int n : closeupsOf(room))
-        if (auto* mv = box->child("mv" + std::to_string(n))) mv->setTabEnabled(false);
-    for (const auto& rule : solvedRules())
-        if (*rule.done)
-            if (auto* mv = box->child("mv" + std::to_string(rule.closeup))) mv->gotoAndStop(rule.label);
-    for (int n : closeupsOf(room)) {
-        auto* mv = box->child("mv" + std::to_string(n));
-        if (!mv || mv->currentFrame() != 1 || MyVar::flag("mv" + std::to_string(n) + "Done")) continue;
+    const auto here = closeupsOf(room);
+    for (const Closeup* cu : here)
+        if (auto* mv = box->child(closeupName(cu->number))) mv->setTabEnabled(false);
+    for (const Closeup* cu : here)
+        if (cu->solved && myVar.*cu->solved)
+            if (auto* mv = box->child(closeupName(cu->number))) mv->gotoAndStop(cu->solvedLabel);
+    for (const Closeup* cu : here) {
+        auto* mv = box->child(closeupName(cu->number));
+        if (!mv || mv->currentFrame() != 1 || myVar.flag(doneFlagName(cu->number))) continue;
         mv->setValue("ind", box->childIndex(mv));
         mv->setHandCursor(true);
         mv->on(EventType::Click, clickKey(room), [this](Event& e) { bgFun(e); });
     }
 }
 
-void Ads::bgFun(Event& e) {
+void CloseupViews::bgFun(Event& e) {
     rt::Clip* mv = e.currentTarget;
-    int room = roomNumber(currentLabel());
+    int room = ads_.roomNumber(ads_.currentLabel());
     if (!mv || room == 0) return;
     MClip = mv->ref();
     mv->off(EventType::Click, clickKey(room));
@@ -91,26 +46,26 @@ void Ads::bgFun(Event& e) {
     if (auto* box = mv->parent()) box->setChildIndex(mv, box->numChildren() - 1);
     if (mv->currentFrame() != 1) return;
     BlackTweenFun1();
-    MyVar::cframe = currentFrame();
+    myVar.cframe = ads_.currentFrame();
     downPressed = true;
 }
 
-void Ads::BlackTweenFun1() {
-    DisabledFunc();
+void CloseupViews::BlackTweenFun1() {
+    ads_.nav.DisabledFunc();
     if (auto* f = c("BlackTween")) f->setVisible(true);
     delay(100, [this] {
-        EnabledFunc();
+        ads_.nav.EnabledFunc();
         if (auto* f = c("BlackTween")) f->gotoAndPlay(2);
         if (auto* mv = MClip.get()) mv->gotoAndStop(2);
-        BtnVisible_Fun();
+        ads_.nav.BtnVisible_Fun();
     });
 }
 
-void Ads::Down_btnFun(Event&) {
-    int room = roomNumber(currentLabel());
+void CloseupViews::Down_btnFun(Event&) {
+    int room = ads_.roomNumber(ads_.currentLabel());
     if (room == 0) return;
     downPressed = false;
-    BtnVisible_Fun();
+    ads_.nav.BtnVisible_Fun();
     if (auto* mv = MClip.get()) {
         mv->gotoAndStop(1);
         if (auto* box = mv->parent()) box->setChildIndex(mv, static_cast<int>(mv->value("ind")));
@@ -119,15 +74,15 @@ void Ads::Down_btnFun(Event&) {
     BlackTweenFun();
 }
 
-void Ads::BlackTweenFun() {
-    DisabledFunc();
+void CloseupViews::BlackTweenFun() {
+    ads_.nav.DisabledFunc();
     if (auto* f = c("BlackTween")) {
         f->setVisible(true);
         f->gotoAndPlay(2);
     }
     delay(100, [this] {
-        EnabledFunc();
-        gotoAndStop(MyVar::cframe);
+        ads_.nav.EnabledFunc();
+        ads_.gotoAndStop(myVar.cframe);
     });
 }
 

@@ -1,9 +1,9 @@
 // The input lock, the navigation buttons and the room change through the fade.
+#include "game/rooms/room_row.h"
 #include "game/shell/ads.h"
 
 #include "runtime/stage.h"
 
-#include <array>
 #include <cstring>
 
 namespace game {
@@ -11,82 +11,73 @@ namespace game {
 using rt::Event;
 using rt::EventType;
 
-namespace {
-
-// The row of rooms, left to right: root labels of frames 4..9.
-constexpr std::array<const char*, 6> kRooms = {"main", "f1", "f2", "f3", "f4", "f5"};
-
-} // namespace
-
-int Ads::roomNumber(const std::string& label) {
-    for (size_t r = 0; r < kRooms.size(); ++r)
-        if (label == kRooms[r]) return static_cast<int>(r) + 1;
-    return 0;
+void Navigation::DisabledFunc() {
+    ads_.setMouseEnabled(false);
+    ads_.setMouseChildren(false);
 }
 
-void Ads::DisabledFunc() {
-    setMouseEnabled(false);
-    setMouseChildren(false);
+void Navigation::EnabledFunc() {
+    ads_.setMouseEnabled(true);
+    ads_.setMouseChildren(true);
 }
 
-void Ads::EnabledFunc() {
-    setMouseEnabled(true);
-    setMouseChildren(true);
+bool Navigation::inputLocked() const {
+    return !ads_.mouseEnabled() && !ads_.mouseChildren();
 }
 
-void Ads::BtnVisible_Fun() {
+void Navigation::BtnVisible_Fun() {
     auto* right = c("Right_btn");
     auto* left = c("Left_btn");
     auto* down = c("Down_btn");
     auto* up = c("Up_btn");
     for (auto* b : {right, left, down, up})
         if (b) b->setVisible(false);
-    int room = roomNumber(currentLabel());
+    int room = ads_.roomNumber(ads_.currentLabel());
     if (room == 0) return;
-    auto show = [this](rt::Clip* b, const char* key, void (Ads::*fn)(Event&)) {
+    auto show = [](rt::Clip* b, const char* key, rt::Handler h) {
         if (!b) return;
         b->setVisible(true);
-        b->on(EventType::Press, key, [this, fn](Event& e) { (this->*fn)(e); });
+        b->on(EventType::Press, key, std::move(h));
     };
-    if (downPressed) {
-        show(down, "Down_btnFun", &Ads::Down_btnFun);
+    if (ads_.closeupViews.downPressed) {
+        show(down, "Down_btnFun", [this](Event& e) { ads_.closeupViews.Down_btnFun(e); });
         return;
     }
-    if (room < 6) show(right, "Right_btnFun", &Ads::Right_btnFun);
-    if (room > 1) show(left, "Left_btnFun", &Ads::Left_btnFun);
+    if (room < 6) show(right, "Right_btnFun", [this](Event& e) { Right_btnFun(e); });
+    if (room > 1) show(left, "Left_btnFun", [this](Event& e) { Left_btnFun(e); });
 }
 
-void Ads::revealLeavesCloseup() {
+void Navigation::revealLeavesCloseup() {
     DisabledFunc();
     if (auto* d = c("Down_btn")) d->setVisible(false);
-    downPressed = false;
+    ads_.closeupViews.downPressed = false;
 }
 
-void Ads::showSideArrows(bool left) {
+void Navigation::showSideArrows(bool left) {
     if (auto* b = c("Right_btn")) b->setVisible(true);
     if (left)
         if (auto* b = c("Left_btn")) b->setVisible(true);
 }
 
-void Ads::changeRoom(const char* target) {
+void Navigation::changeRoom(const char* target) {
     DisabledFunc();
     if (auto* f = c("BlackTween")) f->setVisible(true);
     std::string label = target;
     delay(100, [this, label] {
         EnabledFunc();
         if (auto* f = c("BlackTween")) f->gotoAndPlay(2);
-        gotoAndStop(label);
+        ads_.gotoAndStop(label);
     });
 }
 
-void Ads::Right_btnFun(Event&) {
-    int room = roomNumber(currentLabel());
-    if (room >= 1 && room < 6) changeRoom(kRooms[room]);
+void Navigation::Right_btnFun(Event&) {
+    int room = ads_.roomNumber(ads_.currentLabel());
+    if (room >= 1 && room < kRooms) changeRoom(roomLabel(room + 1));
 }
 
-void Ads::Left_btnFun(Event&) {
-    int room = roomNumber(currentLabel());
-    if (room > 1) changeRoom(kRooms[room - 2]);
+void Navigation::Left_btnFun(Event&) {
+    int room = ads_.roomNumber(ads_.currentLabel());
+    if (room > 1) changeRoom(roomLabel(room - 1));
 }
 
 } // namespace game

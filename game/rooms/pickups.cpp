@@ -1,5 +1,4 @@
-// The pickups lying in rooms, outside any close-up. Each handler first records the taking in
-// MyVar, then hides the pickup and detaches itself, then hands the item to the bar.
+// The pickups lying in rooms, outside any close-up (room_pickups.h).
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -14,18 +13,19 @@ namespace {
 const char* kPickupKey = "pickup";
 }
 
-void Ads::offerPickup(const std::string& name, int taken, EventType type,
-                      void (Ads::*handler)(Event&)) {
+void RoomPickups::offerPickup(const std::string& name, int taken, EventType type,
+                              void (RoomPickups::*handler)(Event&)) {
     rt::Clip* p = c(name);
     if (!p) return;
     if (taken == 1) {
         p->setVisible(false);
         return;
     }
-    arm(p, type, kPickupKey, [this, handler](Event& e) { (this->*handler)(e); });
+    Ads::arm(p, type, kPickupKey, [this, handler](Event& e) { (this->*handler)(e); });
 }
 
-void Ads::iconPickup(const std::string& name, int& taken, void (Ads::*handler)(Event&)) {
+void RoomPickups::iconPickup(const std::string& name, int taken,
+                             void (RoomPickups::*handler)(Event&)) {
     offerPickup(name, taken, EventType::Press, handler);
 }
 
@@ -34,7 +34,7 @@ namespace {
 /// An icon piece found in a room: the first of a stack flies into the bar, later ones join it.
 void takeIconPiece(Ads& ads, const char* name, int& taken) {
     taken = 1;
-    ads.takeCountedPiece(1, ads.c(name), EventType::Press, kPickupKey);
+    ads.bar.takeCountedPiece(1, ads.c(name), EventType::Press, kPickupKey);
 }
 
 void takeSingle(Ads& ads, const char* name, int& taken, int id) {
@@ -44,15 +44,15 @@ void takeSingle(Ads& ads, const char* name, int& taken, int id) {
         p->setVisible(false);
         p->off(EventType::Click, kPickupKey);
     }
-    ads.subtakeInv(id);
+    ads.bar.subtakeInv(id);
 }
 
 } // namespace
 
-void Ads::icon1Fun(Event&) { takeIconPiece(*this, "icon1", MyVar::icon1Num); }
-void Ads::icon2Fun(Event&) { takeIconPiece(*this, "icon2", MyVar::icon2Num); }
-void Ads::icon3Fun(Event&) { takeIconPiece(*this, "icon3", MyVar::icon3Num); }
-void Ads::scroll1Fun(Event&) { takeSingle(*this, "scroll1", MyVar::scroll1Num, 3); }
-void Ads::hammerFun(Event&) { takeSingle(*this, "hammer", MyVar::hammerNum, 6); }
+void RoomPickups::icon1Fun(Event&) { takeIconPiece(ads_, "icon1", myVar.icon1Num); }
+void RoomPickups::icon2Fun(Event&) { takeIconPiece(ads_, "icon2", myVar.icon2Num); }
+void RoomPickups::icon3Fun(Event&) { takeIconPiece(ads_, "icon3", myVar.icon3Num); }
+void RoomPickups::scroll1Fun(Event&) { takeSingle(ads_, "scroll1", myVar.scroll1Num, 3); }
+void RoomPickups::hammerFun(Event&) { takeSingle(ads_, "hammer", myVar.hammerNum, 6); }
 
 } // namespace game

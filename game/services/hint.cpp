@@ -19,13 +19,13 @@ namespace {
 constexpr const char* kWalkthroughPath = "/videos/Tollivar.html";
 } // namespace
 
-void Ads::videoSetUp() {
+void PlayerServices::videoSetUp() {
     const ServiceConfig* cfg = serviceConfig.get();
     if (!cfg) return; // no service: no event ever arrives, and yes waits for no
     android_app_id = cfg->settings.videoAppId;
     android_video_zone = cfg->settings.videoZone;
     android_video_zone_sec = cfg->settings.videoZoneSecondary;
-    video_ = std::make_shared<LocalVideoService>(*stage(), ref(), cfg->settings.localVideo,
+    video_ = std::make_shared<LocalVideoService>(*stage(), ads_.ref(), cfg->settings.localVideo,
                                                  cfg->scriptedVideo
                                                      ? LocalVideoService::Answers::ByScript
                                                      : LocalVideoService::Answers::AfterDelay);
@@ -37,53 +37,53 @@ void Ads::videoSetUp() {
     video_->configure("", cur_app_id, cur_video_zone, cur_video_zone_sec);
 }
 
-void Ads::requestHintVideo() {
+void PlayerServices::requestHintVideo() {
     if (video_ && video_->isSupported()) video_->request(cur_video_zone, "");
 }
 
-bool Ads::answeredForZone() const {
+bool PlayerServices::answeredForZone() const {
     // The primary zone is never empty when settings exist; without them nothing has answered.
     return !android_video_zone.empty() && zoneStr == android_video_zone;
 }
 
-void Ads::walk_fun(rt::Event&) {
-    MyVar::Hint_clicked = true;
+void PlayerServices::walk_fun(rt::Event&) {
+    myVar.Hint_clicked = true;
     stage()->host().stopAllSounds();
     if (auto* w = c("watch_vid")) w->setVisible(true);
 }
 
-void Ads::playVideo() {
+void PlayerServices::playVideo() {
     auto closePanel = [this] {
         if (auto* w = c("watch_vid")) w->setVisible(false);
     };
-    if (MyVar::yes_Clicked) {
-        MyVar::yes_Clicked = false;
+    if (myVar.yes_Clicked) {
+        myVar.yes_Clicked = false;
         bool supported = video_ && video_->isSupported();
-        if (supported && !MyVar::screenDismiss && RequestFilled) {
+        if (supported && !myVar.screenDismiss && RequestFilled) {
             // Offline, the notice covers the screen and the video waits. The panel stays open
             // until the video closes.
-            if (!MyVar::monVal) video_->show(interstitialVideoAd);
-        } else if (!MyVar::screenDismiss && MyVar::Hint_clicked && answeredForZone() &&
+            if (!myVar.monVal) video_->show(interstitialVideoAd);
+        } else if (!myVar.screenDismiss && myVar.Hint_clicked && answeredForZone() &&
                    !RequestFilled) {
             // The service has answered for the zone and holds no video.
-            MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
+            myVar.Hint_clicked = myVar.yes_Clicked = myVar.no_Clicked = false;
             closePanel();
             openWalkthrough();
-        } else if (MyVar::screenDismiss) {
-            MyVar::no_Clicked = MyVar::Hint_clicked = false;
+        } else if (myVar.screenDismiss) {
+            myVar.no_Clicked = myVar.Hint_clicked = false;
             closePanel();
             openWalkthrough();
         }
         // Otherwise the service has not answered yet (or there is none): the panel stays open.
         return;
     }
-    if (MyVar::no_Clicked) {
-        MyVar::Hint_clicked = MyVar::no_Clicked = false;
+    if (myVar.no_Clicked) {
+        myVar.Hint_clicked = myVar.no_Clicked = false;
         closePanel();
     }
 }
 
-void Ads::handleInterstitialEvent(const VideoEvent& e) {
+void PlayerServices::handleInterstitialEvent(const VideoEvent& e) {
     if (e.video) {
         zoneStr = e.video->zoneId;
         if (zoneStr == cur_video_zone || zoneStr == cur_video_zone_sec)
@@ -106,19 +106,19 @@ void Ads::handleInterstitialEvent(const VideoEvent& e) {
     }
     case VideoEventType::Close:
         host.debug("Ad Closing: " + zoneStr);
-        timeback = false;
+        ads_.clock.timeback = false;
         RequestFilled = false;
         requestHintVideo();
-        if (!MyVar::screenDismiss && MyVar::Hint_clicked && answeredForZone()) {
-            MyVar::Hint_clicked = MyVar::yes_Clicked = MyVar::no_Clicked = false;
+        if (!myVar.screenDismiss && myVar.Hint_clicked && answeredForZone()) {
+            myVar.Hint_clicked = myVar.yes_Clicked = myVar.no_Clicked = false;
             if (auto* w = c("watch_vid")) w->setVisible(false);
-            MyVar::screenDismiss = true;
+            myVar.screenDismiss = true;
             openWalkthrough();
         }
         break;
     case VideoEventType::Opened:
         host.debug("Ad Opened: " + zoneStr);
-        timeback = true; // the held video is on screen: the clock holds until it closes
+        ads_.clock.timeback = true; // the held video is on screen: the clock holds until it closes
         break;
     case VideoEventType::Clicked:
         host.debug("Ad Clicked: " + zoneStr);
@@ -134,12 +134,12 @@ void Ads::handleInterstitialEvent(const VideoEvent& e) {
     }
 }
 
-void Ads::openWalkthrough() {
+void PlayerServices::openWalkthrough() {
     std::string site = serviceConfig ? serviceConfig->settings.siteAddress : std::string();
     openPage(site + kWalkthroughPath);
 }
 
-bool Ads::openPage(const std::string& url) {
+bool PlayerServices::openPage(const std::string& url) {
     std::string site = serviceConfig ? serviceConfig->settings.siteAddress : std::string();
     return game::openPage(stage()->host(), url, site);
 }

@@ -16,13 +16,13 @@ void HintPanelButtons::construct() {
 }
 
 void HintPanelButtons::videocall_Fun(rt::Event&) {
-    MyVar::yes_Clicked = true;
-    if (Ads* r = root(*this)) r->playVideo();
+    myVarOf(*this).yes_Clicked = true;
+    if (Ads* r = root(*this)) r->services.playVideo();
 }
 
 void HintPanelButtons::videoNo_Fun(rt::Event&) {
-    MyVar::no_Clicked = true;
-    if (Ads* r = root(*this)) r->playVideo();
+    myVarOf(*this).no_Clicked = true;
+    if (Ads* r = root(*this)) r->services.playVideo();
 }
 
 } // namespace game

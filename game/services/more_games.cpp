@@ -11,12 +11,13 @@ void MoreGamesPanel::construct() {
     setFrameAction(1, [this] {
         Ads* r = dynamic_cast<Ads*>(parent()); // the panel stands directly on the root
         linkArr[0] = "";
-        if (r && r->serviceConfig)
+        if (r && r->services.serviceConfig)
             for (size_t k = 0; k < 4; ++k)
-                linkArr[k + 1] = r->serviceConfig->settings.titles[k];
+                linkArr[k + 1] = r->services.serviceConfig->settings.titles[k];
         if (r)
             if (rt::Clip* b = child("rateBtn"))
-                b->on(EventType::Press, "rateHandler", [r](Event& e) { r->rateHandler(e); });
+                b->on(EventType::Press, "rateHandler",
+                      [r](Event& e) { r->services.rateHandler(e); });
         init();
     });
 }
@@ -68,9 +69,9 @@ void MoreGamesPanel::downFun(Event& e) {
     pop(b);
     Ads* r = dynamic_cast<Ads*>(parent());
     int aa = static_cast<int>(b->value("aa"));
-    if (!r || !r->serviceConfig || aa < 1 || aa > 4) return;
-    const Settings& s = r->serviceConfig->settings;
-    r->openPage(s.store + "/store/apps/details?id=" + s.storeIdPrefix + linkArr[aa]);
+    if (!r || !r->services.serviceConfig || aa < 1 || aa > 4) return;
+    const Settings& s = r->services.serviceConfig->settings;
+    r->services.openPage(s.store + "/store/apps/details?id=" + s.storeIdPrefix + linkArr[aa]);
 }
 
 } // namespace game

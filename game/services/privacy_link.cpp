@@ -13,8 +13,9 @@ void PrivacyLink::construct() {
 void PrivacyLink::policyfun(rt::Event&) {
     Ads* r = root(*this);
     if (!r) return;
-    std::string site = r->serviceConfig ? r->serviceConfig->settings.siteAddress : std::string();
-    r->openPage(site + "/m/privacy-policy.html");
+    std::string site =
+        r->services.serviceConfig ? r->services.serviceConfig->settings.siteAddress : std::string();
+    r->services.openPage(site + "/m/privacy-policy.html");
 }
 
 } // namespace game

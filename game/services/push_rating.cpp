@@ -12,11 +12,11 @@ namespace {
 constexpr const char* kTag = "[services] ";
 }
 
-void Ads::log(const std::string& text) {
+void PlayerServices::log(const std::string& text) {
     stage()->host().debug(kTag + text);
 }
 
-void Ads::pushSetUp() {
+void PlayerServices::pushSetUp() {
     // No platform of this game has a push service.
     push_ = std::make_shared<NoPushService>();
     if (!push_->isSupported()) {
@@ -30,7 +30,7 @@ void Ads::pushSetUp() {
     pushStartUp();
 }
 
-void Ads::pushStartUp() {
+void PlayerServices::pushStartUp() {
     log("Starting push notifications...");
     const Settings* s = serviceConfig ? &serviceConfig->settings : nullptr;
     push_->init(s ? s->pushAppId : "", s ? s->pushSender : "", true);
@@ -47,20 +47,20 @@ void Ads::pushStartUp() {
                      [this](const PushEvent& e) { onRegFailed(e); });
 }
 
-void Ads::onTokenRegistered(const PushEvent&) {
+void PlayerServices::onTokenRegistered(const PushEvent&) {
     log("token registered:");
 } // never the token
-void Ads::onRegFailed(const PushEvent& e) {
+void PlayerServices::onRegFailed(const PushEvent& e) {
     log("reg failed: " + e.errorId + "=" + e.errorMessage);
 }
-void Ads::onAlertDismissed(const PushEvent& e) {
+void PlayerServices::onAlertDismissed(const PushEvent& e) {
     log("dismissed alert " + e.alert);
 }
-void Ads::onNotification(const PushEvent& e) {
+void PlayerServices::onNotification(const PushEvent& e) {
     log(e.eventType + "=" + e.payload + "," + e.badge + "," + e.title);
 }
 
-void Ads::ratingSetUp() {
+void PlayerServices::ratingSetUp() {
     const Settings* s = serviceConfig ? &serviceConfig->settings : nullptr;
     rating_ = std::make_shared<LocalRatingService>(stage()->host(), s ? s->ratingPage : "",
                                                    s ? s->siteAddress : "");
@@ -80,32 +80,37 @@ void Ads::ratingSetUp() {
     log("rating prompt: " + rating_->version());
 }
 
-void Ads::onInvoke(rt::Event&) {
+void PlayerServices::onInvoke(rt::Event&) {
     if (ratingCreated_) rating_->noteLaunch();
 }
 
-void Ads::onDidRate() {
+void PlayerServices::onDidRate() {
     log("User did rate!");
 }
-void Ads::onDeclinedToRate() {
+void PlayerServices::onDeclinedToRate() {
     log("user declined to rate.");
 }
-void Ads::onWillNeverRate() {
+void PlayerServices::onWillNeverRate() {
     log("user will never rate!");
 }
-void Ads::onRateDisplayed() {
+void PlayerServices::onRateDisplayed() {
     log("Prompt is showing");
 }
-void Ads::onRateNotDisplayed() {
+void PlayerServices::onRateNotDisplayed() {
     log("Prompt could not be shown (internet connection?)");
 }
 
-void Ads::showRatingsPageNow() {
+void PlayerServices::showRatingsPageNow() {
     log("Showing ratings page now...");
     if (ratingCreated_) rating_->goToRatingsPageNow();
 }
 
-void Ads::rateHandler(rt::Event&) {
+void PlayerServices::armRateButton() {
+    Ads::arm(c("rateBtn"), rt::EventType::Press, "rateHandler",
+             [this](rt::Event& e) { rateHandler(e); });
+}
+
+void PlayerServices::rateHandler(rt::Event&) {
     showRatingsPageNow();
 }
 

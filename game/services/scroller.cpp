@@ -36,7 +36,7 @@ void Scroller::ddown_fun(Event&) {
 
 void Scroller::move(double dy) {
     rt::Clip* strip = child("content");
-    if (Ads* r = root(*this)) r->DisabledFunc();
+    if (Ads* r = root(*this)) r->nav.DisabledFunc();
     rt::TweenVars v;
     v.y = strip->y() + dy;
     v.onComplete = [this](rt::Clip&) { endFun(); };
@@ -44,7 +44,7 @@ void Scroller::move(double dy) {
 }
 
 void Scroller::endFun() {
-    if (Ads* r = root(*this)) r->EnabledFunc();
+    if (Ads* r = root(*this)) r->nav.EnabledFunc();
     arr_Fun();
 }
 

@@ -14,7 +14,8 @@ bool VideoCommands::run(const rt::script::Command& cmd) {
     const std::string& a = cmd.args[0];
     if (a != "fill" && a != "nofill" && a != "close") throw std::invalid_argument(form);
     Ads* root = stage_.rootAs<Ads>();
-    auto* service = root ? dynamic_cast<LocalVideoService*>(root->videoService()) : nullptr;
+    auto* service =
+        root ? dynamic_cast<LocalVideoService*>(root->services.videoService()) : nullptr;
     if (!service) throw std::invalid_argument("video: the root has no local video service");
     if (a == "close") {
         if (!service->close()) throw std::invalid_argument("video close: no video is shown");

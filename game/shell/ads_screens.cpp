@@ -1,8 +1,12 @@
-// The root's construction, its set-up, the screens outside the rooms, replay and lifecycle.
+// The root: its construction, its set-up, the screens outside the rooms, the room entry, replay
+// and lifecycle.
+#include "game/inventory/item_catalogue.h"
+#include "game/rooms/room_row.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
 #include "runtime/stage.h"
+
 
 namespace game {
 
@@ -10,6 +14,14 @@ using rt::Event;
 using rt::EventType;
 
 Ads* root(const rt::Clip& c) { return c.stage() ? c.stage()->rootAs<Ads>() : nullptr; }
+
+MyVar& myVarOf(const rt::Clip& c) {
+    if (Ads* r = root(c)) return r->myVar;
+    // A game clip on a stage of its own (a class drawn alone, as the fuzzers do): no game is
+    // played there, so it reads and writes a record that no game shares.
+    static MyVar detached;
+    return detached;
+}
 
 void dropAreaOnly(rt::Clip& owner) {
     if (rt::Clip* hit = owner.child("mchit1")) {
@@ -19,22 +31,16 @@ void dropAreaOnly(rt::Clip& owner) {
 }
 
 void Ads::construct() {
-    // Construction order: bind the frame actions, createUI, then the services: push, rating,
-    // video.
+    // Construction order: bind the frame actions, then the services: push, rating, video.
     setFrameAction(1, [this] { setUpFrame(); });
     setFrameAction(2, [this] { titleEntry(); });
     setFrameAction(3, [this] { instructionsEntry(); });
     for (int room = 1; room <= 6; ++room)
         setFrameAction(3 + room, [this, room] { roomEntry(room); });
     setFrameAction(10, [this] { endEntry(); });
-    createUI();
-    pushSetUp();
-    ratingSetUp();
-    videoSetUp();
-}
-
-void Ads::delay(double ms, std::function<void()> fn) {
-    stage()->scheduler().delay(ms, std::move(fn), ref());
+    services.pushSetUp();
+    services.ratingSetUp();
+    services.videoSetUp();
 }
 
 void Ads::arm(rt::Clip* c, EventType type, const std::string& key, rt::Handler h) {
@@ -52,21 +58,22 @@ void Ads::disarm(rt::Clip* c, EventType type, const std::string& key) {
 
 void Ads::setUpFrame() {
     // 1. Connectivity: clear the result, hide the notice, list the interfaces, check, subscribe.
-    hasWifi = false;
-    hasMobile = false;
+    connectivity.hasWifi = false;
+    connectivity.hasMobile = false;
     if (auto* p = c("popUp")) p->setVisible(false);
     auto& host = stage()->host();
     if (auto list = host.networkInterfaces())
         for (const auto& ni : *list)
             host.debug(ni.name + " active=" + (ni.active ? "true" : "false"));
-    isConnectionOn();
+    connectivity.isConnectionOn();
     stage()->on(EventType::NetworkChange, "onNetwork_ChangeHandler",
-                [this](Event& e) { onNetwork_ChangeHandler(e); });
+                [this](Event& e) { connectivity.onNetwork_ChangeHandler(e); });
     // 2. The root never advances by itself.
     stop();
     // 3. Exact-fit scaling, top-left alignment and touch points are the stage's own rules.
     // 4. Play flags.
-    gametimePause = gameStatus = timeback = timedeactive = gametimeStart = false;
+    clock.gametimePause = clock.gameStatus = clock.timeback = clock.timedeactive =
+        clock.gametimeStart = false;
     // 5. Lifecycle: activation everywhere; the rest only on an ARM processor.
     stage()->on(EventType::Activate, "onResume", [this](Event& e) { onResume(e); });
     if (host.cpuArchitecture() == "ARM") {
@@ -76,19 +83,54 @@ void Ads::setUpFrame() {
         stage()->on(EventType::KeyDown, "handleKeys", [this](Event& e) { handleKeys(e); });
     }
     // 6. Root variables.
-    array.clear();
-    total = 21;
-    score = timerunss = ans = valx = valy = i = a = 0;
-    once = coomonboo = abcdefgh = false;
+    bar.array.clear();
+    bar.total = static_cast<int>(items().size());
+    clock.score = clock.timerunss = bar.ans = bar.valx = bar.valy = 0;
+    clock.once = bar.coomonboo = bar.abcdefgh = false;
 }
 
-void Ads::armRateButton() {
-    arm(c("rateBtn"), EventType::Press, "rateHandler", [this](Event& e) { rateHandler(e); });
+rt::Clip* Ads::roomContainer(int room) const { return c("Clip" + std::to_string(room)); }
+
+int Ads::roomNumber(const std::string& label) { return roomOfLabel(label); }
+
+void Ads::roomEntry(int room) {
+    stop();
+    if (room == 1) {
+        if (auto* w = c("watch_vid")) w->setVisible(false);
+        arm(c("walk_btn"), EventType::Click, "walk_fun",
+            [this](Event& e) { services.walk_fun(e); });
+        services.armRateButton();
+        bar.DragClip = false;
+        closeupViews.downPressed = false;
+        clock.coomonfunscalls();
+    }
+    nav.BtnVisible_Fun();
+    closeupViews.BgFun(room);
+    switch (room) {
+    case 1:
+        pickups.iconPickup("icon1", myVar.icon1Num, &RoomPickups::icon1Fun);
+        break;
+    case 2:
+        pickups.offerPickup("scroll1", myVar.scroll1Num, EventType::Click,
+                            &RoomPickups::scroll1Fun);
+        break;
+    case 3:
+        pickups.iconPickup("icon2", myVar.icon2Num, &RoomPickups::icon2Fun);
+        break;
+    case 4:
+        pickups.iconPickup("icon3", myVar.icon3Num, &RoomPickups::icon3Fun);
+        break;
+    case 6:
+        pickups.offerPickup("hammer", myVar.hammerNum, EventType::Click, &RoomPickups::hammerFun);
+        break;
+    default:
+        break;
+    }
 }
 
 void Ads::titleEntry() {
     stop();
-    armRateButton();
+    services.armRateButton();
     arm(c("play_btn"), EventType::Press, "playNow1", [this](Event& e) { playNow1(e); });
 }
 
@@ -96,52 +138,51 @@ void Ads::playNow1(Event&) { gotoAndStop("instrcutionpage"); }
 
 void Ads::instructionsEntry() {
     stop();
-    armRateButton();
+    services.armRateButton();
     arm(c("next_btns"), EventType::Press, "nxtpage", [this](Event& e) { nxtpage(e); });
 }
 
 void Ads::nxtpage(Event&) {
-    MyVar::monopen = true;
-    gametimeStart = true;
+    myVar.monopen = true;
+    clock.gametimeStart = true;
     gotoAndStop("main");
 }
 
 void Ads::endEntry() {
     stop();
-    armRateButton();
+    services.armRateButton();
     stage()->showSystemPointer(true);
-    gametimeStart = false;
-    gameStatus = true;
-    if (auto* t = c("total_txt")) t->setText(std::to_string(score));
+    clock.gametimeStart = false;
+    clock.gameStatus = true;
+    if (auto* t = c("total_txt")) t->setText(std::to_string(clock.score));
     if (auto* b = c("again_btn")) b->setTabEnabled(false);
     if (auto* b = c("again_btn")) b->on(EventType::Press, "playNow", [this](Event& e) { playNow(e); });
 }
 
 void Ads::playNow(Event&) {
-    gametimeStart = false;
-    gameStatus = false;
-    MyVar::reset_fun();
+    clock.gametimeStart = false;
+    clock.gameStatus = false;
+    myVar.reset_fun();
     resetvaribl();
     gotoAndStop("playpage");
 }
 
 void Ads::resetvaribl() {
-    array.clear();
-    total = 21;
-    score = timerunss = ans = i = a = 0;
-    once = coomonboo = abcdefgh = false;
+    bar.array.clear();
+    bar.total = static_cast<int>(items().size());
+    clock.score = clock.timerunss = bar.ans = 0;
+    clock.once = bar.coomonboo = bar.abcdefgh = false;
 }
 
 void Ads::onResume(Event&) {
-    timedeactive = false;
-    soundFun_new();
+    clock.timedeactive = false;
 }
 
 void Ads::handleActivate(Event&) { stage()->host().setKeepAwake(true); }
 
 void Ads::handleDeactivate(Event&) {
     stage()->host().stopAllSounds();
-    if (gametimeStart) timedeactive = true;
+    if (clock.gametimeStart) clock.timedeactive = true;
 }
 
 void Ads::handleKeys(Event& e) {
@@ -154,33 +195,33 @@ void Ads::handleKeys(Event& e) {
 std::optional<std::string> Ads::describeField(const std::string& name) const {
     auto b = [](bool v) { return std::string(v ? "true" : "false"); };
     auto n = [](int v) { return std::to_string(v); };
-    if (name == "gametimeStart") return b(gametimeStart);
-    if (name == "timedeactive") return b(timedeactive);
-    if (name == "total") return n(total);
-    if (name == "score") return n(score);
-    if (name == "timerunss") return n(timerunss);
-    if (name == "once") return b(once);
-    if (name == "coomonboo") return b(coomonboo);
-    if (name == "abcdefgh") return b(abcdefgh);
-    if (name == "ans") return n(ans);
-    if (name == "valx") return n(valx);
-    if (name == "valy") return n(valy);
-    if (name == "gametimePause") return b(gametimePause);
-    if (name == "timeback") return b(timeback);
-    if (name == "gameStatus") return b(gameStatus);
-    if (name == "hasWifi") return b(hasWifi);
-    if (name == "hasMobile") return b(hasMobile);
-    if (name == "downPressed") return b(downPressed);
-    if (name == "DragClip") return b(DragClip);
-    if (name == "RequestFilled") return b(RequestFilled);
-    if (name == "zoneStr") return zoneStr;
-    if (name == "clock") return b(gid != 0 && stage()->scheduler().active(gid));
+    if (name == "gametimeStart") return b(clock.gametimeStart);
+    if (name == "timedeactive") return b(clock.timedeactive);
+    if (name == "total") return n(bar.total);
+    if (name == "score") return n(clock.score);
+    if (name == "timerunss") return n(clock.timerunss);
+    if (name == "once") return b(clock.once);
+    if (name == "coomonboo") return b(bar.coomonboo);
+    if (name == "abcdefgh") return b(bar.abcdefgh);
+    if (name == "ans") return n(bar.ans);
+    if (name == "valx") return n(bar.valx);
+    if (name == "valy") return n(bar.valy);
+    if (name == "gametimePause") return b(clock.gametimePause);
+    if (name == "timeback") return b(clock.timeback);
+    if (name == "gameStatus") return b(clock.gameStatus);
+    if (name == "hasWifi") return b(connectivity.hasWifi);
+    if (name == "hasMobile") return b(connectivity.hasMobile);
+    if (name == "downPressed") return b(closeupViews.downPressed);
+    if (name == "DragClip") return b(bar.DragClip);
+    if (name == "RequestFilled") return b(services.RequestFilled);
+    if (name == "zoneStr") return services.zoneStr;
+    if (name == "clock") return b(clock.gid != 0 && stage()->scheduler().active(clock.gid));
     if (name == "MClip") {
-        auto* m = MClip.get();
+        auto* m = closeupViews.MClip.get();
         return m ? m->name() : std::string("none");
     }
-    if (name == "array") return n(static_cast<int>(array.size()));
-    if (name == "inputLocked") return b(inputLocked());
+    if (name == "array") return n(static_cast<int>(bar.array.size()));
+    if (name == "inputLocked") return b(nav.inputLocked());
     return std::nullopt;
 }
 

@@ -7,7 +7,7 @@
 
 namespace game {
 
-void Ads::isConnectionOn() {
+void ConnectivityWatch::isConnectionOn() {
     auto& host = stage()->host();
     auto list = host.networkInterfaces();
     if (!list) {
@@ -26,19 +26,21 @@ void Ads::isConnectionOn() {
     }
     if (hasWifi || hasMobile) {
         if (auto* p = c("popUp")) p->setVisible(false);
-        MyVar::monVal = false;
+        myVar.monVal = false;
         return;
     }
-    if (!once && !MyVar::monopen) return;
-    MyVar::monVal = true;
+    if (!ads_.clock.once && !myVar.monopen) return;
+    myVar.monVal = true;
     delay(2000, [this] {
         // Only a game still offline when the delay ends is silenced and covered.
-        if (!MyVar::monVal) return;
+        if (!myVar.monVal) return;
         stage()->host().stopAllSounds();
         if (auto* p = c("popUp")) p->setVisible(true);
     });
 }
 
-void Ads::onNetwork_ChangeHandler(rt::Event&) { isConnectionOn(); }
+void ConnectivityWatch::onNetwork_ChangeHandler(rt::Event&) {
+    isConnectionOn();
+}
 
 } // namespace game

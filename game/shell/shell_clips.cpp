@@ -9,7 +9,7 @@ namespace game {
 void Splash::construct() {
     setFrameAction(1, [this] {
         stop();
-        if (Ads* r = root(*this)) r->requestHintVideo();
+        if (Ads* r = root(*this)) r->services.requestHintVideo();
         stage()->scheduler().delay(5000, [this] { gotoAndPlay(2); }, ref());
     });
     setFrameAction(totalFrames(), [this] {
@@ -30,7 +30,7 @@ void BlackTween::construct() {
 void CheckingClip::construct() {
     setFrameAction(1, [this] {
         stop();
-        if (Ads* r = root(*this)) r->isConnectionOn();
+        if (Ads* r = root(*this)) r->connectivity.isConnectionOn();
     });
 }
 
@@ -38,7 +38,7 @@ void PauseResume::construct() {
     setFrameAction(1, [this] {
         if (rt::Clip* b = child("pause_btn"))
             Ads::arm(b, rt::EventType::Press, "pauseGame", [this](rt::Event& e) {
-                if (Ads* r = root(*this)) r->pauseGame(e);
+                if (Ads* r = root(*this)) r->clock.pauseGame(e);
             });
     });
 }
@@ -82,10 +82,10 @@ void PointerLoop::construct() {
 void LockingClip::construct() {
     setFrameAction(1, [this] { stop(); });
     setFrameAction(2, [this] {
-        if (Ads* r = root(*this)) r->DisabledFunc();
+        if (Ads* r = root(*this)) r->nav.DisabledFunc();
     });
     setFrameAction(19, [this] {
-        if (Ads* r = root(*this)) r->EnabledFunc();
+        if (Ads* r = root(*this)) r->nav.EnabledFunc();
     });
     setFrameAction(20, [this] { stop(); });
     setFrameAction(26, [this] {

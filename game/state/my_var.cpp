@@ -4,22 +4,19 @@
 
 namespace game {
 
-void MyVar::reset_fun() {
-#define TV_BOOL(n) n = false;
-#define TV_INT(n, d) n = d;
-    TV_MYVAR_BOOLS(TV_BOOL)
-    TV_MYVAR_INTS(TV_INT)
-#undef TV_BOOL
-#undef TV_INT
-}
-
 namespace {
 
-const std::map<std::string, MyVar::Field, std::less<>>& table() {
-    static const std::map<std::string, MyVar::Field, std::less<>> t = [] {
-        std::map<std::string, MyVar::Field, std::less<>> m;
-#define TV_BOOL(n) m[#n] = MyVar::Field{&MyVar::n, nullptr};
-#define TV_INT(n, d) m[#n] = MyVar::Field{nullptr, &MyVar::n};
+/// A field as a member of the record: exactly one of the two is set.
+struct Member {
+    bool MyVar::*flag = nullptr;
+    int MyVar::*number = nullptr;
+};
+
+const std::map<std::string, Member, std::less<>>& members() {
+    static const std::map<std::string, Member, std::less<>> t = [] {
+        std::map<std::string, Member, std::less<>> m;
+#define TV_BOOL(n) m[#n] = Member{&MyVar::n, nullptr};
+#define TV_INT(n, d) m[#n] = Member{nullptr, &MyVar::n};
         TV_MYVAR_BOOLS(TV_BOOL)
         TV_MYVAR_INTS(TV_INT)
 #undef TV_BOOL
@@ -29,37 +26,45 @@ const std::map<std::string, MyVar::Field, std::less<>>& table() {
     return t;
 }
 
-} // namespace
-
-std::optional<MyVar::Field> MyVar::field(std::string_view name) {
-    auto it = table().find(name);
-    if (it == table().end()) return std::nullopt;
-    return it->second;
+const Member* memberOf(std::string_view name) {
+    auto it = members().find(name);
+    return it == members().end() ? nullptr : &it->second;
 }
 
-bool MyVar::flag(const std::string& name) {
-    auto f = field(name);
-    return f && f->flag && *f->flag;
+} // namespace
+
+bool MyVar::hasField(std::string_view name) { return memberOf(name) != nullptr; }
+
+std::optional<MyVar::Field> MyVar::field(std::string_view name) {
+    const Member* m = memberOf(name);
+    if (!m) return std::nullopt;
+    if (m->flag) return Field{&(this->*m->flag), nullptr};
+    return Field{nullptr, &(this->*m->number)};
+}
+
+bool MyVar::flag(const std::string& name) const {
+    const Member* m = memberOf(name);
+    return m && m->flag && this->*m->flag;
 }
 
 void MyVar::setFlag(const std::string& name, bool v) {
-    if (auto f = field(name); f && f->flag) *f->flag = v;
+    if (const Member* m = memberOf(name); m && m->flag) this->*m->flag = v;
 }
 
-int MyVar::number(const std::string& name) {
-    auto f = field(name);
-    return f && f->number ? *f->number : 0;
+int MyVar::number(const std::string& name) const {
+    const Member* m = memberOf(name);
+    return m && m->number ? this->*m->number : 0;
 }
 
 void MyVar::setNumber(const std::string& name, int v) {
-    if (auto f = field(name); f && f->number) *f->number = v;
+    if (const Member* m = memberOf(name); m && m->number) this->*m->number = v;
 }
 
-std::optional<std::string> MyVar::describe(std::string_view name) {
-    auto f = field(name);
-    if (!f) return std::nullopt;
-    if (f->flag) return *f->flag ? "true" : "false";
-    return std::to_string(*f->number);
+std::optional<std::string> MyVar::describe(std::string_view name) const {
+    const Member* m = memberOf(name);
+    if (!m) return std::nullopt;
+    if (m->flag) return this->*m->flag ? "true" : "false";
+    return std::to_string(this->*m->number);
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
-// MyVar: the game's whole memory of progress. One process-wide record, read and written
-// directly by every clip; scenes rebuild their look from it each time they are shown.
-// Booleans default to false, ints to 0, except cframe (1). Nothing is saved.
+// MyVar: the game's whole memory of progress. One record, owned by the root (Ads::myVar) and
+// read and written directly by every clip through it; scenes rebuild their look from it each
+// time they are shown. Booleans default to false, ints to 0, except cframe (1). Nothing is
+// saved.
 #pragma once
 
 #include <optional>
@@ -40,30 +41,33 @@ namespace game {
 // clang-format on
 
 struct MyVar {
-#define TV_BOOL(n) static inline bool n = false;
-#define TV_INT(n, d) static inline int n = d;
+#define TV_BOOL(n) bool n = false;
+#define TV_INT(n, d) int n = d;
     TV_MYVAR_BOOLS(TV_BOOL)
     TV_MYVAR_INTS(TV_INT)
 #undef TV_BOOL
 #undef TV_INT
 
     /// Every field back to its default (the replay).
-    static void reset_fun();
+    void reset_fun() { *this = MyVar{}; }
 
-    /// A field found by its composed name ("mv" + N + "Done", "icon" + N + "_hitted", ...).
+    /// A field of this record found by its composed name ("mv" + N + "Done",
+    /// "icon" + N + "_hitted", ...): exactly one of the two is set.
     struct Field {
         bool* flag = nullptr;
         int* number = nullptr;
     };
-    static std::optional<Field> field(std::string_view name);
+    std::optional<Field> field(std::string_view name);
     /// Shorthands for the families read in loops; a name that is no field reads false / 0
     /// and writes nothing.
-    static bool flag(const std::string& name);
-    static void setFlag(const std::string& name, bool v);
-    static int number(const std::string& name);
-    static void setNumber(const std::string& name, int v);
+    bool flag(const std::string& name) const;
+    void setFlag(const std::string& name, bool v);
+    int number(const std::string& name) const;
+    void setNumber(const std::string& name, int v);
     /// The field's value as text ("true", "false", or the number); nullopt for no such field.
-    static std::optional<std::string> describe(std::string_view name);
+    std::optional<std::string> describe(std::string_view name) const;
+    /// Whether a field of that name exists (the catalogues' names are held against this).
+    static bool hasField(std::string_view name);
 };
 
 } // namespace game

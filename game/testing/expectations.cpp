@@ -38,7 +38,9 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
     const std::string& kind = w[0];
     if (kind == "var") {
         if (w.size() != 3) throw std::invalid_argument("expected 'var NAME VALUE'");
-        auto v = MyVar::describe(w[1]);
+        Ads* ads = stage_.rootAs<Ads>();
+        if (!ads) throw std::invalid_argument("the root is not the game's root");
+        auto v = ads->myVar.describe(w[1]);
         if (!v) throw std::invalid_argument("no MyVar field named '" + w[1] + "'");
         return Check{*v == w[2], *v};
     }
@@ -54,7 +56,7 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         Ads* ads = stage_.rootAs<Ads>();
         if (!ads) throw std::invalid_argument("the root is not the game's root");
         std::vector<std::string> have;
-        for (const auto& ref : ads->array)
+        for (const auto& ref : ads->bar.array)
             have.push_back(ref.get() ? itemId(*ref.get()) : "gone");
         std::vector<std::string> want(w.begin() + 1, w.end());
         std::string found = have.empty() ? "empty" : rt::script::joinWords(have);
@@ -65,7 +67,9 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         if (w.size() != 3 || (w[1] != "icons" && w[1] != "lights"))
             throw std::invalid_argument(std::string("expected '") + form + "'");
         int want = wholeNumber(w[2], form);
-        int have = w[1] == "icons" ? MyVar::IconCount : MyVar::LightCount;
+        Ads* ads = stage_.rootAs<Ads>();
+        if (!ads) throw std::invalid_argument("the root is not the game's root");
+        int have = w[1] == "icons" ? ads->myVar.IconCount : ads->myVar.LightCount;
         return Check{have == want, std::to_string(have)};
     }
     if (kind == "score") { // "score shown": the end screen shows 7 points a counted second
@@ -73,9 +77,10 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         Ads* ads = stage_.rootAs<Ads>();
         rt::Clip* total = ads ? ads->c("total_txt") : nullptr;
         if (!total) return Check{false, "no total_txt on this screen"};
-        std::string want = std::to_string(7 * ads->timerunss);
-        return Check{total->text() == want && ads->score == 7 * ads->timerunss,
-                     "\"" + total->text() + "\" after " + std::to_string(ads->timerunss) + " s"};
+        std::string want = std::to_string(7 * ads->clock.timerunss);
+        return Check{total->text() == want && ads->clock.score == 7 * ads->clock.timerunss,
+                     "\"" + total->text() + "\" after " + std::to_string(ads->clock.timerunss) +
+                         " s"};
     }
     if (kind == "y") {
         if (w.size() != 3) throw std::invalid_argument("expected 'y PATH N'");

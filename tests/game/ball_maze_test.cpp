@@ -16,7 +16,7 @@ struct MazeFixture : GameFixture {
     BallMaze* maze = nullptr;
     rt::Clip* dot = nullptr;
     MazeFixture() {
-        MyVar::dropicon_hitted = true;
+        ads->myVar.dropicon_hitted = true;
         playToMain();
         wait(300);
         for (int i = 0; i < 2; ++i) tap(ads->c("Right_btn")), wait(300);
@@ -125,20 +125,20 @@ TEST(BallMaze, TheGoalNeedsEveryTriggerAndThenSolvesTheMaze) {
     fx.dotAt(20, 60);
     fx.dotAt(0, -40);
     fx.dotAt(-100, -40); // the goal with hit2 missing
-    EXPECT_FALSE(MyVar::MazeDone);
+    EXPECT_FALSE(fx.ads->myVar.MazeDone);
     EXPECT_TRUE(fx.maze->startMc);
     fx.dotAt(-130, 80); // hit2
     fx.dotAt(-100, -40);
-    EXPECT_TRUE(MyVar::MazeDone);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->myVar.MazeDone);
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     EXPECT_FALSE(fx.dot->visible());
     fx.wait(500);
     EXPECT_EQ(fx.maze->currentLabel(), "a4");
     fx.wait(7 * 1000.0 / 30);
     EXPECT_EQ(fx.maze->currentLabel(), "a5");
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     EXPECT_TRUE(fx.shown("Right_btn"));
     fx.tap(fx.maze->child("round2"));
-    EXPECT_EQ(MyVar::round2Num, 1);
-    EXPECT_TRUE(MyVar::mv10Done);
+    EXPECT_EQ(fx.ads->myVar.round2Num, 1);
+    EXPECT_TRUE(fx.ads->myVar.mv10Done);
 }

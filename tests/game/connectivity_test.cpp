@@ -73,9 +73,9 @@ TEST(Connectivity, WhatCountsAsConnected) {
         ListFixture fx;
         fx.toMain();
         fx.change(c.list);
-        EXPECT_EQ(fx.ads->hasWifi, c.connected);
-        EXPECT_EQ(MyVar::monVal, !c.connected);
-        EXPECT_FALSE(fx.ads->hasMobile);
+        EXPECT_EQ(fx.ads->connectivity.hasWifi, c.connected);
+        EXPECT_EQ(fx.ads->myVar.monVal, !c.connected);
+        EXPECT_FALSE(fx.ads->connectivity.hasMobile);
         fx.wait(2000);
         EXPECT_EQ(fx.notice(), !c.connected);
     }
@@ -86,38 +86,38 @@ TEST(Connectivity, LostOnTheTitleThenPlayBegunOfflineAndTheNoticeFollows) {
     fx.wait(5000 + 274 * 1000.0 / 30 + 100);
     fx.change(std::vector<rt::NetInterface>{{"lo", false}});
     fx.wait(3000);
-    EXPECT_FALSE(MyVar::monVal) << "not armed before play";
+    EXPECT_FALSE(fx.ads->myVar.monVal) << "not armed before play";
     EXPECT_FALSE(fx.notice());
     fx.tap("play_btn");
     fx.tap("next_btns");
-    EXPECT_TRUE(MyVar::monVal) << "offline as play begins";
+    EXPECT_TRUE(fx.ads->myVar.monVal) << "offline as play begins";
     fx.wait(1990);
     EXPECT_FALSE(fx.notice());
     int silenced = fx.host.stopAllSoundsCalls();
     fx.wait(20);
     EXPECT_TRUE(fx.notice());
     EXPECT_GT(fx.host.stopAllSoundsCalls(), silenced);
-    EXPECT_EQ(fx.ads->timerunss, 0);
+    EXPECT_EQ(fx.ads->clock.timerunss, 0);
     fx.change(std::vector<rt::NetInterface>{{"lo", false}, {"wlan0", true}});
     EXPECT_FALSE(fx.notice());
-    EXPECT_FALSE(MyVar::monVal);
+    EXPECT_FALSE(fx.ads->myVar.monVal);
     fx.wait(1000);
-    EXPECT_EQ(fx.ads->timerunss, 1);
+    EXPECT_EQ(fx.ads->clock.timerunss, 1);
 }
 
 TEST(Connectivity, AConnectionBackWithinTheDelayShowsNoNotice) {
     ListFixture fx;
     fx.toMain();
     fx.wait(2000);
-    EXPECT_EQ(fx.ads->timerunss, 2);
+    EXPECT_EQ(fx.ads->clock.timerunss, 2);
     fx.change(std::vector<rt::NetInterface>{});
-    EXPECT_TRUE(MyVar::monVal);
+    EXPECT_TRUE(fx.ads->myVar.monVal);
     fx.wait(1500);
-    EXPECT_EQ(fx.ads->timerunss, 2) << "the clock holds at once";
+    EXPECT_EQ(fx.ads->clock.timerunss, 2) << "the clock holds at once";
     int silenced = fx.host.stopAllSoundsCalls();
     fx.change(std::vector<rt::NetInterface>{{"wlan0", true}});
     fx.wait(1000);
     EXPECT_FALSE(fx.notice());
     EXPECT_EQ(fx.host.stopAllSoundsCalls(), silenced) << "the delayed step found the game online";
-    EXPECT_GT(fx.ads->timerunss, 2);
+    EXPECT_GT(fx.ads->clock.timerunss, 2);
 }

@@ -12,10 +12,10 @@ using Words = std::vector<std::string>;
 TEST(GameExpectations, EachReadsTheLiveGameAndBadNamesAreScriptErrors) {
     GameFixture fx;
     fx.playToMain();
-    fx.ads->subtakeInv(6);
-    fx.ads->subtakeInv(7);
+    fx.ads->bar.subtakeInv(6);
+    fx.ads->bar.subtakeInv(7);
     fx.wait(1200);
-    MyVar::IconCount = 2;
+    fx.ads->myVar.IconCount = 2;
     GameExpectations ex(*fx.stage);
     struct Case {
         Words words;

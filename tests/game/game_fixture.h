@@ -67,7 +67,6 @@ struct GameFixture {
 
     explicit GameFixture(const std::string& arch = "x86_64",
                          std::shared_ptr<const ServiceConfig> services = fixtureServices()) {
-        MyVar::reset_fun();
         host.architecture = arch;
         json classes = fixtureLibrary();
         addServiceParts(classes["classes"]);

@@ -17,7 +17,7 @@ struct HintFixture : GameFixture {
     using GameFixture::GameFixture;
 
     LocalVideoService& video() {
-        auto* v = dynamic_cast<LocalVideoService*>(ads->videoService());
+        auto* v = dynamic_cast<LocalVideoService*>(ads->services.videoService());
         EXPECT_TRUE(v);
         return *v;
     }
@@ -65,7 +65,7 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
          [](HintFixture& f) {
              f.video().answer(true);
              f.host.setNetwork(false);
-             f.ads->isConnectionOn();
+             f.ads->connectivity.isConnectionOn();
          },
          false, false, true},
         {"a hint already watched in this game: the page at once, the new video stays unshown",
@@ -83,7 +83,7 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
         c.before(fx);
         size_t openedBefore = fx.host.openedUrls().size();
         fx.offer();
-        EXPECT_TRUE(MyVar::Hint_clicked);
+        EXPECT_TRUE(fx.ads->myVar.Hint_clicked);
         EXPECT_TRUE(fx.shown("watch_vid"));
         fx.yes();
         fx.wait(10);
@@ -93,13 +93,13 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
             EXPECT_TRUE(fx.opened(kWalkthrough)) << fx.lastOpened();
         }
         EXPECT_EQ(fx.shown("watch_vid"), c.panelStaysOpen);
-        EXPECT_EQ(MyVar::Hint_clicked, c.panelStaysOpen);
-        EXPECT_FALSE(MyVar::yes_Clicked);
+        EXPECT_EQ(fx.ads->myVar.Hint_clicked, c.panelStaysOpen);
+        EXPECT_FALSE(fx.ads->myVar.yes_Clicked);
         if (c.panelStaysOpen && !c.videoShows) {
             fx.no(); // no always closes the panel
             EXPECT_FALSE(fx.shown("watch_vid"));
-            EXPECT_FALSE(MyVar::Hint_clicked);
-            EXPECT_FALSE(MyVar::no_Clicked);
+            EXPECT_FALSE(fx.ads->myVar.Hint_clicked);
+            EXPECT_FALSE(fx.ads->myVar.no_Clicked);
         }
     }
 }
@@ -107,9 +107,9 @@ TEST(HintVideo, TheAnswerOnThePanelAgainstWhatTheServiceHasDone) {
 TEST(HintVideo, TheCloseOfTheFirstHintOpensThePageAndAsksForTheNext) {
     HintFixture fx;
     fx.playToMain();
-    ASSERT_EQ(fx.video().pendingZone(), fx.ads->android_video_zone) << "the splash asked";
+    ASSERT_EQ(fx.video().pendingZone(), fx.ads->services.android_video_zone) << "the splash asked";
     fx.video().answer(true);
-    EXPECT_TRUE(fx.ads->RequestFilled);
+    EXPECT_TRUE(fx.ads->services.RequestFilled);
     fx.offer();
     fx.yes();
     fx.wait(10);
@@ -119,7 +119,7 @@ TEST(HintVideo, TheCloseOfTheFirstHintOpensThePageAndAsksForTheNext) {
     // The close button appears only once the video's length has passed.
     rt::Clip* closeBtn = fx.card()->child("close_btn");
     ASSERT_TRUE(closeBtn);
-    fx.wait(fx.ads->serviceConfig->settings.localVideo.hintLengthMs - 20);
+    fx.wait(fx.ads->services.serviceConfig->settings.localVideo.hintLengthMs - 20);
     EXPECT_FALSE(closeBtn->shownOnStage());
     fx.wait(20);
     ASSERT_TRUE(closeBtn->shownOnStage());
@@ -127,19 +127,21 @@ TEST(HintVideo, TheCloseOfTheFirstHintOpensThePageAndAsksForTheNext) {
     EXPECT_FALSE(fx.videoShown());
     EXPECT_TRUE(fx.opened(kWalkthrough)) << fx.lastOpened();
     EXPECT_EQ(fx.lastOpened().rfind("file://", 0), 0u) << "the shipped site is the game's folder";
-    EXPECT_TRUE(MyVar::screenDismiss);
-    EXPECT_FALSE(MyVar::Hint_clicked);
+    EXPECT_TRUE(fx.ads->myVar.screenDismiss);
+    EXPECT_FALSE(fx.ads->myVar.Hint_clicked);
     EXPECT_FALSE(fx.shown("watch_vid"));
-    EXPECT_FALSE(fx.ads->RequestFilled);
-    EXPECT_EQ(fx.video().pendingZone(), fx.ads->android_video_zone);
+    EXPECT_FALSE(fx.ads->services.RequestFilled);
+    EXPECT_EQ(fx.video().pendingZone(), fx.ads->services.android_video_zone);
     const auto& lines = fx.host.debugLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ad Opened: " + fx.ads->android_video_zone),
-              lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Ad Closing: " + fx.ads->android_video_zone),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Ad Opened: " + fx.ads->services.android_video_zone),
+        lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Ad Closing: " + fx.ads->services.android_video_zone),
+        lines.end());
     // The replay clears screenDismiss: the next game's first yes shows a video again.
     fx.video().answer(true);
-    fx.ads->allremovedfuns();
+    fx.ads->clock.allremovedfuns();
     fx.ads->gotoAndStop("finalpages");
     fx.tap(fx.ads->c("again_btn"));
     fx.tap(fx.ads->c("play_btn"));
@@ -152,25 +154,25 @@ TEST(HintVideo, TheCloseOfTheFirstHintOpensThePageAndAsksForTheNext) {
 
 TEST(HintVideo, ANotFilledRequestIsAskedAgainAfterTheRetryDelayOnly) {
     HintFixture fx;
-    const double retry = fx.ads->serviceConfig->settings.localVideo.retryDelayMs;
+    const double retry = fx.ads->services.serviceConfig->settings.localVideo.retryDelayMs;
     ASSERT_EQ(retry, 30000);
     fx.playToMain();
     ASSERT_TRUE(fx.video().answer(false));
-    EXPECT_FALSE(fx.ads->RequestFilled);
-    EXPECT_EQ(fx.ads->zoneStr, fx.ads->android_video_zone);
+    EXPECT_FALSE(fx.ads->services.RequestFilled);
+    EXPECT_EQ(fx.ads->services.zoneStr, fx.ads->services.android_video_zone);
     const auto& lines = fx.host.debugLines();
-    EXPECT_NE(
-        std::find(lines.begin(), lines.end(), "Request Not Filled: " + fx.ads->android_video_zone),
-        lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Request Not Filled: " + fx.ads->services.android_video_zone),
+              lines.end());
     fx.wait(retry - 10);
     EXPECT_TRUE(fx.video().pendingZone().empty()) << "not asked again at once";
     fx.wait(10);
-    EXPECT_EQ(fx.video().pendingZone(), fx.ads->android_video_zone);
+    EXPECT_EQ(fx.video().pendingZone(), fx.ads->services.android_video_zone);
     // A yes after the not-filled answer opened the page without setting screenDismiss, so a
     // video delivered later is still shown.
     fx.offer();
     fx.yes();
-    EXPECT_FALSE(MyVar::screenDismiss);
+    EXPECT_FALSE(fx.ads->myVar.screenDismiss);
     fx.video().answer(true);
     fx.offer();
     fx.yes();
@@ -183,20 +185,20 @@ TEST(HintVideo, ADeliveredVideoHoldsTheClockOnlyWhileItIsOnScreen) {
     fx.playToMain();
     fx.video().answer(true); // delivered soon after start-up, and waiting
     fx.wait(3000);
-    EXPECT_FALSE(fx.ads->timeback);
-    EXPECT_EQ(fx.ads->timerunss, 3) << "a waiting video does not hold the clock";
+    EXPECT_FALSE(fx.ads->clock.timeback);
+    EXPECT_EQ(fx.ads->clock.timerunss, 3) << "a waiting video does not hold the clock";
     fx.offer();
     fx.yes();
     fx.wait(10);
-    EXPECT_TRUE(fx.ads->timeback);
+    EXPECT_TRUE(fx.ads->clock.timeback);
     fx.no(); // not reachable under the card: the video covers the panel
-    EXPECT_TRUE(MyVar::Hint_clicked);
+    EXPECT_TRUE(fx.ads->myVar.Hint_clicked);
     fx.wait(3000);
-    EXPECT_EQ(fx.ads->timerunss, 3);
+    EXPECT_EQ(fx.ads->clock.timerunss, 3);
     fx.video().close();
-    EXPECT_FALSE(fx.ads->timeback);
+    EXPECT_FALSE(fx.ads->clock.timeback);
     fx.wait(2000);
-    EXPECT_EQ(fx.ads->timerunss, 5);
+    EXPECT_EQ(fx.ads->clock.timerunss, 5);
 }
 
 TEST(HintVideo, OnDesktopTheServiceAnswersAfterTheFillDelay) {
@@ -208,17 +210,17 @@ TEST(HintVideo, OnDesktopTheServiceAnswersAfterTheFillDelay) {
         const int fill = cfg->settings.localVideo.fillDelayMs;
         HintFixture fx("x86_64", cfg);
         fx.wait(fill - 10); // the splash asked at launch
-        EXPECT_EQ(fx.video().pendingZone(), fx.ads->android_video_zone);
+        EXPECT_EQ(fx.video().pendingZone(), fx.ads->services.android_video_zone);
         fx.wait(10);
         EXPECT_TRUE(fx.video().pendingZone().empty());
-        EXPECT_EQ(fx.ads->RequestFilled, fills);
-        EXPECT_EQ(fx.ads->zoneStr, fx.ads->android_video_zone);
+        EXPECT_EQ(fx.ads->services.RequestFilled, fills);
+        EXPECT_EQ(fx.ads->services.zoneStr, fx.ads->services.android_video_zone);
     }
 }
 
 TEST(HintVideo, WithoutAServiceYesWaitsAndNoCloses) {
     HintFixture fx("x86_64", nullptr);
-    EXPECT_EQ(fx.ads->videoService(), nullptr);
+    EXPECT_EQ(fx.ads->services.videoService(), nullptr);
     fx.playToMain();
     fx.offer();
     fx.yes();
@@ -232,14 +234,14 @@ TEST(HintVideo, EventsOfOtherZonesAndOtherTypes) {
     HintFixture fx;
     fx.playToMain();
     auto stray = std::make_shared<VideoAd>(VideoAd{"vz000000000000000000"});
-    fx.ads->handleInterstitialEvent({VideoEventType::RequestFilled, stray, ""});
-    EXPECT_EQ(fx.ads->zoneStr, "vz000000000000000000");
-    EXPECT_FALSE(fx.ads->RequestFilled) << "a video of another zone is not held";
-    EXPECT_EQ(fx.ads->interstitialVideoAd, nullptr);
-    auto mine = std::make_shared<VideoAd>(VideoAd{fx.ads->android_video_zone});
-    fx.ads->handleInterstitialEvent({VideoEventType::RequestFilled, mine, ""});
-    EXPECT_TRUE(fx.ads->RequestFilled);
-    EXPECT_FALSE(fx.ads->timeback);
+    fx.ads->services.handleInterstitialEvent({VideoEventType::RequestFilled, stray, ""});
+    EXPECT_EQ(fx.ads->services.zoneStr, "vz000000000000000000");
+    EXPECT_FALSE(fx.ads->services.RequestFilled) << "a video of another zone is not held";
+    EXPECT_EQ(fx.ads->services.interstitialVideoAd, nullptr);
+    auto mine = std::make_shared<VideoAd>(VideoAd{fx.ads->services.android_video_zone});
+    fx.ads->services.handleInterstitialEvent({VideoEventType::RequestFilled, mine, ""});
+    EXPECT_TRUE(fx.ads->services.RequestFilled);
+    EXPECT_FALSE(fx.ads->clock.timeback);
     struct Line {
         VideoEventType type;
         const char* line;
@@ -247,11 +249,11 @@ TEST(HintVideo, EventsOfOtherZonesAndOtherTypes) {
                  {VideoEventType::Expiring, "Ad Expiring: "},
                  {VideoEventType::LeftApplication, "Left App: "}};
     for (const Line& l : lines) {
-        fx.ads->handleInterstitialEvent({l.type, mine, ""});
-        EXPECT_EQ(fx.host.debugLines().back(), l.line + fx.ads->android_video_zone);
+        fx.ads->services.handleInterstitialEvent({l.type, mine, ""});
+        EXPECT_EQ(fx.host.debugLines().back(), l.line + fx.ads->services.android_video_zone);
     }
     size_t count = fx.host.debugLines().size();
-    fx.ads->handleInterstitialEvent({VideoEventType::Other, nullptr, "vz1"});
+    fx.ads->services.handleInterstitialEvent({VideoEventType::Other, nullptr, "vz1"});
     EXPECT_EQ(fx.host.debugLines().size(), count);
-    EXPECT_TRUE(fx.ads->RequestFilled) << "an expiring video stays held";
+    EXPECT_TRUE(fx.ads->services.RequestFilled) << "an expiring video stays held";
 }

@@ -84,15 +84,15 @@ TEST(ServiceSetUp, PushAndRatingEventsWriteOneLineEachAndNeverTheToken) {
         std::function<void()> fire;
         std::string line;
     } cases[] = {
-        {[&] { fx.ads->onNotification(note); }, "[services] notification={\"a\":1},3,Hi"},
-        {[&] { fx.ads->onTokenRegistered(token); }, "[services] token registered:"},
-        {[&] { fx.ads->onRegFailed(failed); }, "[services] reg failed: 7=no network"},
-        {[&] { fx.ads->onAlertDismissed(alert); }, "[services] dismissed alert Ok"},
-        {[&] { fx.ads->onDidRate(); }, "[services] User did rate!"},
-        {[&] { fx.ads->onDeclinedToRate(); }, "[services] user declined to rate."},
-        {[&] { fx.ads->onWillNeverRate(); }, "[services] user will never rate!"},
-        {[&] { fx.ads->onRateDisplayed(); }, "[services] Prompt is showing"},
-        {[&] { fx.ads->onRateNotDisplayed(); },
+        {[&] { fx.ads->services.onNotification(note); }, "[services] notification={\"a\":1},3,Hi"},
+        {[&] { fx.ads->services.onTokenRegistered(token); }, "[services] token registered:"},
+        {[&] { fx.ads->services.onRegFailed(failed); }, "[services] reg failed: 7=no network"},
+        {[&] { fx.ads->services.onAlertDismissed(alert); }, "[services] dismissed alert Ok"},
+        {[&] { fx.ads->services.onDidRate(); }, "[services] User did rate!"},
+        {[&] { fx.ads->services.onDeclinedToRate(); }, "[services] user declined to rate."},
+        {[&] { fx.ads->services.onWillNeverRate(); }, "[services] user will never rate!"},
+        {[&] { fx.ads->services.onRateDisplayed(); }, "[services] Prompt is showing"},
+        {[&] { fx.ads->services.onRateNotDisplayed(); },
          "[services] Prompt could not be shown (internet connection?)"},
     };
     for (const Case& c : cases) {
@@ -107,7 +107,7 @@ TEST(ServiceSetUp, PushAndRatingEventsWriteOneLineEachAndNeverTheToken) {
 
 TEST(RateButtons, EveryScreensRateButtonOpensTheRatingPage) {
     GameFixture fx;
-    const std::string page = fx.ads->serviceConfig->settings.ratingPage;
+    const std::string page = fx.ads->services.serviceConfig->settings.ratingPage;
     toTitle(fx);
     fx.tap(fx.ads->c("rateBtn"));
     EXPECT_EQ(lastOpened(fx), page);
@@ -118,7 +118,7 @@ TEST(RateButtons, EveryScreensRateButtonOpensTheRatingPage) {
     fx.tap(fx.ads->c("next_btns"));
     fx.tap(fx.ads->c("rateBtn"));
     EXPECT_EQ(fx.host.openedUrls().size(), 3u);
-    fx.ads->allremovedfuns();
+    fx.ads->clock.allremovedfuns();
     fx.ads->gotoAndStop("finalpages");
     fx.tap(fx.ads->c("rateBtn"));
     EXPECT_EQ(fx.host.openedUrls().size(), 4u);
@@ -131,7 +131,7 @@ TEST(MoreGames, EachTitleButtonOpensItsOwnStorePage) {
     toTitle(fx);
     rt::Clip* panel = fx.ads->c("morebg_7copy_8");
     ASSERT_TRUE(panel);
-    const Settings& s = fx.ads->serviceConfig->settings;
+    const Settings& s = fx.ads->services.serviceConfig->settings;
     for (int n = 1; n <= 4; ++n) {
         fx.tap(panel->child("b" + std::to_string(n)));
         EXPECT_EQ(lastOpened(fx),
@@ -190,17 +190,17 @@ TEST(Scroller, FourStepsEachWayUnderTheInputLockAndNothingPastTheBounds) {
     for (double want : ups) {
         press(fx, up); // the press alone moves it
         release(fx, {0, 0});
-        EXPECT_TRUE(fx.ads->inputLocked());
+        EXPECT_TRUE(fx.ads->nav.inputLocked());
         fx.wait(250);
         fx.tap(down); // locked: ignored
         fx.wait(260);
-        EXPECT_FALSE(fx.ads->inputLocked());
+        EXPECT_FALSE(fx.ads->nav.inputLocked());
         EXPECT_DOUBLE_EQ(strip->y(), want);
     }
     fx.tap(up);
     fx.wait(600);
     EXPECT_DOUBLE_EQ(strip->y(), -1388) << "a fifth step up does nothing";
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     // Down answers a click only: a press released elsewhere does nothing.
     press(fx, down);
     release(fx, {5, 5});
@@ -215,5 +215,5 @@ TEST(Scroller, FourStepsEachWayUnderTheInputLockAndNothingPastTheBounds) {
     fx.tap(down);
     fx.wait(600);
     EXPECT_DOUBLE_EQ(strip->y(), 0) << "a fifth step down does nothing";
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
 }

@@ -44,47 +44,47 @@ TEST(NumberLock, OpensOnTheClickThatCompletesTheCodeOnlyWithItsClue) {
     for (int d = 1; d <= 4; ++d) fx.taps(lock, "d" + std::to_string(d), steps[d - 1]);
     EXPECT_EQ(lock->child("d4")->currentFrame(), 9);
     fx.wait(500);
-    EXPECT_FALSE(MyVar::NumberDone) << "no clue yet";
+    EXPECT_FALSE(fx.ads->myVar.NumberDone) << "no clue yet";
     fx.tap(lock->child("d4")); // on its last frame: stays
     EXPECT_EQ(lock->child("d4")->currentFrame(), 9);
 
     // Reopen with the clue met: the dials start again from frame 1.
     fx.close();
-    MyVar::NumberClue = true;
+    fx.ads->myVar.NumberClue = true;
     lock = fx.open("main", "mv4");
     EXPECT_EQ(lock->child("d1")->currentFrame(), 1);
     for (int d = 1; d <= 3; ++d) fx.taps(lock, "d" + std::to_string(d), steps[d - 1]);
     fx.taps(lock, "d4", 7);
-    EXPECT_FALSE(MyVar::NumberDone);
+    EXPECT_FALSE(fx.ads->myVar.NumberDone);
     fx.tap(lock->child("d4"));
-    EXPECT_TRUE(MyVar::NumberDone);
-    EXPECT_TRUE(MyVar::mv19Done);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->myVar.NumberDone);
+    EXPECT_TRUE(fx.ads->myVar.mv19Done);
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(199);
     EXPECT_EQ(lock->currentFrame(), 2);
     fx.wait(1);
     EXPECT_EQ(lock->currentLabel(), "a3");
     EXPECT_FALSE(fx.shown("Down_btn"));
-    EXPECT_FALSE(fx.ads->downPressed);
+    EXPECT_FALSE(fx.ads->closeupViews.downPressed);
     fx.wait(20 * 1000.0 / 30);
     EXPECT_EQ(lock->currentLabel(), "a4");
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     EXPECT_TRUE(fx.shown("Right_btn"));
     fx.tap(lock->child("round1"));
-    EXPECT_EQ(MyVar::round1Num, 1);
-    EXPECT_TRUE(MyVar::mv4Done);
+    EXPECT_EQ(fx.ads->myVar.round1Num, 1);
+    EXPECT_TRUE(fx.ads->myVar.mv4Done);
 }
 
 TEST(NumberLock, ADialSteppedPastItsTargetCannotComeBackInTheVisit) {
     PuzzleFixture fx;
-    MyVar::NumberClue = true;
+    fx.ads->myVar.NumberClue = true;
     rt::Clip* lock = fx.open("main", "mv4");
     fx.taps(lock, "d1", 6); // frame 7, one past
     fx.taps(lock, "d2", 2);
     fx.taps(lock, "d3", 6);
     fx.taps(lock, "d4", 8);
     fx.wait(500);
-    EXPECT_FALSE(MyVar::NumberDone);
+    EXPECT_FALSE(fx.ads->myVar.NumberDone);
 }
 
 namespace {
@@ -107,29 +107,27 @@ TEST(WheelLock, EveryMixOfTheTwoAcceptedLabelsOpensIt) {
     // are put on their labels directly and the last is clicked onto its own.
     const int accepted[4][2] = {{4, 8}, {5, 7}, {3, 9}, {5, 7}};
     for (int mix = 0; mix < 16; ++mix) {
-        MyVar::reset_fun();
         PuzzleFixture fx;
-        MyVar::WheelClue = MyVar::WheelPaperClue = true;
-        fx.ads->subtakeInv(4);
+        fx.ads->myVar.WheelClue = fx.ads->myVar.WheelPaperClue = true;
+        fx.ads->bar.subtakeInv(4);
         fx.wait(1000);
         rt::Clip* lock = fx.open("main", "mv2");
         for (int n = 1; n <= 3; ++n)
             lock->child("c" + std::to_string(n))->gotoAndStop(accepted[n - 1][(mix >> (n - 1)) & 1]);
         int last = accepted[3][mix >> 3];
         lock->child("c4")->gotoAndStop(last - 1);
-        EXPECT_FALSE(MyVar::WheelDone);
+        EXPECT_FALSE(fx.ads->myVar.WheelDone);
         fx.tap(lock->child("d4"));
-        EXPECT_TRUE(MyVar::WheelDone) << "mix " << mix;
-        EXPECT_TRUE(fx.ads->array.empty()) << "the wheel paper left the bar";
+        EXPECT_TRUE(fx.ads->myVar.WheelDone) << "mix " << mix;
+        EXPECT_TRUE(fx.ads->bar.array.empty()) << "the wheel paper left the bar";
         rt::Clip* mv1 = fx.ads->roomContainer(1)->child("mv1");
         EXPECT_FALSE(mv1->hasHandlers(rt::EventType::Click)) << "the wheel clue is retired at once";
     }
-    MyVar::reset_fun();
 }
 
 TEST(WheelLock, AWheelOnA1RunsOnToA2ByItsOwnTimeline) {
     PuzzleFixture fx;
-    MyVar::WheelClue = MyVar::WheelPaperClue = true;
+    fx.ads->myVar.WheelClue = fx.ads->myVar.WheelPaperClue = true;
     rt::Clip* lock = fx.open("main", "mv2");
     for (int n = 1; n <= 3; ++n) lock->child("c" + std::to_string(n))->gotoAndStop(4 + (n == 2) - (n == 3));
     rt::Clip* c4 = lock->child("c4");
@@ -140,20 +138,18 @@ TEST(WheelLock, AWheelOnA1RunsOnToA2ByItsOwnTimeline) {
     EXPECT_EQ(c4->currentLabel(), "a2");
     EXPECT_FALSE(c4->isPlaying());
     setWheel(fx, lock, 4, 5);
-    EXPECT_TRUE(MyVar::WheelDone);
+    EXPECT_TRUE(fx.ads->myVar.WheelDone);
 }
 
 TEST(WheelLock, StaysShutWhileEitherClueIsMissing) {
     for (int which = 0; which < 2; ++which) {
-        MyVar::reset_fun();
         PuzzleFixture fx;
-        (which ? MyVar::WheelClue : MyVar::WheelPaperClue) = true;
+        (which ? fx.ads->myVar.WheelClue : fx.ads->myVar.WheelPaperClue) = true;
         rt::Clip* lock = fx.open("main", "mv2");
         const int target[] = {4, 5, 3, 5};
         for (int n = 1; n <= 4; ++n) setWheel(fx, lock, n, target[n - 1]);
-        EXPECT_FALSE(MyVar::WheelDone);
+        EXPECT_FALSE(fx.ads->myVar.WheelDone);
     }
-    MyVar::reset_fun();
 }
 
 namespace {
@@ -164,7 +160,7 @@ void press(PuzzleFixture& fx, rt::Clip* pad, std::initializer_list<int> buttons)
 }
 
 rt::Clip* openRoundKeypad(PuzzleFixture& fx) {
-    MyVar::round1_hitted = MyVar::round2_hitted = MyVar::Rounds_hitted = true;
+    fx.ads->myVar.round1_hitted = fx.ads->myVar.round2_hitted = fx.ads->myVar.Rounds_hitted = true;
     rt::Clip* mv23 = fx.open("f3", "mv23");
     rt::Clip* pad = mv23->child("box1");
     EXPECT_EQ(pad->currentLabel(), "a2");
@@ -187,62 +183,60 @@ TEST(RoundKeypad, OpensOnlyOnTheEightRightPressesFromTheFirst) {
         {"the code then more", true, {2, 1, 1, 2, 1, 2, 1}, false},
     };
     for (const auto& c : cases) {
-        MyVar::reset_fun();
         PuzzleFixture fx;
-        MyVar::Scroll2Clue = c.clue;
+        fx.ads->myVar.Scroll2Clue = c.clue;
         rt::Clip* pad = openRoundKeypad(fx);
         for (int b : c.presses) press(fx, pad, {b});
-        EXPECT_EQ(MyVar::Scroll2Done, c.opens) << c.what;
+        EXPECT_EQ(fx.ads->myVar.Scroll2Done, c.opens) << c.what;
         EXPECT_EQ(pad->currentLabel(), c.opens ? "a3" : "a2") << c.what;
-        EXPECT_FALSE(fx.ads->inputLocked()) << c.what;
+        EXPECT_FALSE(fx.ads->nav.inputLocked()) << c.what;
     }
-    MyVar::reset_fun();
 }
 
 TEST(RoundKeypad, TheClueMetAfterThePressesIsNotCreditedAndTheRewardsSetTheDoneFlagLast) {
     PuzzleFixture fx;
     rt::Clip* pad = openRoundKeypad(fx);
     press(fx, pad, {2, 1, 1, 2, 1, 2, 1, 1});
-    MyVar::Scroll2Clue = true;
+    fx.ads->myVar.Scroll2Clue = true;
     press(fx, pad, {1});
-    EXPECT_FALSE(MyVar::Scroll2Done);
+    EXPECT_FALSE(fx.ads->myVar.Scroll2Done);
     fx.close();
     pad = openRoundKeypad(fx);
     press(fx, pad, {2, 1, 1, 2, 1, 2, 1, 1});
-    ASSERT_TRUE(MyVar::Scroll2Done);
+    ASSERT_TRUE(fx.ads->myVar.Scroll2Done);
     fx.tap(pad->child("tire"));
     fx.wait(1000);
     fx.tap(pad->child("magnet"));
     fx.wait(1000);
-    EXPECT_FALSE(MyVar::mv23Done);
+    EXPECT_FALSE(fx.ads->myVar.mv23Done);
     fx.stage->pointerDown(pad->child("light2")->boundsOnStage().centre());
     fx.stage->pointerUp({0, 0});
     fx.stage->flushInput();
-    EXPECT_TRUE(MyVar::mv23Done);
-    EXPECT_EQ(MyVar::LightCount, 1);
+    EXPECT_TRUE(fx.ads->myVar.mv23Done);
+    EXPECT_EQ(fx.ads->myVar.LightCount, 1);
 }
 
 TEST(BubbleKeypad, TheCodeWithItsClueRevealsAfterTwoHundredMilliseconds) {
     PuzzleFixture fx;
-    MyVar::BubbleClue = true;
-    MyVar::tireNum = 1;
-    fx.ads->subtakeInv(20);
+    fx.ads->myVar.BubbleClue = true;
+    fx.ads->myVar.tireNum = 1;
+    fx.ads->bar.subtakeInv(20);
     fx.wait(1000);
     rt::Clip* pad = fx.open("main", "mv3");
     press(fx, pad, {2, 5, 1, 4, 2, 3});
-    EXPECT_TRUE(MyVar::BubbleDone);
-    EXPECT_TRUE(MyVar::mv22Done);
-    EXPECT_TRUE(fx.ads->array.empty()) << "the tire left the bar";
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->myVar.BubbleDone);
+    EXPECT_TRUE(fx.ads->myVar.mv22Done);
+    EXPECT_TRUE(fx.ads->bar.array.empty()) << "the tire left the bar";
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(200);
     EXPECT_EQ(pad->currentLabel(), "a3");
     fx.wait(7 * 1000.0 / 30);
     EXPECT_EQ(pad->currentLabel(), "a4");
-    EXPECT_FALSE(fx.ads->inputLocked());
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
     fx.stage->pointerDown(pad->child("icon4")->boundsOnStage().centre());
     fx.stage->flushInput();
-    EXPECT_TRUE(MyVar::mv3Done);
-    EXPECT_EQ(MyVar::IconCount, 1);
+    EXPECT_TRUE(fx.ads->myVar.mv3Done);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 1);
 }
 
 namespace {
@@ -276,28 +270,28 @@ TEST(FinalPanel, TheRightCodeWithoutTheClueLeavesOkDead) {
     rt::Clip* panel = fx.open("f3", "mv11");
     digits(fx, panel, {5, 8, 7, 6, 4});
     fx.tap(panel->child("okbtn"));
-    EXPECT_FALSE(MyVar::OkDone);
-    EXPECT_FALSE(MyVar::Scroll3Done);
+    EXPECT_FALSE(fx.ads->myVar.OkDone);
+    EXPECT_FALSE(fx.ads->myVar.Scroll3Done);
 }
 
 TEST(FinalPanel, OkDoneIsStickyAndTheEndingReachesTheEndScreen) {
     PuzzleFixture fx;
-    MyVar::Scroll3Clue = true;
+    fx.ads->myVar.Scroll3Clue = true;
     rt::Clip* panel = fx.open("f3", "mv11");
     digits(fx, panel, {5, 8, 7, 6, 4});
     fx.tap(panel->child("wrongbtn"));
     fx.tap(panel->child("okbtn")); // armed, pressed while the slots are empty
-    EXPECT_TRUE(MyVar::OkDone);
-    EXPECT_FALSE(MyVar::Scroll3Done);
+    EXPECT_TRUE(fx.ads->myVar.OkDone);
+    EXPECT_FALSE(fx.ads->myVar.Scroll3Done);
     digits(fx, panel, {5, 8, 7, 6, 4}); // the fifth digit accepts at once
-    EXPECT_TRUE(MyVar::Scroll3Done);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->myVar.Scroll3Done);
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(500);
     EXPECT_EQ(panel->currentLabel(), "a3");
-    EXPECT_TRUE(fx.ads->gameStatus);
-    int counted = fx.ads->timerunss;
+    EXPECT_TRUE(fx.ads->clock.gameStatus);
+    int counted = fx.ads->clock.timerunss;
     fx.wait(82 * 1000.0 / 30);
     EXPECT_EQ(fx.label(), "finalpages");
-    EXPECT_EQ(fx.ads->timerunss, counted) << "the clock stopped with the ending";
+    EXPECT_EQ(fx.ads->clock.timerunss, counted) << "the clock stopped with the ending";
     EXPECT_EQ(fx.ads->c("total_txt")->text(), std::to_string(7 * counted));
 }

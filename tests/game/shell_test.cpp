@@ -6,34 +6,37 @@ using game::test::GameFixture;
 
 TEST(MyVarRecord, ResetRestoresEveryDefaultHoweverFarTheGameWent) {
     // Put every field off its default, through the name table the scripts use.
-#define TV_SET_BOOL(n) MyVar::setFlag(#n, true);
-#define TV_SET_INT(n, d) MyVar::setNumber(#n, d + 3);
+    MyVar v;
+#define TV_SET_BOOL(n) v.setFlag(#n, true);
+#define TV_SET_INT(n, d) v.setNumber(#n, d + 3);
     TV_MYVAR_BOOLS(TV_SET_BOOL)
     TV_MYVAR_INTS(TV_SET_INT)
 #undef TV_SET_BOOL
 #undef TV_SET_INT
-    EXPECT_TRUE(MyVar::mv23Done);
-    EXPECT_EQ(MyVar::cframe, 4);
-    MyVar::reset_fun();
-#define TV_CHECK_BOOL(n) EXPECT_FALSE(MyVar::n) << #n;
-#define TV_CHECK_INT(n, d) EXPECT_EQ(MyVar::n, d) << #n;
+    EXPECT_TRUE(v.mv23Done);
+    EXPECT_EQ(v.cframe, 4);
+    v.reset_fun();
+#define TV_CHECK_BOOL(n) EXPECT_FALSE(v.n) << #n;
+#define TV_CHECK_INT(n, d) EXPECT_EQ(v.n, d) << #n;
     TV_MYVAR_BOOLS(TV_CHECK_BOOL)
     TV_MYVAR_INTS(TV_CHECK_INT)
 #undef TV_CHECK_BOOL
 #undef TV_CHECK_INT
-    EXPECT_EQ(MyVar::cframe, 1);
+    EXPECT_EQ(v.cframe, 1);
 }
 
-TEST(MyVarRecord, FamiliesAreFoundByComposedName) {
-    MyVar::reset_fun();
-    MyVar::setFlag("mv" + std::to_string(7) + "Done", true);
-    MyVar::setFlag("light" + std::to_string(3) + "_hitted", true);
-    EXPECT_TRUE(MyVar::mv7Done);
-    EXPECT_TRUE(MyVar::light3_hitted);
-    EXPECT_EQ(MyVar::describe("IconCount"), "0");
-    EXPECT_EQ(MyVar::describe("nosuchfield"), std::nullopt);
-    EXPECT_FALSE(MyVar::flag("nosuchfield"));
-    MyVar::reset_fun();
+TEST(MyVarRecord, FamiliesAreFoundByComposedNameInTheirOwnRecordOnly) {
+    MyVar v, other;
+    v.setFlag("mv" + std::to_string(7) + "Done", true);
+    v.setFlag("light" + std::to_string(3) + "_hitted", true);
+    EXPECT_TRUE(v.mv7Done);
+    EXPECT_TRUE(v.light3_hitted);
+    EXPECT_FALSE(other.mv7Done) << "two records share nothing";
+    EXPECT_EQ(v.describe("IconCount"), "0");
+    EXPECT_EQ(v.describe("nosuchfield"), std::nullopt);
+    EXPECT_FALSE(v.flag("nosuchfield"));
+    EXPECT_TRUE(MyVar::hasField("mv23Done"));
+    EXPECT_FALSE(MyVar::hasField("mv24Done"));
 }
 
 TEST(Shell, SplashHoldsFiveSecondsThenPlaysToTheTitle) {
@@ -50,21 +53,21 @@ TEST(Shell, ReplayResetsTheRecordAndTheRootVariables) {
     GameFixture fx;
     fx.playToMain();
     fx.wait(3000);
-    EXPECT_GT(fx.ads->score, 0);
-    MyVar::hammerNum = 1;
-    MyVar::cframe = 7;
-    fx.ads->allremovedfuns();
+    EXPECT_GT(fx.ads->clock.score, 0);
+    fx.ads->myVar.hammerNum = 1;
+    fx.ads->myVar.cframe = 7;
+    fx.ads->clock.allremovedfuns();
     fx.ads->gotoAndStop("finalpages");
-    EXPECT_EQ(fx.ads->c("total_txt")->text(), std::to_string(fx.ads->score));
-    EXPECT_FALSE(fx.ads->gametimeStart);
+    EXPECT_EQ(fx.ads->c("total_txt")->text(), std::to_string(fx.ads->clock.score));
+    EXPECT_FALSE(fx.ads->clock.gametimeStart);
     fx.tap(fx.ads->c("again_btn"));
     EXPECT_EQ(fx.label(), "playpage");
-    EXPECT_EQ(MyVar::hammerNum, 0);
-    EXPECT_EQ(MyVar::cframe, 1);
-    EXPECT_EQ(fx.ads->score, 0);
-    EXPECT_EQ(fx.ads->timerunss, 0);
-    EXPECT_EQ(fx.ads->total, 21);
-    EXPECT_FALSE(fx.ads->once);
+    EXPECT_EQ(fx.ads->myVar.hammerNum, 0);
+    EXPECT_EQ(fx.ads->myVar.cframe, 1);
+    EXPECT_EQ(fx.ads->clock.score, 0);
+    EXPECT_EQ(fx.ads->clock.timerunss, 0);
+    EXPECT_EQ(fx.ads->bar.total, 21);
+    EXPECT_FALSE(fx.ads->clock.once);
     // The next game starts a fresh clock.
     fx.tap(fx.ads->c("play_btn"));
     fx.tap(fx.ads->c("next_btns"));
@@ -75,7 +78,7 @@ TEST(Shell, ReplayResetsTheRecordAndTheRootVariables) {
 TEST(Shell, EndScreenShowsAScoreOfZeroAsPlainDigits) {
     GameFixture fx;
     fx.playToMain();
-    fx.ads->allremovedfuns();
+    fx.ads->clock.allremovedfuns();
     fx.ads->gotoAndStop("finalpages");
     EXPECT_EQ(fx.ads->c("total_txt")->text(), "0");
 }
@@ -85,20 +88,20 @@ TEST(Lifecycle, OnArmTheBackgroundHoldsTheClockDuringPlayOnly) {
     fx.stage->lifecycle(rt::EventType::Deactivate); // on the splash: sounds stop, no hold
     fx.stage->flushInput();
     EXPECT_EQ(fx.host.stopAllSoundsCalls(), 1);
-    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_FALSE(fx.ads->clock.timedeactive);
     fx.playToMain();
     fx.stage->keyDown(rt::kKeyBack); // the back key itself does nothing for the game
     fx.stage->lifecycle(rt::EventType::Deactivate);
     fx.stage->flushInput();
-    EXPECT_TRUE(fx.ads->timedeactive);
+    EXPECT_TRUE(fx.ads->clock.timedeactive);
     fx.wait(3000);
-    EXPECT_EQ(fx.ads->timerunss, 0);
+    EXPECT_EQ(fx.ads->clock.timerunss, 0);
     fx.stage->lifecycle(rt::EventType::Activate);
     fx.stage->flushInput();
-    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_FALSE(fx.ads->clock.timedeactive);
     EXPECT_TRUE(fx.host.keepAwake());
     fx.wait(1000);
-    EXPECT_EQ(fx.ads->timerunss, 1);
+    EXPECT_EQ(fx.ads->clock.timerunss, 1);
 }
 
 TEST(Lifecycle, ElsewhereOnlyActivationIsHeard) {
@@ -106,12 +109,12 @@ TEST(Lifecycle, ElsewhereOnlyActivationIsHeard) {
     fx.playToMain();
     fx.stage->lifecycle(rt::EventType::Deactivate);
     fx.stage->flushInput();
-    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_FALSE(fx.ads->clock.timedeactive);
     EXPECT_EQ(fx.host.stopAllSoundsCalls(), 0);
-    fx.ads->timedeactive = true;
+    fx.ads->clock.timedeactive = true;
     fx.stage->lifecycle(rt::EventType::Activate);
     fx.stage->flushInput();
-    EXPECT_FALSE(fx.ads->timedeactive);
+    EXPECT_FALSE(fx.ads->clock.timedeactive);
     EXPECT_FALSE(fx.host.keepAwake());
 }
 
@@ -127,7 +130,7 @@ TEST(Clock, CountsSecondsAsMinutesAndSecondsWithSevenPointsEach) {
     EXPECT_EQ(t->text(), "00:59");
     fx.wait(1000);
     EXPECT_EQ(t->text(), "01:00");
-    EXPECT_EQ(fx.ads->score, 420);
+    EXPECT_EQ(fx.ads->clock.score, 420);
     fx.wait((100 * 60 - 60) * 1000.0);
     EXPECT_EQ(t->text(), "100:00");
 }
@@ -137,12 +140,12 @@ TEST(Clock, EveryHoldConditionLosesItsTicks) {
         const char* what;
         void (*hold)(Ads&, bool);
     } cases[] = {
-        {"paused", [](Ads& a, bool on) { a.gametimePause = on; }},
-        {"video ready", [](Ads& a, bool on) { a.timeback = on; }},
-        {"background", [](Ads& a, bool on) { a.timedeactive = on; }},
-        {"offline", [](Ads&, bool on) { MyVar::monVal = on; }},
-        {"hint offer", [](Ads&, bool on) { MyVar::Hint_clicked = on; }},
-        {"not playing", [](Ads& a, bool on) { a.gametimeStart = !on; }},
+        {"paused", [](Ads& a, bool on) { a.clock.gametimePause = on; }},
+        {"video ready", [](Ads& a, bool on) { a.clock.timeback = on; }},
+        {"background", [](Ads& a, bool on) { a.clock.timedeactive = on; }},
+        {"offline", [](Ads& a, bool on) { a.myVar.monVal = on; }},
+        {"hint offer", [](Ads& a, bool on) { a.myVar.Hint_clicked = on; }},
+        {"not playing", [](Ads& a, bool on) { a.clock.gametimeStart = !on; }},
     };
     for (auto c : cases) {
         GameFixture fx;
@@ -150,10 +153,10 @@ TEST(Clock, EveryHoldConditionLosesItsTicks) {
         fx.wait(2000);
         c.hold(*fx.ads, true);
         fx.wait(5000);
-        EXPECT_EQ(fx.ads->timerunss, 2) << c.what;
+        EXPECT_EQ(fx.ads->clock.timerunss, 2) << c.what;
         c.hold(*fx.ads, false);
         fx.wait(1000);
-        EXPECT_EQ(fx.ads->timerunss, 3) << c.what << ": no catching up";
+        EXPECT_EQ(fx.ads->clock.timerunss, 3) << c.what << ": no catching up";
     }
 }
 
@@ -162,38 +165,38 @@ TEST(Clock, PauseTwiceRestoresAndReenteringMainChangesNothing) {
     fx.playToMain();
     fx.wait(300); // let the fade finish
     fx.tap(fx.ads->c("pause_btn"));
-    EXPECT_TRUE(fx.ads->gametimePause);
+    EXPECT_TRUE(fx.ads->clock.gametimePause);
     EXPECT_TRUE(fx.shown("pauseBg"));
     EXPECT_EQ(fx.ads->c("pause_btn")->currentFrame(), 2);
     fx.tap(fx.ads->c("pauseBg")->child("resume")->child("pause_btn"));
-    EXPECT_FALSE(fx.ads->gametimePause);
+    EXPECT_FALSE(fx.ads->clock.gametimePause);
     EXPECT_FALSE(fx.shown("pauseBg"));
     EXPECT_EQ(fx.ads->c("pause_btn")->currentFrame(), 1);
     fx.wait(2000);
-    rt::TimerId clock = fx.ads->gid;
+    rt::TimerId clock = fx.ads->clock.gid;
     fx.tap(fx.ads->c("Right_btn"));
     fx.wait(200);
     fx.tap(fx.ads->c("Left_btn"));
     fx.wait(200);
     EXPECT_EQ(fx.label(), "main");
-    EXPECT_EQ(fx.ads->gid, clock);
-    EXPECT_EQ(fx.ads->score, 7 * fx.ads->timerunss);
+    EXPECT_EQ(fx.ads->clock.gid, clock);
+    EXPECT_EQ(fx.ads->clock.score, 7 * fx.ads->clock.timerunss);
 }
 
 TEST(Clock, AllRemovedFunsStopsTheClockAndTheControlsTwiceOver) {
     GameFixture fx;
     fx.playToMain();
     fx.wait(300);
-    fx.ads->allremovedfuns();
-    fx.ads->allremovedfuns();
-    int before = fx.ads->timerunss;
+    fx.ads->clock.allremovedfuns();
+    fx.ads->clock.allremovedfuns();
+    int before = fx.ads->clock.timerunss;
     fx.wait(3000);
-    EXPECT_EQ(fx.ads->timerunss, before);
+    EXPECT_EQ(fx.ads->clock.timerunss, before);
     fx.tap(fx.ads->c("Right_btn"));
     fx.tap(fx.ads->c("pause_btn"));
     fx.wait(300);
     EXPECT_EQ(fx.label(), "main");
-    EXPECT_FALSE(fx.ads->gametimePause);
+    EXPECT_FALSE(fx.ads->clock.gametimePause);
     EXPECT_FALSE(fx.ads->barItem(6)->hasHandler(rt::EventType::Press, "pannalscontentclicks"));
 }
 
@@ -209,12 +212,12 @@ TEST(Navigation, ButtonsFollowTheRoomTableAndEachPressMovesOneRoom) {
         EXPECT_FALSE(fx.shown("Up_btn"));
         if (r == 5) break;
         fx.tap(fx.ads->c("Right_btn"));
-        EXPECT_TRUE(fx.ads->inputLocked()) << "the 100 ms before the change are locked";
+        EXPECT_TRUE(fx.ads->nav.inputLocked()) << "the 100 ms before the change are locked";
         fx.tap(fx.ads->c("Right_btn")); // lost to the lock
         fx.wait(99);
         EXPECT_EQ(fx.label(), rooms[r]);
         fx.wait(1);
-        EXPECT_FALSE(fx.ads->inputLocked());
+        EXPECT_FALSE(fx.ads->nav.inputLocked());
     }
     EXPECT_EQ(fx.label(), "f5");
 }
@@ -229,8 +232,8 @@ TEST(Closeups, OpeningShowsOnlyDownAndClosingReturnsToTheRoom) {
     rt::Clip* mv6 = box->child("mv6");
     int ind = box->childIndex(mv6);
     fx.tap(mv6);
-    EXPECT_TRUE(fx.ads->downPressed);
-    EXPECT_EQ(MyVar::cframe, 5);
+    EXPECT_TRUE(fx.ads->closeupViews.downPressed);
+    EXPECT_EQ(fx.ads->myVar.cframe, 5);
     fx.wait(100);
     EXPECT_EQ(mv6->currentFrame(), 2);
     EXPECT_EQ(box->childIndex(mv6), box->numChildren() - 1);
@@ -248,8 +251,8 @@ TEST(Closeups, OpeningShowsOnlyDownAndClosingReturnsToTheRoom) {
 
 TEST(Closeups, SolvedRulesOnEntryAndRetiredCloseupsIgnoreTaps) {
     GameFixture fx;
-    MyVar::WheelDone = true;
-    MyVar::mv1Done = true;
+    fx.ads->myVar.WheelDone = true;
+    fx.ads->myVar.mv1Done = true;
     fx.playToMain();
     fx.wait(300);
     rt::Clip* box = fx.ads->roomContainer(1);
@@ -257,7 +260,7 @@ TEST(Closeups, SolvedRulesOnEntryAndRetiredCloseupsIgnoreTaps) {
     EXPECT_FALSE(box->child("mv2")->hasHandlers(rt::EventType::Click));
     fx.tap(box->child("mv1"));
     fx.wait(200);
-    EXPECT_FALSE(fx.ads->downPressed);
+    EXPECT_FALSE(fx.ads->closeupViews.downPressed);
     EXPECT_EQ(box->child("mv1")->currentFrame(), 1);
 }
 
@@ -271,17 +274,17 @@ TEST(Pickups, ClickPickupsNeedAFullClickAndAreTakenOnce) {
     fx.stage->pointerDown(p);
     fx.stage->pointerUp({p.x + 200, p.y - 200});
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::hammerNum, 0) << "a press that left the pickup is no click";
+    EXPECT_EQ(fx.ads->myVar.hammerNum, 0) << "a press that left the pickup is no click";
     fx.tap(hammer);
-    EXPECT_EQ(MyVar::hammerNum, 1);
+    EXPECT_EQ(fx.ads->myVar.hammerNum, 1);
     EXPECT_FALSE(hammer->visible());
-    EXPECT_TRUE(fx.ads->inputLocked()) << "the flight locks input";
+    EXPECT_TRUE(fx.ads->nav.inputLocked()) << "the flight locks input";
     fx.wait(899);
-    EXPECT_TRUE(fx.ads->inputLocked());
+    EXPECT_TRUE(fx.ads->nav.inputLocked());
     fx.wait(2);
-    EXPECT_FALSE(fx.ads->inputLocked());
-    ASSERT_EQ(fx.ads->array.size(), 1u);
-    EXPECT_EQ(fx.ads->array[0].get(), fx.ads->barItem(6));
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
+    ASSERT_EQ(fx.ads->bar.array.size(), 1u);
+    EXPECT_EQ(fx.ads->bar.array[0].get(), fx.ads->barItem(6));
     fx.wait(500);
     EXPECT_EQ(fx.ads->barItem(6)->y(), 150) << "slot 0";
     // Leave and come back: the pickup stays hidden.
@@ -299,8 +302,8 @@ TEST(Pickups, IconsAnswerThePressAndStackInTheBar) {
     rt::Clip* icon = fx.ads->c("icon1");
     fx.stage->pointerDown(icon->boundsOnStage().centre());
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::icon1Num, 1) << "taken on the press itself";
-    EXPECT_EQ(MyVar::IconCount, 1);
+    EXPECT_EQ(fx.ads->myVar.icon1Num, 1) << "taken on the press itself";
+    EXPECT_EQ(fx.ads->myVar.IconCount, 1);
     fx.stage->pointerUp({0, 0});
     fx.wait(1500);
     EXPECT_EQ(fx.ads->barItem(1)->child("txt")->child("stext")->text(), "1");
@@ -309,9 +312,9 @@ TEST(Pickups, IconsAnswerThePressAndStackInTheBar) {
     fx.stage->pointerDown(fx.ads->c("icon2")->boundsOnStage().centre());
     fx.stage->pointerUp({0, 0});
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::IconCount, 2);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 2);
     fx.wait(701);
-    EXPECT_FALSE(fx.ads->inputLocked());
-    EXPECT_EQ(fx.ads->array.size(), 1u);
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
+    EXPECT_EQ(fx.ads->bar.array.size(), 1u);
     EXPECT_EQ(fx.ads->barItem(1)->child("txt")->child("stext")->text(), "2");
 }

@@ -20,13 +20,13 @@ struct RuleFixture : GameFixture {
         std::string s = state;
         if (s == "2") mv->gotoAndStop(2);
         else mv->gotoAndStop(s);
-        ads->MClip = mv->ref();
-        ads->downPressed = true;
+        ads->closeupViews.MClip = mv->ref();
+        ads->closeupViews.downPressed = true;
         return mv;
     }
     /// The proxy carries the item and lies over the target's hit area.
     void dropOver(int item, rt::Clip* target) {
-        rt::Clip* p = ads->proxy();
+        rt::Clip* p = ads->bar.proxy();
         p->gotoAndStop(item);
         p->setValue("id", item);
         rt::Point c = target->child("mchit1")->boundsOnStage().centre();
@@ -47,29 +47,31 @@ TEST(UseRules, TheFirstRuleThatHoldsIsChosen) {
         int rule;
     } cases[] = {
         {"hammer on the crate", 6, "f1", "mv7", "2", nullptr, 1},
-        {"hammer, panel open", 6, "f1", "mv7", "2", [](Ads& a) { a.DragClip = true; }, 0},
+        {"hammer, panel open", 6, "f1", "mv7", "2", [](Ads& a) { a.bar.DragClip = true; }, 0},
         {"hammer in the wrong room", 6, "f2", "mv9", "2", nullptr, 0},
         {"hammer on the wrong close-up", 6, "f1", "mv8", "2", nullptr, 0},
         {"key1 on the drawer", 7, "f3", "mv14", "2", nullptr, 2},
-        {"key2 on the room box", 10, "f2", nullptr, "room", [](Ads& a) { a.downPressed = false; }, 3},
-        {"key2, a close-up open", 10, "f2", nullptr, "room", [](Ads& a) { a.downPressed = true; }, 0},
+        {"key2 on the room box", 10, "f2", nullptr, "room",
+         [](Ads& a) { a.closeupViews.downPressed = false; }, 3},
+        {"key2, a close-up open", 10, "f2", nullptr, "room",
+         [](Ads& a) { a.closeupViews.downPressed = true; }, 0},
         {"drop icon on the maze socket", 9, "f2", "mv10", "a2", nullptr, 7},
         {"drop icon on the maze itself", 9, "f2", "mv10", "a3", nullptr, 0},
         {"round1 into its slot", 2, "f3", "mv23", "2", nullptr, 8},
-        {"round1 again", 2, "f3", "mv23", "2", [](Ads&) { MyVar::round1_hitted = true; }, 0},
-        {"magnet on the stick, panel open", 13, "f4", nullptr, "panel", [](Ads& a) { a.DragClip = true; }, 10},
+        {"round1 again", 2, "f3", "mv23", "2", [](Ads& a) { a.myVar.round1_hitted = true; }, 0},
+        {"magnet on the stick, panel open", 13, "f4", nullptr, "panel",
+         [](Ads& a) { a.bar.DragClip = true; }, 10},
         {"lens into the porthole", 17, "f1", "mv6", "a2", nullptr, 13},
         {"tire on the hub", 20, "f5", "mv22", "2", nullptr, 14},
         {"first icon", 1, "f3", "mv13", "a2", nullptr, 15},
-        {"second icon", 1, "f3", "mv13", "a2", [](Ads&) { MyVar::icon1_hitted = true; }, 16},
+        {"second icon", 1, "f3", "mv13", "a2", [](Ads& a) { a.myVar.icon1_hitted = true; }, 16},
         {"third icon on board 1", 1, "f3", "mv13", "a3", nullptr, 0},
         {"third icon on the second sockets", 1, "f3", "mv13", "a5", nullptr, 17},
         {"light into the holder", 19, "f4", "mv16", "2", nullptr, 19},
         {"third light", 19, "f4", "mv16", "2",
-         [](Ads&) { MyVar::light1_hitted = MyVar::light2_hitted = true; }, 21},
+         [](Ads& a) { a.myVar.light1_hitted = a.myVar.light2_hitted = true; }, 21},
     };
     for (const auto& c : cases) {
-        MyVar::reset_fun();
         RuleFixture fx;
         rt::Clip* target = nullptr;
         std::string state = c.state;
@@ -92,64 +94,63 @@ TEST(UseRules, TheFirstRuleThatHoldsIsChosen) {
         fx.dropOver(c.item, target);
         EXPECT_EQ(firstMatchingRule(*fx.ads), c.rule) << c.what;
     }
-    MyVar::reset_fun();
 }
 
 TEST(UseRules, ANoMatchDropFliesHomeAndRestoresTheStack) {
     RuleFixture fx;
     // Three icons in the bar; drag one onto nothing.
-    MyVar::icon1Num = MyVar::icon2Num = MyVar::icon3Num = 1;
-    fx.ads->takeCountedPiece(1, nullptr, rt::EventType::Press, "x");
+    fx.ads->myVar.icon1Num = fx.ads->myVar.icon2Num = fx.ads->myVar.icon3Num = 1;
+    fx.ads->bar.takeCountedPiece(1, nullptr, rt::EventType::Press, "x");
     fx.wait(1000);
-    MyVar::IconCount = 3;
-    fx.ads->ItextFun();
+    fx.ads->myVar.IconCount = 3;
+    fx.ads->bar.ItextFun();
     rt::Clip* stack = fx.ads->barItem(1);
     fx.wait(600);
     rt::Point at = stack->boundsOnStage().centre();
     fx.stage->pointerDown(at);
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::IconCount, 2);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 2);
     EXPECT_TRUE(stack->visible()) << "a stack with pieces left stays in its slot";
     EXPECT_FALSE(fx.host.pointerShown());
     fx.stage->pointerMove({600, 300});
     fx.stage->pointerUp({600, 300});
     fx.stage->flushInput();
-    EXPECT_EQ(MyVar::IconCount, 3);
+    EXPECT_EQ(fx.ads->myVar.IconCount, 3);
     EXPECT_TRUE(fx.host.pointerShown());
-    EXPECT_TRUE(fx.ads->inputLocked()) << "the give-back flies with input locked";
+    EXPECT_TRUE(fx.ads->nav.inputLocked()) << "the give-back flies with input locked";
     fx.wait(301);
-    EXPECT_FALSE(fx.ads->inputLocked());
-    EXPECT_EQ(fx.ads->proxy()->x(), 1500);
-    EXPECT_EQ(fx.ads->array.size(), 1u);
+    EXPECT_FALSE(fx.ads->nav.inputLocked());
+    EXPECT_EQ(fx.ads->bar.proxy()->x(), 1500);
+    EXPECT_EQ(fx.ads->bar.array.size(), 1u);
     EXPECT_EQ(stack->child("txt")->child("stext")->text(), "3");
 }
 
 TEST(UseRules, AReleaseDuringTheCoolDownIsIgnoredAndTheDragGoesOn) {
     RuleFixture fx;
-    MyVar::hammerNum = 1;
-    fx.ads->subtakeInv(6);
+    fx.ads->myVar.hammerNum = 1;
+    fx.ads->bar.subtakeInv(6);
     fx.wait(1500);
     rt::Clip* hammer = fx.ads->barItem(6);
-    fx.ads->abcdefgh = true; // a release was resolved just now
+    fx.ads->bar.abcdefgh = true; // a release was resolved just now
     fx.stage->pointerDown(hammer->boundsOnStage().centre());
     fx.stage->pointerUp({600, 300});
     fx.stage->flushInput();
     EXPECT_TRUE(fx.stage->hasHandler(rt::EventType::Release, "hitfunscheck"));
-    EXPECT_TRUE(fx.ads->coomonboo);
-    fx.ads->abcdefgh = false;
+    EXPECT_TRUE(fx.ads->bar.coomonboo);
+    fx.ads->bar.abcdefgh = false;
     fx.stage->pointerDown({600, 300});
     fx.stage->pointerUp({600, 300});
     fx.stage->flushInput();
     EXPECT_FALSE(fx.stage->hasHandler(rt::EventType::Release, "hitfunscheck"));
-    EXPECT_TRUE(fx.ads->abcdefgh);
+    EXPECT_TRUE(fx.ads->bar.abcdefgh);
     fx.wait(100);
-    EXPECT_FALSE(fx.ads->abcdefgh);
+    EXPECT_FALSE(fx.ads->bar.abcdefgh);
 }
 
 TEST(UseRules, UsingUpAnItemClosesTheGapInTheBar) {
     RuleFixture fx;
     for (int id : {6, 3, 7}) { // 7 ends in slot 0, then 3, then 6
-        fx.ads->subtakeInv(id);
+        fx.ads->bar.subtakeInv(id);
         fx.wait(1500);
     }
     fx.ads->gotoAndStop("f1");
@@ -161,31 +162,31 @@ TEST(UseRules, UsingUpAnItemClosesTheGapInTheBar) {
     fx.stage->pointerMove(hit);
     fx.stage->pointerUp(hit);
     fx.stage->flushInput();
-    EXPECT_TRUE(MyVar::hammer_hitted);
+    EXPECT_TRUE(fx.ads->myVar.hammer_hitted);
     EXPECT_EQ(mv7->child("box1")->currentLabel(), "a2");
     EXPECT_EQ(hammer->x(), -500);
-    ASSERT_EQ(fx.ads->array.size(), 2u);
-    EXPECT_EQ(fx.ads->array[0].get(), fx.ads->barItem(7));
-    EXPECT_EQ(fx.ads->array[1].get(), fx.ads->barItem(3));
+    ASSERT_EQ(fx.ads->bar.array.size(), 2u);
+    EXPECT_EQ(fx.ads->bar.array[0].get(), fx.ads->barItem(7));
+    EXPECT_EQ(fx.ads->bar.array[1].get(), fx.ads->barItem(3));
 }
 
 TEST(ExaminePanel, CluesOpenThePanelAndAnotherClueIsDraggedInstead) {
     RuleFixture fx;
-    fx.ads->subtakeInv(3);
+    fx.ads->bar.subtakeInv(3);
     fx.wait(1500);
-    fx.ads->subtakeInv(4);
+    fx.ads->bar.subtakeInv(4);
     fx.wait(1500);
     rt::Clip* panel = fx.ads->c("panel");
     fx.tap(fx.ads->barItem(3));
     EXPECT_EQ(panel->currentFrame(), 6);
     EXPECT_EQ(panel->x(), 595);
-    EXPECT_TRUE(fx.ads->DragClip);
-    EXPECT_FALSE(fx.ads->coomonboo);
+    EXPECT_TRUE(fx.ads->bar.DragClip);
+    EXPECT_FALSE(fx.ads->bar.coomonboo);
     // The wheel paper, pressed while the scroll shows, is dragged and flies back.
     rt::Point paper = fx.ads->barItem(4)->boundsOnStage().centre();
     fx.stage->pointerDown(paper);
     fx.stage->flushInput();
-    EXPECT_TRUE(fx.ads->coomonboo);
+    EXPECT_TRUE(fx.ads->bar.coomonboo);
     EXPECT_FALSE(fx.ads->barItem(4)->visible());
     fx.stage->pointerUp({500, 500});
     fx.stage->flushInput();
@@ -195,7 +196,7 @@ TEST(ExaminePanel, CluesOpenThePanelAndAnotherClueIsDraggedInstead) {
     fx.tap(panel->child("btn"));
     EXPECT_EQ(panel->currentFrame(), 1);
     EXPECT_EQ(panel->x(), 1500);
-    EXPECT_FALSE(fx.ads->DragClip);
+    EXPECT_FALSE(fx.ads->bar.DragClip);
 }
 
 TEST(ExaminePanel, RemovalFromTheMiddleKeepsTheOrder) {
@@ -204,18 +205,24 @@ TEST(ExaminePanel, RemovalFromTheMiddleKeepsTheOrder) {
         std::vector<int> left; // slot 0 first
     } cases[] = {{18, {21, 4}}, {21, {18, 4}}, {4, {21, 18}}};
     for (const auto& c : cases) {
-        MyVar::reset_fun();
         RuleFixture fx;
-        for (int id : {4, 18, 21}) fx.ads->subtakeInv(id), fx.wait(1000);
+        for (int id : {4, 18, 21})
+            fx.ads->bar.subtakeInv(id), fx.wait(1000);
         switch (c.removed) {
-        case 18: fx.ads->Scroll2TakeFun(); break;
-        case 21: fx.ads->Scroll3TakeFun(); break;
-        default: fx.ads->WheelpaperTakeFun(); break;
+        case 18:
+            fx.ads->bar.Scroll2TakeFun();
+            break;
+        case 21:
+            fx.ads->bar.Scroll3TakeFun();
+            break;
+        default:
+            fx.ads->bar.WheelpaperTakeFun();
+            break;
         }
         std::vector<int> left;
-        for (auto& r : fx.ads->array) left.push_back(static_cast<int>(r.get()->value("id")));
+        for (auto& r : fx.ads->bar.array)
+            left.push_back(static_cast<int>(r.get()->value("id")));
         EXPECT_EQ(left, c.left) << "removed " << c.removed;
         EXPECT_EQ(fx.ads->barItem(c.removed)->x(), 1500);
     }
-    MyVar::reset_fun();
 }

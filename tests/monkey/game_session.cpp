@@ -41,9 +41,6 @@ GameSession::GameSession(const std::string& contentDir, const std::string& arch)
     cfg->scriptedVideo = true;
     game::registerClasses(factory_, cfg);
     host_.architecture = arch;
-    // The game's memory of progress is process-wide: a new game in the same process starts
-    // from its defaults, as a fresh tollivar does.
-    game::MyVar::reset_fun();
     stage_ = std::make_unique<rt::Stage>(lib_, factory_, host_);
     stage_->setRoot(game::kRootClass);
     launchHeadless(*stage_);

@@ -1,6 +1,8 @@
 #include "invariants.h"
 
 #include "game/contract.h"
+#include "game/inventory/item_catalogue.h"
+#include "game/rooms/closeup_catalogue.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -25,8 +27,8 @@ constexpr int kSlots = 6; // anchors nn0..nn5
 /// A field that only moves one way within a game: a taken counter (0 or 1) or a flag.
 struct ProgressField {
     const char* name;
-    const bool* flag;
-    const int* number;
+    bool MyVar::*flag;
+    int MyVar::*number;
 };
 
 const std::vector<ProgressField>& progressFields() {
@@ -50,62 +52,9 @@ const std::vector<ProgressField>& progressFields() {
     return fields;
 }
 
-/// A single item of the bar: in it exactly while taken and not yet spent.
-struct SingleItem {
-    int id;
-    const int* taken;
-    const bool* spent; ///< used on its target, or taken out by the close-up it served
-};
-
-const std::vector<SingleItem>& singleItems() {
-    using M = MyVar;
-    static const std::vector<SingleItem> items = {
-        {2, &M::round1Num, &M::round1_hitted},
-        {3, &M::scroll1Num, &M::Puzz2Done},
-        {4, &M::wheelpaperNum, &M::WheelDone},
-        {5, &M::hacksawbladeNum, &M::hacksawblade_hitted},
-        {6, &M::hammerNum, &M::hammer_hitted},
-        {7, &M::key1Num, &M::key1_hitted},
-        {8, &M::screwdriverNum, &M::screwdriver_hitted},
-        {9, &M::dropiconNum, &M::dropicon_hitted},
-        {10, &M::key2Num, &M::key2_hitted},
-        {12, &M::round2Num, &M::round2_hitted},
-        {13, &M::magnetNum, &M::magnet_hitted},
-        {14, &M::magnetstickNum, &M::magnetstick_hitted},
-        {15, &M::key3Num, &M::key3_hitted},
-        {16, &M::clothNum, &M::cloth_hitted},
-        {17, &M::lensNum, &M::lens_hitted},
-        {18, &M::scroll2Num, &M::Scroll2Done},
-        {20, &M::tireNum, &M::BubbleDone},
-        {21, &M::scroll3Num, &M::Scroll3Done},
-    };
-    return items;
-}
-
-/// The stick (item 11) is spent when the magnet stick is made of it.
-bool stickSpent() {
-    return MyVar::magnetstickNum == 1;
-}
-
-struct Stack {
-    int id;
-    const char* family; ///< "icon" or "light": <family>N Num taken, <family>N _hitted placed
-    const int* count;
-};
-const Stack kStacks[] = {{1, "icon", &MyVar::IconCount}, {19, "light", &MyVar::LightCount}};
-
-int piecesHeld(const Stack& s) {
-    int held = 0;
-    for (int n = 1; n <= 4; ++n) {
-        std::string base = s.family + std::to_string(n);
-        held += MyVar::number(base + "Num") - (MyVar::flag(base + "_hitted") ? 1 : 0);
-    }
-    return held;
-}
-
 bool clockHeld(const game::Ads& ads) {
-    return !ads.gametimeStart || ads.timeback || ads.timedeactive || ads.gametimePause ||
-           MyVar::monVal || MyVar::Hint_clicked;
+    return !ads.clock.gametimeStart || ads.clock.timeback || ads.clock.timedeactive ||
+           ads.clock.gametimePause || ads.myVar.monVal || ads.myVar.Hint_clicked;
 }
 
 std::string itemName(const rt::Clip* c) {
@@ -123,11 +72,11 @@ std::string num(double v) {
 Invariants::Invariants(rt::Stage& stage)
     : stage_(stage), deadCallsAtStart_(rt::ClipInternals::deadClipCalls()) {
     lastNow_ = stage.now();
-    for (const auto& f : progressFields())
-        lastProgress_.push_back(f.flag ? *f.flag : *f.number);
     if (auto* ads = stage.rootAs<game::Ads>()) {
+        for (const auto& f : progressFields())
+            lastProgress_.push_back(f.flag ? ads->myVar.*f.flag : ads->myVar.*f.number);
         lastLabel_ = ads->currentLabel();
-        lastTimerunss_ = ads->timerunss;
+        lastTimerunss_ = ads->clock.timerunss;
         lastHeld_ = clockHeld(*ads);
     }
 }
@@ -148,7 +97,7 @@ bool Invariants::observe(bool timeOnly) {
     if (!ads) return fail("the root is not the game's Ads");
     bool ok = checkProgress(*ads) && checkClock(*ads, timeOnly) && checkLock(*ads, dt) &&
               checkStacks(*ads);
-    if (ok && !timeOnly) ok = checkBar(*ads) && checkHeld(*ads);
+    if (ok && !timeOnly) ok = checkBar(*ads) && checkHeld(*ads) && checkCloseups(*ads);
     lastLabel_ = ads->currentLabel();
     return ok;
 }
@@ -157,7 +106,7 @@ bool Invariants::checkBar(game::Ads& ads) {
     rt::Clip* bar = ads.c("pannals");
     rt::Clip* content = bar ? bar->child("content") : nullptr;
     if (!content) return true; // not in a room: no bar
-    const auto& array = ads.array;
+    const auto& array = ads.bar.array;
     for (size_t k = 0; k < array.size(); ++k) {
         rt::Clip* item = array[k].get();
         if (!item) return fail("bar slot " + std::to_string(k) + " holds a destroyed clip");
@@ -170,7 +119,7 @@ bool Invariants::checkBar(game::Ads& ads) {
         return fail("the bar holds " + std::to_string(array.size()) + " items; it has " +
                     std::to_string(kSlots) + " slots");
     bool settled = !stage_.tweens().anyRunning();
-    bool pressing = ads.coomonboo;
+    bool pressing = ads.bar.coomonboo;
     for (size_t k = 0; k < array.size(); ++k) {
         rt::Clip* item = array[k].get();
         rt::Clip* anchor = content->child("nn" + std::to_string(k));
@@ -184,9 +133,9 @@ bool Invariants::checkBar(game::Ads& ads) {
             return fail(item->name() + " is bar slot " + std::to_string(k) +
                         " but hidden, with no press under way");
     }
-    for (int id = 1; id <= 21; ++id) {
-        rt::Clip* item = ads.barItem(id);
-        if (!item) return fail("no bar item md" + std::to_string(id));
+    for (const game::Item& it : game::items()) {
+        rt::Clip* item = ads.barItem(it.id);
+        if (!item) return fail("no bar item " + game::barName(it.id));
         bool inBar = std::any_of(array.begin(), array.end(),
                                  [item](const rt::ClipRef& r) { return r.get() == item; });
         if (inBar) continue;
@@ -200,9 +149,10 @@ bool Invariants::checkBar(game::Ads& ads) {
 
 bool Invariants::checkHeld(game::Ads& ads) {
     if (!ads.c("pannals")) return true;
+    const MyVar& v = ads.myVar;
     auto inBar = [&ads](int id) {
         rt::Clip* item = ads.barItem(id);
-        return std::any_of(ads.array.begin(), ads.array.end(),
+        return std::any_of(ads.bar.array.begin(), ads.bar.array.end(),
                            [item](const rt::ClipRef& r) { return item && r.get() == item; });
     };
     auto check = [&](int id, bool held) {
@@ -210,23 +160,27 @@ bool Invariants::checkHeld(game::Ads& ads) {
         return fail("md" + std::to_string(id) +
                     (held ? " is held but not in the bar" : " is in the bar but not held"));
     };
-    for (const auto& s : singleItems())
-        if (!check(s.id, *s.taken == 1 && !*s.spent)) return false;
-    if (!check(11, MyVar::stick1Num == 1 && !stickSpent())) return false;
-    for (const auto& s : kStacks)
-        if (!check(s.id, piecesHeld(s) >= 1)) return false;
+    // A single item is in the bar exactly while taken and not yet spent; a stack while it
+    // holds a piece.
+    for (const game::Item& it : game::items()) {
+        bool held = it.holding == game::Holding::Stack ? game::piecesHeld(v, it) >= 1
+                                                       : v.*it.taken == 1 && !it.spent.isSet(v);
+        if (!check(it.id, held)) return false;
+    }
     return true;
 }
 
 bool Invariants::checkStacks(game::Ads& ads) {
-    rt::Clip* proxy = ads.proxy();
+    rt::Clip* proxy = ads.bar.proxy();
     bool dragOpen = stage_.hasHandler(rt::EventType::Release, "hitfunscheck");
-    for (const auto& s : kStacks) {
-        int count = *s.count;
-        int held = piecesHeld(s);
+    for (const game::Item& s : game::items()) {
+        if (s.holding != game::Holding::Stack) continue;
+        int count = ads.myVar.*s.count;
+        int held = game::piecesHeld(ads.myVar, s);
         std::string name = std::string(s.family) + "s";
-        if (count < 0 || count > 4)
-            return fail(name + " count is " + std::to_string(count) + ", outside 0..4");
+        if (count < 0 || count > game::kStackPieces)
+            return fail(name + " count is " + std::to_string(count) + ", outside 0.." +
+                        std::to_string(game::kStackPieces));
         bool inHand = dragOpen && proxy && static_cast<int>(proxy->value("id")) == s.id;
         int want = inHand ? held - 1 : held;
         if (count != want)
@@ -254,7 +208,7 @@ bool Invariants::lockOwnerRunning(rt::Clip& root) const {
 }
 
 bool Invariants::checkLock(game::Ads& ads, double dt) {
-    if (!ads.inputLocked() || stage_.tweens().anyRunning() || lockOwnerRunning(ads)) {
+    if (!ads.nav.inputLocked() || stage_.tweens().anyRunning() || lockOwnerRunning(ads)) {
         lockIdleMs_ = 0;
         return true;
     }
@@ -272,7 +226,7 @@ bool Invariants::checkProgress(game::Ads& ads) {
     const auto& fields = progressFields();
     for (size_t k = 0; k < fields.size(); ++k) {
         const auto& f = fields[k];
-        int now = f.flag ? *f.flag : *f.number;
+        int now = f.flag ? ads.myVar.*f.flag : ads.myVar.*f.number;
         if (f.number && (now < 0 || now > 1))
             return fail(std::string(f.name) + " is " + std::to_string(now) + ", not 0 or 1");
         if (now < lastProgress_[k] && !replayed)
@@ -281,27 +235,48 @@ bool Invariants::checkProgress(game::Ads& ads) {
                         " within a game");
         lastProgress_[k] = now;
     }
-    if (ads.timerunss < lastTimerunss_ && !replayed)
+    if (ads.clock.timerunss < lastTimerunss_ && !replayed)
         return fail("timerunss went back from " + std::to_string(lastTimerunss_) + " to " +
-                    std::to_string(ads.timerunss) + " within a game");
+                    std::to_string(ads.clock.timerunss) + " within a game");
     return true;
 }
 
 bool Invariants::checkClock(game::Ads& ads, bool timeOnly) {
     bool held = clockHeld(ads);
     bool ok = true;
-    if (timeOnly && held && lastHeld_ && ads.timerunss != lastTimerunss_)
+    if (timeOnly && held && lastHeld_ && ads.clock.timerunss != lastTimerunss_)
         ok = fail("the clock counted from " + std::to_string(lastTimerunss_) + " to " +
-                  std::to_string(ads.timerunss) + " while held (gametimeStart " +
-                  (ads.gametimeStart ? "true" : "false") + ", timeback " +
-                  (ads.timeback ? "true" : "false") + ", timedeactive " +
-                  (ads.timedeactive ? "true" : "false") + ", paused " +
-                  (ads.gametimePause ? "true" : "false") + ", offline " +
-                  (MyVar::monVal ? "true" : "false") + ", hint " +
-                  (MyVar::Hint_clicked ? "true" : "false") + ")");
+                  std::to_string(ads.clock.timerunss) + " while held (gametimeStart " +
+                  (ads.clock.gametimeStart ? "true" : "false") + ", timeback " +
+                  (ads.clock.timeback ? "true" : "false") + ", timedeactive " +
+                  (ads.clock.timedeactive ? "true" : "false") + ", paused " +
+                  (ads.clock.gametimePause ? "true" : "false") + ", offline " +
+                  (ads.myVar.monVal ? "true" : "false") + ", hint " +
+                  (ads.myVar.Hint_clicked ? "true" : "false") + ")");
     lastHeld_ = held;
-    lastTimerunss_ = ads.timerunss;
+    lastTimerunss_ = ads.clock.timerunss;
     return ok;
+}
+
+bool Invariants::checkCloseups(game::Ads& ads) {
+    int room = game::Ads::roomNumber(ads.currentLabel());
+    rt::Clip* box = room ? ads.roomContainer(room) : nullptr;
+    if (!box) return true; // not in a room
+    const std::string key = "bg" + std::to_string(room) + "_fun";
+    for (rt::Clip* mv : box->children()) {
+        if (!mv->hasHandler(rt::EventType::Click, key)) continue;
+        const auto here = game::closeupsOf(room);
+        auto it = std::find_if(here.begin(), here.end(), [mv](const game::Closeup* c) {
+            return game::closeupName(c->number) == mv->name();
+        });
+        if (it == here.end())
+            return fail(mv->name() + " is armed in room " + ads.currentLabel() +
+                        " but is no close-up of that room in the catalogue");
+        if (ads.myVar.flag(game::doneFlagName((*it)->number)))
+            return fail(mv->name() + " is armed though " + game::doneFlagName((*it)->number) +
+                        " is set");
+    }
+    return true;
 }
 
 } // namespace monkey

@@ -1,9 +1,9 @@
 // What must hold after every event of the monkey player and after every timeline frame inside
 // one (see README.md for the reasoning behind each):
 //  - no destroyed clip is driven (rt::ClipInternals::deadClipCalls stays where it started);
-//  - the bar: no item twice in Ads::array; array[k] stands at anchor nn<k> once no tween runs;
-//    every other bar item lies outside the bar; the items in it are shown unless a press is
-//    under way; it holds exactly the items taken and not yet spent;
+//  - the bar: no item twice in the bar order (Ads::bar.array); array[k] stands at anchor nn<k>
+//    once no tween runs; every other bar item lies outside the bar; the items in it are shown
+//    unless a press is under way; it holds exactly the items taken and not yet spent;
 //  - the stacks: IconCount and LightCount lie in 0..4 and equal the pieces held (taken and not
 //    placed), less the one in hand while a drag of the stack is open;
 //  - the input lock: never on for more than kLockIdleLimitMs of virtual time in a row while
@@ -11,7 +11,9 @@
 //  - progress: taken counters go 0 -> 1, progress flags false -> true, timerunss never falls,
 //    except at the replay (the end screen left for the title);
 //  - the clock: timerunss does not change across a frame when a hold condition held at both
-//    of its ends and no input came in between.
+//    of its ends and no input came in between;
+//  - the close-ups: one armed in the current room is a close-up of that room in the close-up
+//    catalogue, and its done flag is not set.
 #pragma once
 
 #include "runtime/stage.h"
@@ -48,6 +50,7 @@ class Invariants {
     bool checkLock(game::Ads& ads, double dt);
     bool checkProgress(game::Ads& ads);
     bool checkClock(game::Ads& ads, bool timeOnly);
+    bool checkCloseups(game::Ads& ads);
     bool lockOwnerRunning(rt::Clip& c) const;
 
     rt::Stage& stage_;

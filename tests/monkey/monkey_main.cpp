@@ -101,10 +101,10 @@ class Run {
 };
 
 /// Progress flags and counters set now (a rough measure of how deep a seed got).
-int progressReached() {
+int progressReached(const game::MyVar& v) {
     int n = 0;
-#define TV_BOOL(f) n += game::MyVar::f ? 1 : 0;
-#define TV_INT(f, d) n += (game::MyVar::f != d) ? 1 : 0;
+#define TV_BOOL(f) n += v.f ? 1 : 0;
+#define TV_INT(f, d) n += (v.f != d) ? 1 : 0;
     TV_MYVAR_BOOLS(TV_BOOL)
     TV_MYVAR_INTS(TV_INT)
 #undef TV_BOOL
@@ -121,17 +121,18 @@ std::vector<std::string> finalState(rt::Stage& stage) {
     out.push_back("expect label " + ads->currentLabel());
     if (ads->c("pannals")) {
         std::string bar = "expect bar";
-        for (const auto& r : ads->array)
+        for (const auto& r : ads->bar.array)
             if (rt::Clip* item = r.get()) bar += " " + item->name().substr(2);
         out.push_back(bar);
     }
-    out.push_back("expect count icons " + std::to_string(game::MyVar::IconCount));
-    out.push_back("expect count lights " + std::to_string(game::MyVar::LightCount));
-    out.push_back("expect root timerunss " + std::to_string(ads->timerunss));
-    out.push_back("expect root inputLocked " + std::string(ads->inputLocked() ? "true" : "false"));
+    out.push_back("expect count icons " + std::to_string(ads->myVar.IconCount));
+    out.push_back("expect count lights " + std::to_string(ads->myVar.LightCount));
+    out.push_back("expect root timerunss " + std::to_string(ads->clock.timerunss));
+    out.push_back("expect root inputLocked " +
+                  std::string(ads->nav.inputLocked() ? "true" : "false"));
 #define TV_BOOL(f)                                                                                 \
-    out.push_back(std::string("expect var " #f " ") + (game::MyVar::f ? "true" : "false"));
-#define TV_INT(f, d) out.push_back("expect var " #f " " + std::to_string(game::MyVar::f));
+    out.push_back(std::string("expect var " #f " ") + (ads->myVar.f ? "true" : "false"));
+#define TV_INT(f, d) out.push_back("expect var " #f " " + std::to_string(ads->myVar.f));
     TV_MYVAR_BOOLS(TV_BOOL)
     TV_MYVAR_INTS(TV_INT)
 #undef TV_BOOL
@@ -185,7 +186,7 @@ int playSeed(const Options& o, std::uint64_t seed) {
                     "every invariant held (%.1f s)\n",
                     static_cast<unsigned long long>(seed), arch.c_str(), prefix, event,
                     run.commands(), run.stage().now() / 60000.0, run.gamesFinished(),
-                    progressReached(), secs);
+                    progressReached(run.stage().rootAs<game::Ads>()->myVar), secs);
         return 0;
     }
     if (!ok) lines.push_back("# ^ this broke an invariant: " + run.broken());

@@ -130,7 +130,8 @@ std::vector<std::string> Player::next() {
 
 std::vector<std::string> Player::pointerUp() {
     auto* ads = stage_.rootAs<game::Ads>();
-    auto* video = ads ? dynamic_cast<game::LocalVideoService*>(ads->videoService()) : nullptr;
+    auto* video =
+        ads ? dynamic_cast<game::LocalVideoService*>(ads->services.videoService()) : nullptr;
     // Offline and in the background are visited, not lived in: back within a few events.
     if (!netOn_ && chance(10)) return {(netOn_ = true, "net on")};
     if (!active_ && chance(10)) return {(active_ = true, "app activate")};

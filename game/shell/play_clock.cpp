@@ -11,12 +11,13 @@ namespace game {
 using rt::Event;
 using rt::EventType;
 
-void Ads::coomonfunscalls() {
+void PlayClock::coomonfunscalls() {
     if (once) return;
     if (auto* p = c("popUp")) p->setVisible(false);
-    isConnectionOn();
+    ads_.connectivity.isConnectionOn();
     if (auto* w = c("watch_vid")) w->setVisible(false);
-    arm(c("walk_btn"), EventType::Click, "walk_fun", [this](Event& e) { walk_fun(e); });
+    Ads::arm(c("walk_btn"), EventType::Click, "walk_fun",
+             [this](Event& e) { ads_.services.walk_fun(e); });
     if (auto* b = c("BlackTween")) b->setVisible(false);
     once = true;
     score = 0;
@@ -25,22 +26,27 @@ void Ads::coomonfunscalls() {
     // paused would otherwise carry the pause into the next one.
     gametimePause = false;
     if (auto* p = c("pause_btn")) p->gotoAndStop(1);
-    gid = stage()->scheduler().interval(1000, [this] { gametimer(); }, ref());
+    gid = stage()->scheduler().interval(
+        1000, [this] { gametimer(); }, ads_.ref());
     for (const char* n : {"pause_btn", "Right_btn", "Left_btn", "Up_btn", "Down_btn", "pannals"})
         if (auto* b = c(n)) b->setHandCursor(true), b->setTabEnabled(false);
     if (auto* p = c("panel"))
         if (auto* b = p->child("btn")) b->setTabEnabled(false);
-    if (auto* b = c("Right_btn")) b->on(EventType::Press, "Right_btnFun", [this](Event& e) { Right_btnFun(e); });
-    if (auto* b = c("Left_btn")) b->on(EventType::Press, "Left_btnFun", [this](Event& e) { Left_btnFun(e); });
-    if (auto* b = c("Up_btn")) b->on(EventType::Press, "Up_btnFun", [this](Event& e) { Up_btnFun(e); });
-    if (auto* b = c("Down_btn")) b->on(EventType::Press, "Down_btnFun", [this](Event& e) { Down_btnFun(e); });
-    if (auto* b = c("pause_btn")) b->on(EventType::Press, "pauseGame", [this](Event& e) { pauseGame(e); });
-    inventrys();
+    if (auto* b = c("Right_btn"))
+        b->on(EventType::Press, "Right_btnFun", [this](Event& e) { ads_.nav.Right_btnFun(e); });
+    if (auto* b = c("Left_btn"))
+        b->on(EventType::Press, "Left_btnFun", [this](Event& e) { ads_.nav.Left_btnFun(e); });
+    if (auto* b = c("Down_btn"))
+        b->on(EventType::Press, "Down_btnFun",
+              [this](Event& e) { ads_.closeupViews.Down_btnFun(e); });
+    if (auto* b = c("pause_btn"))
+        b->on(EventType::Press, "pauseGame", [this](Event& e) { pauseGame(e); });
+    ads_.bar.inventrys();
 }
 
-void Ads::gametimer() {
-    bool counts = gametimeStart && !timeback && !timedeactive && !gametimePause &&
-                  !MyVar::monVal && !MyVar::Hint_clicked;
+void PlayClock::gametimer() {
+    bool counts = gametimeStart && !timeback && !timedeactive && !gametimePause && !myVar.monVal &&
+                  !myVar.Hint_clicked;
     if (!counts) return;
     ++timerunss;
     char text[32];
@@ -49,7 +55,7 @@ void Ads::gametimer() {
     if (auto* t = c("timer_txt")) t->setText(text);
 }
 
-void Ads::pauseGame(Event&) {
+void PlayClock::pauseGame(Event&) {
     auto* bg = c("pauseBg");
     auto* btn = c("pause_btn");
     if (!gametimePause) {
@@ -63,14 +69,14 @@ void Ads::pauseGame(Event&) {
     }
 }
 
-void Ads::allremovedfuns() {
+void PlayClock::allremovedfuns() {
     stage()->scheduler().cancel(gid);
     if (auto* b = c("Right_btn")) b->off(EventType::Press, "Right_btnFun");
     if (auto* b = c("Left_btn")) b->off(EventType::Press, "Left_btnFun");
-    if (auto* b = c("Up_btn")) b->off(EventType::Press, "Up_btnFun");
     if (auto* b = c("Down_btn")) b->off(EventType::Press, "Down_btnFun");
     if (auto* b = c("pause_btn")) b->off(EventType::Press, "pauseGame");
-    for (int id = 1; id <= total; ++id) disarm(barItem(id), EventType::Press, "pannalscontentclicks");
+    for (int id = 1; id <= ads_.bar.total; ++id)
+        Ads::disarm(ads_.barItem(id), EventType::Press, "pannalscontentclicks");
     stage()->off(EventType::Release, "hitfunscheck");
 }
 

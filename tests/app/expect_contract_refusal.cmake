@@ -1,0 +1,22 @@
+# A copy of CONTENT in DIR with every instance named FROM renamed TO (in FILE): tollivar must
+# refuse it at load with exit 2 and one line matching SAYS, before any script runs.
+file(REMOVE_RECURSE ${DIR})
+file(COPY ${CONTENT}/ DESTINATION ${DIR})
+file(READ ${DIR}/${FILE} text)
+string(REPLACE "\"name\": \"${FROM}\"" "\"name\": \"${TO}\"" broken "${text}")
+if(broken STREQUAL text)
+  message(FATAL_ERROR "${FILE} names no instance ${FROM}")
+endif()
+file(WRITE ${DIR}/${FILE} "${broken}")
+execute_process(COMMAND ${TOLLIVAR} --headless --script ${SCRIPT} --no-render --content ${DIR}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc STREQUAL "2")
+  message(FATAL_ERROR "exit ${rc}, expected 2")
+endif()
+if(NOT "${out}${err}" MATCHES "${SAYS}")
+  message(FATAL_ERROR "the output does not match '${SAYS}'")
+endif()
+if(NOT "${out}" STREQUAL "")
+  message(FATAL_ERROR "the script ran: '${out}'")
+endif()
