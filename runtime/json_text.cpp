@@ -34,7 +34,8 @@ class Builder {
     bool start_array(std::size_t) { return open(Json::array()); }
     bool key(Json::string_t& k) {
         const auto& obj = open_.back()->get_ref<const Json::object_t&>();
-        if (obj.find(k) != obj.end()) return stop(where() + "member " + quote(k) + " is given twice");
+        if (obj.find(k) != obj.end())
+            return stop(where() + "member " + quote(k) + " is given twice");
         key_ = std::move(k);
         return true;
     }
@@ -61,8 +62,8 @@ class Builder {
     /// The place of the innermost open value, named by its first `most` steps.
     std::string where(std::size_t most = kMaxJsonDepth) const {
         std::vector<JsonStep> steps(steps_.begin(),
-                                    steps_.begin() + static_cast<std::ptrdiff_t>(
-                                                         std::min(most, steps_.size())));
+                                    steps_.begin() +
+                                        static_cast<std::ptrdiff_t>(std::min(most, steps_.size())));
         if (place_) return place_(steps);
         std::string path = jsonPath(steps);
         return file_ + ": " + (path.empty() ? "" : path + ": ");
@@ -94,8 +95,8 @@ class Builder {
     /// A container's slot stays put while it is open: its parent grows only after it closes.
     bool open(Json v) {
         if (open_.size() >= kMaxJsonDepth)
-            return stop(where(kShownSteps) + "values nest deeper than " + std::to_string(kMaxJsonDepth) +
-                        " levels");
+            return stop(where(kShownSteps) + "values nest deeper than " +
+                        std::to_string(kMaxJsonDepth) + " levels");
         if (!open_.empty()) {
             JsonStep s;
             if (open_.back()->is_array()) {
@@ -117,9 +118,9 @@ class Builder {
 
     const std::string& file_;
     const JsonPlace& place_;
-    std::vector<Json*> open_;       ///< the open arrays and objects, outermost first
-    std::vector<JsonStep> steps_;   ///< from the top to the innermost open one
-    std::string key_;               ///< the member being read in the innermost object
+    std::vector<Json*> open_;     ///< the open arrays and objects, outermost first
+    std::vector<JsonStep> steps_; ///< from the top to the innermost open one
+    std::string key_;             ///< the member being read in the innermost object
 };
 
 /// "FILE:LINE:COLUMN: " of the byte at 0-based offset `at`.
@@ -137,15 +138,16 @@ Json parseJson(std::string_view text, const std::string& file, const JsonPlace& 
     // The JSON library takes a NUL byte for the end of the text; what follows one would be
     // ignored unread.
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
-        throw JsonError(printable(textPlace(text, file, nul) + "a NUL byte (the file must be text)"));
+        throw JsonError(
+            printable(textPlace(text, file, nul) + "a NUL byte (the file must be text)"));
     Builder b(file, place);
     if (Json::sax_parse(text.begin(), text.end(), &b)) return std::move(b.root_);
     if (b.fault_ == Builder::Fault::Value) throw JsonError(printable(b.what_));
     if (b.isRange_) {
         // The position is just after the number; its message names the place where it starts.
         std::size_t at = b.at_ >= b.token_.size() ? b.at_ - b.token_.size() : 0;
-        throw JsonError(printable(textPlace(text, file, at) + "number out of range: " +
-                                  quote(b.token_)));
+        throw JsonError(
+            printable(textPlace(text, file, at) + "number out of range: " + quote(b.token_)));
     }
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
     std::string what = b.what_;

@@ -1,8 +1,8 @@
 #include "text_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 
 namespace rt {
 

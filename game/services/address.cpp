@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-
 namespace game {
 
 namespace {
@@ -44,7 +43,8 @@ std::size_t originLength(std::string_view s) {
 
 /// The characters of a path, query and fragment that an address keeps unquoted.
 bool isAddressChar(char c) {
-    return isAlnum(c) || std::string_view("._~:/?#@!$&'()*+,;=%[]-").find(c) != std::string_view::npos;
+    return isAlnum(c) ||
+           std::string_view("._~:/?#@!$&'()*+,;=%[]-").find(c) != std::string_view::npos;
 }
 
 /// Names joined by '/', each of the safe characters and none "." or "..".

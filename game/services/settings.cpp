@@ -5,10 +5,10 @@
 #include "runtime/json_text.h"
 #include "runtime/text_file.h"
 
-#include <filesystem>
-#include <optional>
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -149,6 +149,13 @@ std::string withoutSlash(std::string s) {
     return s;
 }
 
+bool isSite(std::string_view s) {
+    return isWebAddress(s) || isSiteFolder(withoutSlash(std::string(s)));
+}
+bool isStore(std::string_view s) {
+    return isWebOrigin(withoutSlash(std::string(s)));
+}
+
 std::string percentEncoded(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -186,15 +193,12 @@ Settings parseSettings(const std::string& text, const std::string& file) {
     Reader top(doc, file, "");
 
     const char* siteForm = "must be an http(s) address or a folder of the game such as \"site\"";
-    s.makerSite = withoutSlash(top.text("makerSite", [](std::string_view v) {
-        return isWebAddress(v) || isSiteFolder(withoutSlash(std::string(v)));
-    }, siteForm));
+    s.makerSite = withoutSlash(top.text("makerSite", isSite, siteForm));
     if (isWebAddress(s.makerSite) && s.makerSite.find_first_of("?#") != std::string::npos)
         top.fail("makerSite", "must have no query or fragment, found " + rt::quote(s.makerSite));
 
-    s.store = withoutSlash(top.text("store", [](std::string_view v) {
-        return isWebOrigin(withoutSlash(std::string(v)));
-    }, "must be an http(s) address with no path (\"https://host\")"));
+    s.store = withoutSlash(
+        top.text("store", isStore, "must be an http(s) address with no path (\"https://host\")"));
 
     s.storeIdPrefix = top.text("storeIdPrefix", isIdPrefix,
                                "must be dot-separated names ending in \".\" (\"com.maker.\")");
@@ -245,8 +249,8 @@ Settings loadSettings(const std::string& path) {
     std::string why;
     std::optional<std::string> text = rt::readTextFile(path, kMaxSettingsFileBytes, why);
     if (!text)
-        throw SettingsError(rt::printable(
-            path + (why == "no such file" ? ": no such settings file" : ": " + why)));
+        throw SettingsError(
+            rt::printable(path + (why == "no such file" ? ": no such settings file" : ": " + why)));
     return parseSettings(*text, path);
 }
 

@@ -55,7 +55,8 @@ class SettingsError : public std::runtime_error {
 /// SettingsError.
 Settings parseSettings(const std::string& text, const std::string& file);
 
-/// Read and parse a settings file; a missing or unreadable file is a SettingsError too.
+/// Read and parse a settings file; a missing or unreadable file is a SettingsError too, and so
+/// are a folder, a FIFO, a device and a file over kMaxSettingsFileBytes, refused unread.
 Settings loadSettings(const std::string& path);
 
 /// The address of the maker's site. An http(s) address is kept. A folder path is resolved

@@ -160,7 +160,8 @@ bool Invariants::checkGuard(game::Ads& ads) {
     // cool-down; a release in the cool-down ends a drag too.
     if (ads.coomonboo && !ads.abcdefgh && !stage_.pointerIsDown() && !lockOwnerRunning(ads))
         return fail("the press guard is on with no finger down, no cool-down and no locking "
-                    "clip playing (" + itemName(ads.anothermov.get()) + " was pressed last)");
+                    "clip playing (" +
+                    itemName(ads.anothermov.get()) + " was pressed last)");
     return true;
 }
 
