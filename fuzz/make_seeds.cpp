@@ -37,9 +37,12 @@ int main(int argc, char** argv) {
         if (e.path().extension() != ".json" || e.path().filename() == "settings.json") continue;
         std::ifstream in(e.path());
         json doc = json::parse(in);
-        for (auto& [k, v] : doc.value("classes", json::object()).items())
+        // value() returns a copy: it is kept here, since items() only refers to it.
+        const json fileClasses = doc.value("classes", json::object());
+        const json fileSounds = doc.value("sounds", json::object());
+        for (const auto& [k, v] : fileClasses.items())
             classes[k] = v;
-        for (auto& [k, v] : doc.value("sounds", json::object()).items())
+        for (const auto& [k, v] : fileSounds.items())
             sounds[k] = v;
     }
     fs::create_directories(out);

@@ -2,11 +2,11 @@
 // paints are read in content_shapes.cpp / content_paint.cpp, the cross-file checks live in
 // content_check.cpp.
 #include "content_reader.h"
+#include "text_file.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace rt {
 
@@ -212,6 +212,10 @@ void addBuiltins(Library& lib) {
 void loadContentText(Library& lib, const std::string& text, const std::string& file) {
     try {
         addBuiltins(lib);
+        if (text.size() > kMaxFileBytes)
+            throw ContentError(printable(file) + ": holds " + std::to_string(text.size()) +
+                               " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                               " allowed");
         Json doc = parseJson(text, file);
         Where top(file);
         expectObject(doc, top, {"classes", "sounds"});
@@ -272,12 +276,10 @@ Library loadContentDir(const std::string& dir) {
     Library lib;
     addBuiltins(lib);
     for (const auto& p : files) {
-        std::string name = p.generic_string();
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream text;
-        if (in) text << in.rdbuf();
-        if (!in || in.bad()) throw ContentError(name + ": cannot read the file");
-        loadContentText(lib, text.str(), name);
+        std::string name = p.generic_string(), why;
+        std::optional<std::string> text = readTextFile(name, kMaxFileBytes, why);
+        if (!text) throw ContentError(printable(name + ": " + why));
+        loadContentText(lib, *text, name);
     }
     checkLibrary(lib);
     return lib;

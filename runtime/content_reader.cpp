@@ -2,36 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <set>
 
 namespace rt::content {
-
-namespace {
-
-bool plainKey(std::string_view k) {
-    return !k.empty() && std::all_of(k.begin(), k.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-' || c == '@';
-    });
-}
-
-std::string keySegment(std::string_view key) {
-    return plainKey(key) ? std::string(key) : "[" + quote(key) + "]";
-}
-
-std::string join(const std::string& path, std::string_view key) {
-    if (path.empty() || !plainKey(key)) return path + keySegment(key);
-    return path + "." + std::string(key);
-}
-
-std::string formatNumber(double d) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", d);
-    return buf;
-}
-
-} // namespace
 
 // ---- Where ------------------------------------------------------------------------------
 
@@ -43,7 +15,7 @@ Where Where::inClass(const std::string& name) const {
 
 Where Where::operator/(std::string_view member) const {
     Where w = *this;
-    w.path_ = join(path_, member);
+    appendKey(w.path_, member);
     return w;
 }
 
@@ -62,149 +34,33 @@ std::string Where::message(std::string_view what) const {
 }
 
 void Where::fail(std::string_view what) const {
-    throw ContentError(message(what));
-}
-
-std::string quote(std::string_view s) {
-    constexpr std::size_t kShown = 60;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < s.size() && i < kShown; ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c < 0x20 || c >= 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (s.size() > kShown) out += "...";
-    return out + "\"";
-}
-
-std::string describe(const Json& v) {
-    switch (v.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return v.get<bool>() ? "true" : "false";
-    case Json::value_t::string:
-        return "the string " + quote(v.get_ref<const std::string&>());
-    case Json::value_t::array:
-        return "an array";
-    case Json::value_t::object:
-        return "an object";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-        return formatNumber(v.get<double>());
-    default:
-        return "a value of another kind";
-    }
+    throw ContentError(printable(message(what)));
 }
 
 // ---- parsing ----------------------------------------------------------------------------
 
-namespace {
-
-/// Follows the parser through nested values to name the place of a member given twice.
-/// Only the open objects and arrays are kept, so its memory is bounded by the nesting.
-struct DuplicateFinder {
-    struct Level {
-        bool isArray = false;
-        std::size_t index = 0; ///< arrays: index of the element being read
-        std::string key;       ///< objects: member being read
-        std::set<std::string> seen;
-    };
-    std::vector<Level> levels;
-    std::string file;
-    std::string error; ///< message for the first member given twice
-
-    void advance() {
-        if (!levels.empty() && levels.back().isArray) ++levels.back().index;
-    }
-    void duplicate(const std::string& key) {
-        // levels[0] is the file's object; "classes" then a class name start a class's path.
+Json parseJson(const std::string& text, const std::string& file) {
+    // steps[0] is a member of the file's object; "classes" then a class name start a class's
+    // path.
+    auto place = [&file](const std::vector<JsonStep>& steps) {
         Where w(file);
         std::size_t from = 0;
-        std::size_t open = levels.size() - 1; // the levels leading to the object itself
-        if (open >= 2 && !levels[0].isArray && levels[0].key == "classes" && !levels[1].isArray) {
-            w = w.inClass(levels[1].key);
+        std::string plain; // a class name not yet checked is named as a class only when plain
+        if (steps.size() >= 2) appendKey(plain, steps[1].key);
+        if (steps.size() >= 2 && !steps[0].isIndex && steps[0].key == "classes" &&
+            !steps[1].isIndex && plain == steps[1].key) {
+            w = w.inClass(steps[1].key);
             from = 2;
         }
-        for (std::size_t i = from; i < open; ++i)
-            w = levels[i].isArray ? w[levels[i].index] : w / levels[i].key;
-        error = w.message("member " + quote(key) + " is given twice");
-    }
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        using E = Json::parse_event_t;
-        switch (event) {
-        case E::object_start:
-            levels.push_back({false});
-            break;
-        case E::array_start:
-            levels.push_back({true});
-            break;
-        case E::key: {
-            Level& top = levels.back();
-            top.key = parsed.get<std::string>();
-            if (!top.seen.insert(top.key).second && error.empty()) duplicate(top.key);
-            break;
-        }
-        case E::object_end:
-        case E::array_end:
-            levels.pop_back();
-            advance();
-            break;
-        case E::value:
-            advance();
-            break;
-        }
-        return true;
-    }
-};
-
-} // namespace
-
-Json parseJson(const std::string& text, const std::string& file) {
-    DuplicateFinder finder;
-    finder.file = file;
-    Json doc;
-    // "FILE:LINE:COLUMN: " of the byte at 0-based offset `at`.
-    auto place = [&](std::size_t at) {
-        at = std::min(at, text.size());
-        std::size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
-        std::size_t nl = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
-        std::size_t column = nl == std::string::npos ? at + 1 : at - nl;
-        return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": ";
+        for (std::size_t i = from; i < steps.size(); ++i)
+            w = steps[i].isIndex ? w[steps[i].index] : w / steps[i].key;
+        return w.message({});
     };
     try {
-        doc = Json::parse(text, std::ref(finder));
-    } catch (const Json::parse_error& e) {
-        // e.byte is the 1-based offset of the last byte read.
-        std::string what = e.what();
-        std::size_t p = what.find("parse error");
-        p = p == std::string::npos ? p : what.find(": ", p);
-        throw ContentError(place(e.byte == 0 ? 0 : e.byte - 1) +
-                           (p == std::string::npos ? what : what.substr(p + 2)));
-    } catch (const Json::out_of_range& e) {
-        // A number too large for a double ("number overflow parsing '1e999'"); the library
-        // gives no offset, so the number's first appearance in the text is named.
-        std::string what = e.what();
-        std::size_t q = what.find('\'');
-        std::string token = q == std::string::npos ? std::string() : what.substr(q + 1);
-        if (!token.empty() && token.back() == '\'') token.pop_back();
-        std::size_t at = token.empty() ? std::string::npos : text.find(token);
-        throw ContentError((at == std::string::npos ? file + ": " : place(at)) +
-                           "number out of range: " + quote(token));
+        return rt::parseJson(text, file, place);
+    } catch (const JsonError& e) {
+        throw ContentError(e.what());
     }
-    if (!finder.error.empty()) throw ContentError(finder.error);
-    return doc;
 }
 
 // ---- typed reads ------------------------------------------------------------------------

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "art.h"
+#include "json_text.h"
 #include "library.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <initializer_list>
@@ -15,7 +14,10 @@
 
 namespace rt::content {
 
-using Json = nlohmann::json;
+using rt::Json;
+using rt::describe;
+using rt::formatNumber;
+using rt::quote;
 
 // Limits that keep a hostile file from costing unbounded time or memory.
 constexpr int kMaxFrames = 10000;
@@ -31,6 +33,7 @@ constexpr double kMaxScale = 1000;      ///< instance scale, transform matrix a.
 constexpr double kMaxFontSize = 1000;
 constexpr double kMaxStrokeWidth = 1000;
 constexpr int kMaxNesting = 64; ///< levels of classes placing classes
+constexpr std::size_t kMaxFileBytes = 16u << 20; ///< a content file, checked before reading
 
 /// The place of a value in a content file, printed as "FILE: class NAME: FIELD".
 class Where {
@@ -50,13 +53,8 @@ class Where {
     std::string file_, class_, path_;
 };
 
-/// `s` in double quotes with control and non-ASCII bytes escaped, cut after 60 bytes.
-std::string quote(std::string_view s);
-/// A short, one-line account of a value for messages ("an array", "\"x\"", "3.5").
-std::string describe(const Json& v);
-
-/// Parses a whole file; syntax errors become "FILE:LINE:COLUMN: ...", and a member named twice
-/// in one object is an error (the JSON library would keep only one silently).
+/// Parses a whole file (rt::parseJson); its faults become ContentErrors, a member given twice
+/// inside a class named by the class ("FILE: class NAME: FIELD: ...").
 Json parseJson(const std::string& text, const std::string& file);
 
 /// Throws unless `v` is an object whose members are all in `allowed`.

@@ -7,6 +7,7 @@
 
 #include "stage.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace rt::script {
+
+constexpr std::size_t kMaxScriptBytes = 1 << 20; ///< a script or an included file
+constexpr std::size_t kMaxLine = 2000; ///< bytes of a line the runner writes, cut beyond
 
 struct Command {
     int line = 0;
@@ -41,7 +45,8 @@ public:
 void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
                     const std::vector<std::string>& extraVerbs = {});
 
-/// Parse the text; unknown verbs and malformed arguments are ScriptErrors. Words split on
+/// Parse the text; unknown verbs, malformed arguments and a text of more than kMaxScriptBytes
+/// are ScriptErrors (their messages: one line, control bytes escaped). Words split on
 /// whitespace; a "double quoted" word keeps its spaces (\" and \\ inside). `extraVerbs` are
 /// the verbs of the Commands providers that will run the script (see Commands::verbs); their
 /// arguments are checked when they run.

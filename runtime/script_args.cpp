@@ -147,6 +147,9 @@ std::optional<Until> splitUntil(const std::vector<std::string>& tapArgs) {
     if (n >= 2 && u.expectation[n - 2] == "max") {
         auto m = toCount(u.expectation[n - 1]);
         if (!m) throw bad("until: max '" + u.expectation[n - 1] + "' is not a count >= 1");
+        if (*m > kMaxUntil)
+            throw bad("until: max " + std::to_string(*m) + " is more than the " +
+                      std::to_string(kMaxUntil) + " taps allowed");
         u.max = *m;
         u.expectation.resize(n - 2);
     }

@@ -26,6 +26,7 @@ struct PathPart {
 std::vector<PathPart> splitPath(const std::string& path);
 
 constexpr int kDefaultUntilMax = 50; ///< taps of `tap PATH until ...` without `max N`
+constexpr int kMaxUntil = 10000;     ///< most taps `max N` may ask for
 constexpr double kUntilWaitMs = 100; ///< virtual time between a tap and its check
 constexpr int kDragSteps = 8;        ///< moves of `drag`, one timeline frame apart
 constexpr double kSteerStep = 8;     ///< most stage units `steer` moves per timeline frame

@@ -3,11 +3,19 @@
 #include "script.h"
 #include "script_internal.h"
 
+#include "json_text.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace rt::script {
 
 namespace {
+
+/// Script errors hold words of the script: control bytes are escaped and a long line is cut.
+[[noreturn]] void fail(const std::string& message) {
+    throw ScriptError(printable(message, kMaxLine));
+}
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -60,6 +68,20 @@ std::vector<std::string> splitLine(const std::string& line) {
     return words;
 }
 
+/// A line is text: no control byte but the spaces above (an ESC would reach the terminal in a
+/// message, a NUL would cut one short).
+void checkText(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t' && !isSpace(line[i])) || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            throw std::invalid_argument("a control byte " + std::string(hex) + " at column " +
+                                        std::to_string(i + 1) + " (a play script is text)");
+        }
+    }
+}
+
 bool needsQuotes(const std::string& w) {
     if (w.empty()) return true;
     return std::any_of(w.begin(), w.end(),
@@ -101,7 +123,7 @@ void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script&
         };
         if (cmd.verb != "include") {
             if (out.size() >= kMaxExpandedCommands)
-                throw ScriptError(whereIs() + ": the script and its includes make more than " +
+                fail(whereIs() + ": the script and its includes make more than " +
                                   std::to_string(kMaxExpandedCommands) + " commands");
             out.push_back(cmd);
             if (out.back().file.empty()) out.back().file = script.file;
@@ -109,10 +131,10 @@ void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script&
         }
         std::string where = whereIs();
         if (depth >= kMaxIncludeDepth)
-            throw ScriptError(where + ": includes nest deeper than " +
+            fail(where + ": includes nest deeper than " +
                               std::to_string(kMaxIncludeDepth));
         if (++filesRead > kMaxIncludedFiles)
-            throw ScriptError(where + ": includes read more than " +
+            fail(where + ": includes read more than " +
                               std::to_string(kMaxIncludedFiles) + " files");
         std::string dir = script.file;
         size_t slash = dir.find_last_of('/');
@@ -122,7 +144,7 @@ void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script&
         try {
             text = read(path);
         } catch (const std::exception& e) {
-            throw ScriptError(where + ": include " + cmd.args[0] + ": " + e.what());
+            fail(where + ": include " + cmd.args[0] + ": " + e.what());
         }
         expandInto(out, filesRead, parse(text, path, extraVerbs), depth + 1, read, extraVerbs);
     }
@@ -142,6 +164,10 @@ Script parse(const std::string& text, const std::string& file,
              const std::vector<std::string>& extraVerbs) {
     Script script;
     script.file = file;
+    if (text.size() > kMaxScriptBytes)
+        fail(file + ": holds " + std::to_string(text.size()) +
+                                        " bytes, more than the " +
+                                        std::to_string(kMaxScriptBytes) + " allowed");
     size_t start = 0;
     // A byte-order mark some editors write is no part of the first line.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
@@ -151,6 +177,7 @@ Script parse(const std::string& text, const std::string& file,
         std::string line = text.substr(start, end - start);
         start = end + 1;
         try {
+            checkText(line);
             std::vector<std::string> words = splitLine(line);
             if (words.empty()) continue;
             Command cmd;
@@ -163,7 +190,7 @@ Script parse(const std::string& text, const std::string& file,
                 throw std::invalid_argument("unknown command '" + cmd.verb + "'");
             script.commands.push_back(std::move(cmd));
         } catch (const std::invalid_argument& e) {
-            throw ScriptError(file + ":" + std::to_string(lineNo) + ": " + e.what());
+            fail(file + ":" + std::to_string(lineNo) + ": " + e.what());
         }
     }
     return script;

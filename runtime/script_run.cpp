@@ -7,6 +7,7 @@
 // after each move.
 #include "script.h"
 #include "script_internal.h"
+#include "json_text.h"
 
 #include <cmath>
 
@@ -58,8 +59,9 @@ class Runner {
     }
 
   private:
+    /// Lines hold words of the script: control bytes are escaped and a long line is cut.
     void say(const std::string& line) {
-        if (opts_.out) opts_.out(line);
+        if (opts_.out) opts_.out(printable(line, kMaxLine));
     }
 
     // Every change the runner makes to the stage goes through these two, so that the

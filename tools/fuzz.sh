@@ -25,14 +25,26 @@ rm -rf "$seeds"
 mkdir -p "$seeds"/{content,settings,script}
 "$build/make_seeds" content "$seeds/content" >/dev/null
 cp tests/runtime/data/demo/demo.json "$seeds/content/"
+echo "fuzz: content: $(find "$seeds/content" -type f | wc -l) seeds"
 cp content/settings.json tests/app/data/settings_*.json "$seeds/settings/"
+# Settings with long and deeply nested values, so that long inputs are mutated from the start.
+repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+k=0
+for v in "https://maker.example/$(repeat a 3000)" "$(repeat s 40000)" \
+         "$(repeat '[' 200)$(repeat ']' 200)"; do
+  k=$((k + 1))
+  case $v in \[*) value=$v ;; *) value="\"$v\"" ;; esac
+  sed "s|\"makerSite\": *\"[^\"]*\"|\"makerSite\": $value|" content/settings.json \
+    >"$seeds/settings/makerSite-$k-${#v}.json"
+done
 n=0
 while IFS= read -r -d '' f; do
   n=$((n + 1))
   cp "$f" "$seeds/script/$n-$(basename "$f")"
 done < <(find tests/play -name '*.play' -print0)
 
-declare -A maxlen=([content]=65536 [settings]=4096 [script]=16384)
+# The settings fuzzer reaches past the 64 KiB a settings file may hold.
+declare -A maxlen=([content]=65536 [settings]=70000 [script]=16384)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/artifacts/$t"

@@ -1,7 +1,7 @@
 // Pressing a bar item: examine it or drag it. Releasing a drag: the rule table decides; with
 // no rule the proxy flies home. The press guard coomonboo keeps a second press out while a
-// drag, a give-back or the tire's animation is under way; the cool-down abcdefgh ignores a
-// release within 100 ms (500 ms after the tire) of a resolved one.
+// drag, a give-back or the tire's animation is under way; within the cool-down abcdefgh, 100 ms
+// (500 ms after the tire) after a resolved drop, a release takes no rule and the item goes home.
 #include "game/inventory/drop_rules.h"
 #include "game/inventory/item_catalogue.h"
 #include "game/inventory/use_rules.h"
@@ -67,8 +67,8 @@ void InventoryBar::pannalscontentclicks(Event& e) {
 }
 
 void InventoryBar::hitfunscheck(Event&) {
-    if (abcdefgh) return;
-    if (applyFirstRule(ads_)) return;
+    // A release always ends the drag: in the cool-down as a drop on nothing does.
+    if (!abcdefgh && applyFirstRule(ads_)) return;
     int id = proxy() ? static_cast<int>(proxy()->value("id")) : 0;
     if (isStack(id) && myVar.*itemOf(id)->count >= 0) {
         if (id == 1) IconCountFun2();

@@ -11,6 +11,9 @@ namespace game {
 /// fragment of printable characters (no spaces, quotes, angle brackets or backslashes).
 bool isWebAddress(std::string_view s);
 
+/// "http://" or "https://", a host name and optionally ":port", and nothing after.
+bool isWebOrigin(std::string_view s);
+
 /// A relative folder path: names of letters, digits, '.', '_' and '-' joined by '/', none of
 /// them "." or "..", with no leading or trailing '/'.
 bool isSiteFolder(std::string_view s);

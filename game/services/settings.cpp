@@ -2,19 +2,29 @@
 
 #include "game/services/address.h"
 
-#include <nlohmann/json.hpp>
+#include "runtime/json_text.h"
+#include "runtime/text_file.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
-#include <fstream>
-#include <regex>
+#include <optional>
 #include <set>
-#include <sstream>
+#include <string_view>
 
 namespace game {
 
 namespace {
 
-using nlohmann::json;
+using json = rt::Json;
+
+/// A value as a message shows it: a string quoted and cut, anything else in a few words (never
+/// the whole of a large or deeply nested value).
+std::string found(const json& v) {
+    return v.is_string() ? rt::quote(v.get_ref<const std::string&>()) : rt::describe(v);
+}
+
+using Form = bool (*)(std::string_view);
 
 /// Reads one JSON object's members, naming each by its dotted key in messages, and refuses
 /// members it was not asked for.
@@ -24,7 +34,7 @@ class Reader {
         : obj_(obj), file_(std::move(file)), prefix_(std::move(prefix)) {}
 
     [[noreturn]] void fail(const std::string& key, const std::string& what) const {
-        throw SettingsError(file_ + ": " + key + ": " + what);
+        throw SettingsError(rt::printable(file_ + ": " + key + ": " + what));
     }
     std::string keyOf(const char* name) const { return prefix_ + name; }
 
@@ -36,27 +46,33 @@ class Reader {
     }
     bool has(const char* name) const { return obj_.contains(name); }
 
-    std::string text(const char* name, const std::regex& form, const char* formText) {
-        const json& v = member(name);
-        if (!v.is_string()) fail(keyOf(name), std::string("must be a string: ") + formText);
-        std::string s = v.get<std::string>();
-        if (!std::regex_match(s, form))
-            fail(keyOf(name), std::string(formText) + ", found " + v.dump());
+    /// A string of at most kMaxSettingBytes; `form` checks it.
+    std::string text(const char* name, Form form, const char* formText) {
+        return checked(member(name), keyOf(name), form, formText);
+    }
+    std::string checked(const json& v, const std::string& key, Form form,
+                        const char* formText) const {
+        if (!v.is_string()) fail(key, std::string(formText) + ", found " + found(v));
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.size() > kMaxSettingBytes)
+            fail(key, "a string of " + std::to_string(s.size()) + " bytes, more than the " +
+                          std::to_string(kMaxSettingBytes) + " allowed");
+        if (!form(s)) fail(key, std::string(formText) + ", found " + found(v));
         return s;
     }
     int number(const char* name, int lo, int hi) {
         const json& v = member(name);
         if (!v.is_number_integer())
-            fail(keyOf(name), "must be a whole number of milliseconds, found " + v.dump());
+            fail(keyOf(name), "must be a whole number of milliseconds, found " + found(v));
         auto n = v.get<long long>();
         if (n < lo || n > hi)
             fail(keyOf(name), "must lie in " + std::to_string(lo) + ".." + std::to_string(hi) +
-                                  ", found " + v.dump());
+                                  ", found " + found(v));
         return static_cast<int>(n);
     }
     bool flag(const char* name) {
         const json& v = member(name);
-        if (!v.is_boolean()) fail(keyOf(name), "must be true or false, found " + v.dump());
+        if (!v.is_boolean()) fail(keyOf(name), "must be true or false, found " + found(v));
         return v.get<bool>();
     }
     Reader object(const char* name) {
@@ -76,18 +92,68 @@ class Reader {
     std::set<std::string> seen_;
 };
 
-const std::regex kHex18App("app[0-9a-f]{18}");
-const std::regex kHex18Zone("vz[0-9a-f]{18}");
-const std::regex kUuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-const std::regex kSender("[0-9]{12}");
-const std::regex kStoreName("[A-Za-z][A-Za-z0-9_]*");
-const std::regex kPrefix("([A-Za-z][A-Za-z0-9_]*\\.)+");
-const std::regex kAny(".*");
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+/// `prefix` then `n` lowercase hexadecimal digits.
+bool prefixedHex(std::string_view s, std::string_view prefix, std::size_t n) {
+    return s.size() == prefix.size() + n && s.substr(0, prefix.size()) == prefix &&
+           std::all_of(s.begin() + static_cast<std::ptrdiff_t>(prefix.size()), s.end(), isHex);
+}
+bool isAppId(std::string_view s) {
+    return prefixedHex(s, "app", 18);
+}
+bool isZone(std::string_view s) {
+    return prefixedHex(s, "vz", 18);
+}
+/// 8-4-4-4-12 lowercase hexadecimal digits.
+bool isUuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !isHex(s[i])) return false;
+    }
+    return true;
+}
+bool isSender(std::string_view s) {
+    return s.size() == 12 && std::all_of(s.begin(), s.end(), isDigit);
+}
+/// A letter, then letters, digits or '_'.
+bool isStoreName(std::string_view s) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !s.empty() && letter(s[0]) && std::all_of(s.begin() + 1, s.end(), [&](char c) {
+        return letter(c) || isDigit(c) || c == '_';
+    });
+}
+/// Store names each followed by '.': "com.maker.".
+bool isIdPrefix(std::string_view s) {
+    if (s.empty() || s.back() != '.') return false;
+    for (std::size_t start = 0; start < s.size();) {
+        std::size_t dot = s.find('.', start);
+        if (!isStoreName(s.substr(start, dot - start))) return false;
+        start = dot + 1;
+    }
+    return true;
+}
+/// Any text on one line ("" too); whether it is an address is checked after.
+bool isOneLine(std::string_view s) {
+    return s.find_first_of("\n\r") == std::string_view::npos;
+}
 
 /// One trailing "/" of an address is dropped: "https://host/" and "https://host" are one site.
 std::string withoutSlash(std::string s) {
     if (s.size() > 1 && s.back() == '/') s.pop_back();
     return s;
+}
+
+bool isSite(std::string_view s) {
+    return isWebAddress(s) || isSiteFolder(withoutSlash(std::string(s)));
+}
+bool isStore(std::string_view s) {
+    return isWebOrigin(withoutSlash(std::string(s)));
 }
 
 std::string percentEncoded(const std::string& path) {
@@ -110,83 +176,60 @@ std::string percentEncoded(const std::string& path) {
 } // namespace
 
 Settings parseSettings(const std::string& text, const std::string& file) {
+    if (text.size() > kMaxSettingsFileBytes)
+        throw SettingsError(rt::printable(file + ": holds " + std::to_string(text.size()) +
+                                          " bytes, more than the " +
+                                          std::to_string(kMaxSettingsFileBytes) + " allowed"));
     json doc;
     try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The library's message gives the byte; the line and column are what an editor shows.
-        size_t upto = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        size_t line = 1, col = 1;
-        for (size_t k = 0; k < upto; ++k) {
-            if (text[k] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        throw SettingsError(file + ":" + std::to_string(line) + ":" + std::to_string(col) +
-                            ": not valid JSON: " + e.what());
-    } catch (const json::exception& e) { // a number too large for a double, and the like
-        throw SettingsError(file + ": not valid JSON: " + e.what());
+        doc = rt::parseJson(text, file);
+    } catch (const rt::JsonError& e) {
+        throw SettingsError(e.what());
     }
     if (!doc.is_object())
-        throw SettingsError(file + ": the settings file must hold one JSON object");
+        throw SettingsError(rt::printable(file) + ": the settings file must hold one JSON object");
 
     Settings s;
     Reader top(doc, file, "");
 
-    const json& site = top.member("makerSite");
-    if (!site.is_string() || !(isWebAddress(site.get<std::string>()) ||
-                               isSiteFolder(withoutSlash(site.get<std::string>()))))
-        top.fail("makerSite", "must be an http(s) address or a folder of the game such as "
-                              "\"site\", found " +
-                                  site.dump());
-    s.makerSite = withoutSlash(site.get<std::string>());
+    const char* siteForm = "must be an http(s) address or a folder of the game such as \"site\"";
+    s.makerSite = withoutSlash(top.text("makerSite", isSite, siteForm));
     if (isWebAddress(s.makerSite) && s.makerSite.find_first_of("?#") != std::string::npos)
-        top.fail("makerSite", "must have no query or fragment, found " + site.dump());
+        top.fail("makerSite", "must have no query or fragment, found " + rt::quote(s.makerSite));
 
-    const json& store = top.member("store");
-    static const std::regex storeForm(
-        R"(https?://[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*(:[0-9]{1,5})?)");
-    if (!store.is_string() || !std::regex_match(withoutSlash(store.get<std::string>()), storeForm))
-        top.fail("store", "must be an http(s) address with no path (\"https://host\"), found " +
-                              store.dump());
-    s.store = withoutSlash(store.get<std::string>());
+    s.store = withoutSlash(
+        top.text("store", isStore, "must be an http(s) address with no path (\"https://host\")"));
 
-    s.storeIdPrefix = top.text("storeIdPrefix", kPrefix,
+    s.storeIdPrefix = top.text("storeIdPrefix", isIdPrefix,
                                "must be dot-separated names ending in \".\" (\"com.maker.\")");
 
     const json& titles = top.member("titles");
     if (!titles.is_array() || titles.size() != s.titles.size())
         top.fail("titles", "must list the four titles' store names");
-    for (size_t k = 0; k < s.titles.size(); ++k) {
-        std::string key = "titles[" + std::to_string(k) + "]";
-        if (!titles[k].is_string() || !std::regex_match(titles[k].get<std::string>(), kStoreName))
-            top.fail(key, "must be a store name (a letter, then letters, digits or \"_\"), found " +
-                              titles[k].dump());
-        s.titles[k] = titles[k].get<std::string>();
-    }
+    for (size_t k = 0; k < s.titles.size(); ++k)
+        s.titles[k] = top.checked(titles[k], "titles[" + std::to_string(k) + "]", isStoreName,
+                                  "must be a store name (a letter, then letters, digits or "
+                                  "\"_\")");
 
     Reader video = top.object("video");
     const char* appForm = "must be \"app\" followed by 18 lowercase hexadecimal digits";
     const char* zoneForm = "must be \"vz\" followed by 18 lowercase hexadecimal digits";
-    s.videoAppId = video.text("appId", kHex18App, appForm);
-    s.videoZone = video.text("zone", kHex18Zone, zoneForm);
-    s.videoZoneSecondary = video.text("zoneSecondary", kHex18Zone, zoneForm);
+    s.videoAppId = video.text("appId", isAppId, appForm);
+    s.videoZone = video.text("zone", isZone, zoneForm);
+    s.videoZoneSecondary = video.text("zoneSecondary", isZone, zoneForm);
     video.noOthers();
 
     Reader push = top.object("push");
     s.pushAppId =
-        push.text("appId", kUuid, "must be a UUID in lowercase (8-4-4-4-12 hexadecimal digits)");
-    s.pushSender = push.text("sender", kSender, "must be a string of 12 decimal digits");
+        push.text("appId", isUuid, "must be a UUID in lowercase (8-4-4-4-12 hexadecimal digits)");
+    s.pushSender = push.text("sender", isSender, "must be a string of 12 decimal digits");
     push.noOthers();
 
     Reader rating = top.object("rating");
-    s.ratingPage = rating.text("page", kAny, "an http(s) address, or \"\" for none");
+    const char* pageForm = "must be an http(s) address, or \"\" for none";
+    s.ratingPage = rating.text("page", isOneLine, pageForm);
     if (!s.ratingPage.empty() && !isWebAddress(s.ratingPage))
-        rating.fail("rating.page",
-                    "must be an http(s) address, or \"\" for none, found \"" + s.ratingPage + "\"");
+        rating.fail("rating.page", std::string(pageForm) + ", found " + rt::quote(s.ratingPage));
     rating.noOthers();
 
     Reader local = top.object("localVideo");
@@ -203,14 +246,12 @@ Settings parseSettings(const std::string& text, const std::string& file) {
 }
 
 Settings loadSettings(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw SettingsError(path + ": no such settings file");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in || in.bad()) throw SettingsError(path + ": cannot read the settings file");
-    return parseSettings(text.str(), path);
+    std::string why;
+    std::optional<std::string> text = rt::readTextFile(path, kMaxSettingsFileBytes, why);
+    if (!text)
+        throw SettingsError(
+            rt::printable(path + (why == "no such file" ? ": no such settings file" : ": " + why)));
+    return parseSettings(*text, path);
 }
 
 std::string resolveSite(const std::string& makerSite, const std::string& rootDir) {

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
 namespace game {
+
+constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024; ///< checked before the file is read
+constexpr std::size_t kMaxSettingBytes = 2048;           ///< bytes of one string value
 
 /// How the local video service answers, and how long its video runs (milliseconds).
 struct LocalVideoSettings {
@@ -44,12 +48,15 @@ class SettingsError : public std::runtime_error {
 };
 
 /// Parse and check the settings text; `file` names it in messages. Unknown keys are errors, so
-/// a misspelt key never passes silently. `localVideo.retryDelayMs` may be left out (30000).
+/// a misspelt key never passes silently, and so is a key given twice in one object. The text
+/// is read as content is (rt::parseJson: its syntax messages, bounded nesting); every message
+/// is one line of bounded length. `localVideo.retryDelayMs` may be left out (30000).
 /// `siteAddress` is set to `makerSite` (resolve a folder with resolveSite). Throws
 /// SettingsError.
 Settings parseSettings(const std::string& text, const std::string& file);
 
-/// Read and parse a settings file; a missing or unreadable file is a SettingsError too.
+/// Read and parse a settings file; a missing or unreadable file is a SettingsError too, and so
+/// are a folder, a FIFO, a device and a file over kMaxSettingsFileBytes, refused unread.
 Settings loadSettings(const std::string& path);
 
 /// The address of the maker's site. An http(s) address is kept. A folder path is resolved

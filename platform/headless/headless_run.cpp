@@ -4,10 +4,12 @@
 #include "platform/cairo/png_writer.h"
 #include "platform/headless/headless_commands.h"
 
+#include "runtime/json_text.h"
+#include "runtime/text_file.h"
+
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -44,12 +46,11 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
                   const std::string& shotsDir, bool render,
                   const std::vector<rt::script::Expectations*>& expectations,
                   const std::vector<rt::script::Commands*>& commands, double shotScale) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!fs::is_regular_file(file, ec) || !in || in.bad()) {
-        std::cout << file << ": cannot read the play script" << std::endl;
+    // Its size is checked before it is read; a FIFO, a folder or a device is refused unopened.
+    std::string why;
+    std::optional<std::string> text = rt::readTextFile(file, rt::script::kMaxScriptBytes, why);
+    if (!text) {
+        std::cout << rt::printable(file + ": cannot read the play script: " + why) << std::endl;
         return 2;
     }
 
@@ -69,13 +70,13 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
 
     rt::script::Script script;
     try {
-        script = rt::script::parse(text.str(), file, verbs);
+        script = rt::script::parse(*text, file, verbs);
         rt::script::expandIncludes(script, [](const std::string& path) {
-            std::ifstream f(path, std::ios::binary);
-            if (!f) throw std::runtime_error("cannot read " + path);
-            std::ostringstream all;
-            all << f.rdbuf();
-            return all.str();
+            std::string whyNot;
+            std::optional<std::string> included =
+                rt::readTextFile(path, rt::script::kMaxScriptBytes, whyNot);
+            if (!included) throw std::runtime_error(path + " " + whyNot);
+            return *included;
         }, verbs);
     } catch (const rt::script::ScriptError& e) {
         std::cout << e.what() << std::endl;

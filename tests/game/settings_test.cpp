@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -82,6 +86,25 @@ TEST(Settings, EveryMissingOrMalformedValueIsNamedByItsKey) {
         {"/localVideo/retryDelayMs", 0, "localVideo.retryDelayMs: must lie in 1000.."},
         {"/localVideo/hintLengthMs", nullptr, "localVideo.hintLengthMs: missing"},
         {"/vidoe", json::object(), "vidoe: unknown key"},
+        {"/store", "https://-play.example", "store: must be"},
+        {"/store", "https://play-.example", "store: must be"},
+        {"/store", "https://play..example", "store: must be"},
+        {"/store", "https://play.example.", "store: must be"},
+        {"/store", "https://play.example:", "store: must be"},
+        {"/store", "https://play.example:123456", "store: must be"},
+        {"/store", "https://play.example?x", "store: must be"},
+        {"/storeIdPrefix", "com..maker.", "storeIdPrefix: must be"},
+        {"/storeIdPrefix", "com.9maker.", "storeIdPrefix: must be"},
+        {"/titles/1", "Ab-c", "titles[1]: must be a store name"},
+        {"/titles/3", "", "titles[3]: must be a store name"},
+        {"/video/zone", "vz4e1b7a90c2d35f6e8", "video.zone: must be \"vz\""},
+        {"/video/zone", "vz4e1b7a90c2d35f6e81a", "video.zone: must be \"vz\""},
+        {"/push/appId", "3f2b8c1e-6a4d-4e9b-9c07-5d1e8a2f64b", "push.appId: must be a UUID"},
+        {"/push/appId", "3f2b8c1e-6a4d-4e9b-9c0775d1e8a2f64b3", "push.appId: must be a UUID"},
+        {"/push/sender", "41829375601x", "push.sender: must be a string of 12"},
+        {"/rating/page", "https://rate.example/\nx", "rating.page: must be an http(s) address"},
+        {"/rating/page", "https://rate.example/a b", "rating.page: must be an http(s) address"},
+        {"/makerSite", json::array({"site"}), "makerSite: must be an http(s) address or a folder"},
     };
     for (const Case& c : cases) {
         json doc = shipped();
@@ -111,9 +134,86 @@ TEST(Settings, WhatIsAcceptedBesidesTheShippedValues) {
     EXPECT_EQ(resolveSite(s.makerSite, "/anywhere"), "https://maker.example/games");
 }
 
+TEST(Settings, HostileValuesGiveOneShortLine) {
+    // Long strings once overflowed the stack of a regular expression; a deeply nested value
+    // was written whole into the message.
+    const std::string big(40000, 'a');
+    struct Case {
+        const char* key;
+        json value;
+        const char* message;
+    } cases[] = {
+        {"/rating/page", "https://rate.example/" + big, "rating.page: a string of 40021 bytes"},
+        {"/makerSite", "https://maker.example/" + big, "makerSite: a string of 40022 bytes"},
+        {"/makerSite", big, "makerSite: a string of 40000 bytes, more than the 2048 allowed"},
+        {"/titles/0", big, "titles[0]: a string of 40000 bytes"},
+        {"/store", "https://" + big, "store: a string of 40008 bytes"},
+        {"/push/sender", big, "push.sender: a string of 40000 bytes"},
+        {"/makerSite", "\x1b[2J\x1b[31m", "makerSite: must be"},
+    };
+    for (const Case& c : cases) {
+        json doc = shipped();
+        doc[json::json_pointer(c.key)] = c.value;
+        std::string fault = faultOf(doc.dump());
+        EXPECT_NE(fault.find(c.message), std::string::npos) << c.key << ": " << fault;
+        EXPECT_LE(fault.size(), 400u) << c.key;
+        for (char ch : fault)
+            ASSERT_FALSE(static_cast<unsigned char>(ch) < 0x20) << c.key << ": " << fault;
+    }
+
+    json rest = shipped();
+    rest.erase("makerSite");
+    auto withSite = [text = rest.dump()](const std::string& site) {
+        return "{\"makerSite\": " + site + "," + text.substr(1);
+    };
+    EXPECT_EQ(faultOf(withSite("\"site\"")), "");
+    std::string nested = withSite(std::string(30000, '[') + std::string(30000, ']'));
+    std::string fault = faultOf(nested);
+    EXPECT_EQ(fault, "s.json: makerSite[0][0][0][0][0][0][0]: values nest deeper than 100 levels");
+    fault = faultOf(withSite(std::string(100000, '[') + std::string(100000, ']')));
+    EXPECT_EQ(fault.rfind("s.json: holds 2", 0), 0u) << fault;
+    EXPECT_NE(fault.find("bytes, more than the 65536 allowed"), std::string::npos) << fault;
+}
+
+TEST(Settings, AKeyGivenTwiceIsRefused) {
+    std::string text = shipped().dump();
+    std::string twice = "{\"store\": \"https://elsewhere.example\"," + text.substr(1);
+    EXPECT_EQ(faultOf(twice), "s.json: member \"store\" is given twice");
+    std::string inner = text;
+    inner.replace(inner.find("\"video\":{") + 9, 0, "\"zone\":\"vz000000000000000000\",");
+    EXPECT_EQ(faultOf(inner), "s.json: video: member \"zone\" is given twice");
+}
+
+TEST(Settings, OnlyAPlainFileOfBoundedSizeIsRead) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tv-settings-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream((dir / "big.json").string()) << std::string(kMaxSettingsFileBytes + 1, ' ');
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {dir.string(), dir.string() + ": is a folder, not a file"},
+        {fifo, fifo + ": is not a regular file"},
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {(dir / "big.json").string(),
+         (dir / "big.json").string() + ": holds 65537 bytes, more than the 65536 allowed"},
+    };
+    for (const Case& c : cases) {
+        try {
+            loadSettings(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Settings, SyntaxErrorsGiveTheLineAndColumn) {
     std::string fault = faultOf("{\n  \"makerSite\": \"site\",\n}");
-    EXPECT_EQ(fault.rfind("s.json:3:1: not valid JSON", 0), 0u) << fault;
+    EXPECT_EQ(fault.rfind("s.json:3:1: syntax error", 0), 0u) << fault;
     EXPECT_EQ(faultOf("[1, 2]"), "s.json: the settings file must hold one JSON object");
     try {
         loadSettings("/nonexistent/settings.json");

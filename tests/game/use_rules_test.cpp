@@ -125,26 +125,33 @@ TEST(UseRules, ANoMatchDropFliesHomeAndRestoresTheStack) {
     EXPECT_EQ(stack->child("txt")->child("stext")->text(), "3");
 }
 
-TEST(UseRules, AReleaseDuringTheCoolDownIsIgnoredAndTheDragGoesOn) {
+TEST(UseRules, AReleaseDuringTheCoolDownEndsTheDragAndTheItemGoesHome) {
+    // A drop resolved just now (a round piece into its socket), then the next item pressed
+    // and released at once: the release takes no rule but still ends the drag. It once left
+    // the press guard on, the proxy where the finger lifted and the item's slot empty.
     RuleFixture fx;
     fx.ads->myVar.hammerNum = 1;
     fx.ads->bar.subtakeInv(6);
     fx.wait(1500);
     rt::Clip* hammer = fx.ads->barItem(6);
-    fx.ads->bar.abcdefgh = true; // a release was resolved just now
-    fx.stage->pointerDown(hammer->boundsOnStage().centre());
-    fx.stage->pointerUp({600, 300});
-    fx.stage->flushInput();
-    EXPECT_TRUE(fx.stage->hasHandler(rt::EventType::Release, "hitfunscheck"));
-    EXPECT_TRUE(fx.ads->bar.coomonboo);
-    fx.ads->bar.abcdefgh = false;
-    fx.stage->pointerDown({600, 300});
+    rt::Point home = hammer->boundsOnStage().centre();
+    fx.ads->bar.coolDown(100);
+    fx.stage->pointerDown(home);
+    fx.stage->pointerMove({600, 300});
     fx.stage->pointerUp({600, 300});
     fx.stage->flushInput();
     EXPECT_FALSE(fx.stage->hasHandler(rt::EventType::Release, "hitfunscheck"));
-    EXPECT_TRUE(fx.ads->bar.abcdefgh);
-    fx.wait(100);
+    EXPECT_FALSE(fx.ads->bar.coomonboo);
+    fx.wait(400);
     EXPECT_FALSE(fx.ads->bar.abcdefgh);
+    EXPECT_TRUE(hammer->visible());
+    EXPECT_EQ(fx.ads->bar.proxy()->x(), 1500);
+    EXPECT_EQ(fx.ads->bar.array.size(), 1u);
+    // Pressed again after the cool-down, the hammer is dragged as ever.
+    fx.stage->pointerDown(home);
+    fx.stage->flushInput();
+    EXPECT_TRUE(fx.ads->bar.coomonboo);
+    EXPECT_TRUE(fx.stage->hasHandler(rt::EventType::Release, "hitfunscheck"));
 }
 
 TEST(UseRules, UsingUpAnItemClosesTheGapInTheBar) {

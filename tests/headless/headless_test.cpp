@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +57,12 @@ struct Headless : ::testing::Test {
 
     script::Command cmd(const std::string& verb, std::vector<std::string> args) {
         return {1, verb, std::move(args)};
+    }
+    /// A FIFO nobody writes to: opening it to read would wait for ever.
+    std::string fifo(const std::string& name) {
+        std::string p = (tmp / name).string();
+        EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+        return p;
     }
     std::string writeScript(const std::string& name, const std::string& text) {
         std::string p = (tmp / name).string();
@@ -163,8 +171,22 @@ TEST_F(Headless, UnreadableAndMalformedScriptFilesAreScriptErrors) {
         std::string file;
         std::string says;
     } cases[] = {
-        {(tmp / "absent.play").string(), "absent.play: cannot read the play script"},
-        {tmp.string(), ": cannot read the play script"},
+        {(tmp / "absent.play").string(), "absent.play: cannot read the play script: no such file"},
+        {tmp.string(), ": cannot read the play script: is a folder, not a file"},
+        {"/dev/zero", "/dev/zero: cannot read the play script: is not a regular file"},
+        {fifo("fifo.play"), "fifo.play: cannot read the play script: is not a regular file"},
+        {writeScript("big.play", std::string(rt::script::kMaxScriptBytes + 1, '#')),
+         "big.play: cannot read the play script: holds 1048577 bytes, more than the 1048576"},
+        {writeScript("inc-fifo.play", "wait 1\ninclude fifo.play\n"),
+         "inc-fifo.play:2: include fifo.play: " + (tmp / "fifo.play").string() +
+             " is not a regular file"},
+        {(fs::create_directories(tmp / "sub"), writeScript("inc-dir.play", "include sub\n")),
+         "inc-dir.play:1: include sub: " + (tmp / "sub").string() + " is a folder, not a file"},
+        {writeScript("inc-zero.play", "include /dev/zero\n"),
+         "inc-zero.play:1: include /dev/zero: /dev/zero is not a regular file"},
+        {writeScript("inc-big.play", "include big.play\n"), "inc-big.play:1: include big.play: "},
+        {writeScript("esc.play", "wait 1\n\x1b]0;title\x07\n"),
+         "esc.play:2: a control byte \\x1b at column 1"},
         {writeScript("bad.play", "wait 1\nvideo fill\n"), "bad.play:2: unknown command 'video'"},
         {writeScript("arg.play", "net sideways\n"), "arg.play:1: expected 'net on|off'"},
     };

@@ -97,9 +97,21 @@ bool Invariants::observe(bool timeOnly) {
     if (!ads) return fail("the root is not the game's Ads");
     bool ok = checkProgress(*ads) && checkClock(*ads, timeOnly) && checkLock(*ads, dt) &&
               checkStacks(*ads);
+    if (ok) ok = checkGuard(*ads);
     if (ok && !timeOnly) ok = checkBar(*ads) && checkHeld(*ads) && checkCloseups(*ads);
     lastLabel_ = ads->currentLabel();
     return ok;
+}
+
+bool Invariants::checkGuard(game::Ads& ads) {
+    // The guard is on from a press on a bar item until its drag ends, and through the tire's
+    // bubbles (a clip playing a span that holds the input lock) after the tire's drop and its
+    // cool-down; a release in the cool-down ends a drag too.
+    if (ads.bar.coomonboo && !ads.bar.abcdefgh && !stage_.pointerIsDown() && !lockOwnerRunning(ads))
+        return fail("the press guard is on with no finger down, no cool-down and no locking "
+                    "clip playing (" +
+                    itemName(ads.bar.anothermov.get()) + " was pressed last)");
+    return true;
 }
 
 bool Invariants::checkBar(game::Ads& ads) {

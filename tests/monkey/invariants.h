@@ -4,6 +4,9 @@
 //  - the bar: no item twice in the bar order (Ads::bar.array); array[k] stands at anchor nn<k>
 //    once no tween runs; every other bar item lies outside the bar; the items in it are shown
 //    unless a press is under way; it holds exactly the items taken and not yet spent;
+//  - the press guard: coomonboo is never on with no finger down once the cool-down is over
+//    (abcdefgh off), but while a clip plays a span that holds the lock (the tire's bubbles):
+//    a release always ends a drag;
 //  - the stacks: IconCount and LightCount lie in 0..4 and equal the pieces held (taken and not
 //    placed), less the one in hand while a drag of the stack is open;
 //  - the input lock: never on for more than kLockIdleLimitMs of virtual time in a row while
@@ -44,6 +47,7 @@ class Invariants {
 
   private:
     bool fail(std::string what);
+    bool checkGuard(game::Ads& ads);
     bool checkBar(game::Ads& ads);
     bool checkHeld(game::Ads& ads);
     bool checkStacks(game::Ads& ads);

@@ -1,9 +1,11 @@
 // Content loader: every fault is refused with one line naming file, class and field; good
 // content comes through intact; directories load in path order with the cross-file checks.
+#include "runtime/json_text.h"
 #include "runtime/library.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +84,15 @@ const BadCase kBad[] = {
     {"frames string", classA(R"("frames": "3")"),
      "bad.json: class A: frames: ", "got the string \"3\""},
     {"frames deeply nested", classA("\"frames\": " + deepArray(100000)),
-     "bad.json: class A: frames: ", "got an array"},
+     "bad.json: class A: frames[0][0][0][0][0]: ", "values nest deeper than 100 levels"},
+    {"nested to the limit", deepArray(kMaxJsonDepth), "bad.json: ",
+     "expected an object, got an array"},
+    {"bytes after a NUL", R"({"classes": {"A": {}}})" + std::string(1, '\0') + R"({"x": 1})",
+     "bad.json:1:23: ", "a NUL byte"},
+    {"NUL inside a string", R"({"classes": {"A)" + std::string(1, '\0') + R"(": {}}})",
+     "bad.json:1:16: ", "a NUL byte"},
+    {"nested just too deep", deepArray(kMaxJsonDepth + 1), "bad.json: [0][0][0][0][0][0][0][0]: ",
+     "values nest deeper than 100 levels"},
     {"unknown class member", classA(R"("layer": [])"),
      "bad.json: class A: layer: ", "unknown member"},
     {"member given twice", classA(R"("frames": 2, "frames": 3)"),
@@ -303,6 +313,46 @@ TEST(ContentLoader, HostileBytesGiveAMessageNotACrash) {
         EXPECT_EQ(msg.rfind("bad.json", 0), 0u) << msg;
         EXPECT_EQ(msg.find('\n'), std::string::npos) << msg;
     }
+}
+
+TEST(ContentLoader, MessagesStayOneShortPrintableLine) {
+    const std::string big(50000, 'k');
+    const std::string inputs[] = {
+        classA("\"" + big + "\": 1"),                    // an unknown member's name
+        classA("\"frames\": \"" + big + "\""),           // a value in the message
+        R"({"classes": {")" + big + R"(": {}}})",          // a class name too long
+        R"({"classes": {"A": {"x": 1, "x": 2}, ")" + big + R"(": {"y": 1, "y": 2}}})",
+        R"({"classes": {")" + big + R"(": {"y": 1, "y": 2}}})", // twice, in a long class name
+        classA("\"frames\": \"" + big + "\x01\""),        // a syntax error after a long string
+        R"({"classes": {"\u001b[31mA": {"frames": 0}}})",   // ESC in a name
+        classA("\"labels\": {\"\u001b[2J\": 1}"),
+    };
+    for (const auto& in : inputs) {
+        std::string msg = loadError(in);
+        EXPECT_EQ(msg.rfind("bad.json", 0), 0u) << msg;
+        EXPECT_LE(msg.size(), kMaxMessage + 3) << msg.substr(0, 200);
+        for (char c : msg)
+            ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << msg;
+    }
+}
+
+TEST(ContentLoader, AFileOverTheSizeLimitIsRefusedUnread) {
+    std::string msg = loadError(std::string(16u * 1024 * 1024 + 1, ' '));
+    EXPECT_EQ(msg, "bad.json: holds 16777217 bytes, more than the 16777216 allowed");
+}
+
+TEST(ContentLoader, ALargeArrayOfObjectsIsReadInLinearTime) {
+    // 2x10^5 objects in one array: read once, then refused by the shape limit. Reading each
+    // object's siblings again after it (quadratic) took half a minute here.
+    std::string shapes;
+    for (int i = 0; i < 200000; ++i)
+        shapes += i ? ",{}" : "{}";
+    auto start = std::chrono::steady_clock::now();
+    std::string msg = loadError(keyA("\"shapes\": [" + shapes + "]"));
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NE(msg.find("shapes: expected 0 to 10000 elements, got 200000"), std::string::npos)
+        << msg;
+    EXPECT_LT(s, 3.0);
 }
 
 // ---- good content -----------------------------------------------------------------------

@@ -20,6 +20,16 @@ std::vector<std::string> words(const Command& c) {
 }
 
 /// The error parse() gives for `line` as line 2 of t.play, or "" when it parses.
+/// The message of parsing the whole `text` as "t.play", or "".
+std::string parseErrorOf(const std::string& text) {
+    try {
+        script::parse(text, "t.play");
+    } catch (const ScriptError& e) {
+        return e.what();
+    }
+    return "";
+}
+
 std::string parseError(const std::string& line, const std::vector<std::string>& extra = {}) {
     try {
         script::parse("wait 1\n" + line + "\n", "t.play", extra);
@@ -87,6 +97,10 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndTheFault) {
         {"tap a until", "until needs an expectation"},
         {"tap a until label x max 0", "until: max '0' is not a count >= 1"},
         {"tap a until label x max two", "until: max 'two' is not a count >= 1"},
+        {"tap a until label x max 10001", "until: max 10001 is more than the 10000 taps allowed"},
+        {"tap a until label x max 100000000", "is more than the 10000 taps allowed"},
+        {"jump\x1b[2J\x07", "a control byte \\x1b at column 5 (a play script is text)"},
+        {"tap \"a\x7f\"", "a control byte \\x7f at column 7"},
         {"tap a until label x y", "expected 'label L', got 2 words"},
         {"tap a until frame b", "expected 'frame PATH N', got 1 word after frame"},
         {"tapat 1", "expected 'tapat X Y', got 1 word after tapat"},
@@ -126,6 +140,17 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndTheFault) {
         EXPECT_EQ(err.rfind("t.play:2: ", 0), 0u) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
+}
+
+TEST(ScriptParse, TextOverTheSizeLimitAndNulBytesAreRefusedOnOneLine) {
+    std::string big(script::kMaxScriptBytes + 1, '\n');
+    EXPECT_EQ(parseErrorOf(big), "t.play: holds 1048577 bytes, more than the 1048576 allowed");
+    EXPECT_NO_THROW(script::parse(std::string(script::kMaxScriptBytes, '\n'), "t.play"));
+    // A NUL once cut the message short where it was printed.
+    std::string nul = parseErrorOf(std::string("wait 1\nja\0m x\n", 14));
+    EXPECT_EQ(nul, "t.play:2: a control byte \\x00 at column 3 (a play script is text)");
+    std::string longWord = parseErrorOf("tap a b" + std::string(10000, 'x'));
+    EXPECT_LE(longWord.size(), script::kMaxLine + 3);
 }
 
 TEST(ScriptParse, ExtraVerbsAreAcceptedWithoutCheckingTheirArguments) {

@@ -1,0 +1,60 @@
+// Reading JSON text that may be hostile: the content files and the settings file. One parse in
+// time linear in the text, with bounded nesting, no member given twice, no NUL byte, and
+// messages of one bounded line that name the place of a fault.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t kMaxJsonDepth = 100; ///< arrays and objects open at once
+constexpr std::size_t kMaxMessage = 400;   ///< bytes of a message, cut with "..."
+
+/// One line: "FILE:LINE:COLUMN: what" for the text's syntax, "PLACE: what" for its values.
+class JsonError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A step from the document's top to a value: an object's member or an array's element.
+struct JsonStep {
+    bool isIndex = false;
+    std::size_t index = 0;
+    std::string key;
+};
+
+/// The prefix of a message about the value at `steps` ("FILE: a.b[2]: "). The default names
+/// the file and the dotted path.
+using JsonPlace = std::function<std::string(const std::vector<JsonStep>& steps)>;
+
+/// Parses a whole document. Syntax errors, a number too large for a double, a NUL byte,
+/// nesting deeper than kMaxJsonDepth and a member named twice in one object (the JSON library
+/// would keep one silently) throw JsonError.
+Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place = {});
+
+/// Adds `key` to a dotted path: a plain key (letters, digits, '_', '-', '@', at most 60 bytes)
+/// after a '.', any other quoted in brackets (`[" a b"]`).
+void appendKey(std::string& path, std::string_view key);
+/// `steps` as a dotted path: plain keys joined by '.', others quoted in brackets, "[i]".
+std::string jsonPath(const std::vector<JsonStep>& steps);
+
+/// `d` in at most 10 significant digits ("3.5", "1e+20").
+std::string formatNumber(double d);
+/// `s` in double quotes with control and non-ASCII bytes escaped, cut after 60 bytes.
+std::string quote(std::string_view s);
+/// A short, one-line account of a value for messages ("an array", "the string \"x\"", "3.5").
+std::string describe(const Json& v);
+/// `s` with control bytes (NUL and ESC among them) escaped as \xNN, cut after `maxBytes`
+/// bytes with "...": safe to print on one line of a terminal.
+std::string printable(std::string_view s, std::size_t maxBytes = kMaxMessage);
+
+} // namespace rt
