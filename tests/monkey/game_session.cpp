@@ -5,9 +5,11 @@
 #include "game/state/my_var.h"
 #include "platform/headless/headless_run.h"
 
+#include "runtime/script.h"
+#include "runtime/text_file.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
 namespace monkey {
@@ -23,12 +25,12 @@ std::string gameRootDir(const std::string& contentDir) {
     return p.parent_path().string();
 }
 
+/// A script or an included file, bounded as the game's own play scripts are.
 std::string readFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw std::runtime_error("cannot read " + path);
-    std::ostringstream all;
-    all << f.rdbuf();
-    return all.str();
+    std::string why;
+    std::optional<std::string> text = rt::readTextFile(path, rt::script::kMaxScriptBytes, why);
+    if (!text) throw std::runtime_error(path + " " + why);
+    return *text;
 }
 
 } // namespace
