@@ -1,7 +1,7 @@
 // PageNotice: what the player sees when no browser took a page the game opened (the hint's
 // walkthrough, the privacy page, a store page): a short notice with the page's address and an
-// OK button `ok_btn`. It stands hidden on the root (`pageNotice`, room frames) and covers the
-// room while shown; the address is the text field `address`.
+// OK button `ok_btn`. It stands hidden on the root (`pageNotice`, from the title screen on) and
+// covers the screen while shown; the address is the text field `address`.
 #pragma once
 
 #include "runtime/clip.h"
