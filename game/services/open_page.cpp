@@ -15,8 +15,8 @@ std::string_view withoutFragment(std::string_view url) {
     std::string_view frag = url.substr(hash + 1);
     if (frag.empty()) return url;
     for (char c : frag) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '-';
+        bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
         if (!ok) return url;
     }
     return url.substr(0, hash);

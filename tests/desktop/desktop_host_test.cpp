@@ -21,7 +21,8 @@ class FakeOpener {
   public:
     explicit FakeOpener(const std::string& body) {
         dir_ = fs::temp_directory_path() /
-               ("tv-opener-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+               ("tv-opener-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(dir_);
         if (!body.empty()) {
             const fs::path script = dir_ / "xdg-open";
