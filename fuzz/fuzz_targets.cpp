@@ -28,7 +28,7 @@ class NullHost : public rt::Host {
     std::optional<std::vector<rt::NetInterface>> networkInterfaces() override {
         return std::vector<rt::NetInterface>{{"wlan0", true}};
     }
-    void openUrl(const std::string&) override {}
+    bool openUrl(const std::string&) override { return true; }
     void quit() override {}
     void debug(const std::string&) override {}
 };

@@ -32,7 +32,9 @@ public:
     /// The network interfaces, or nothing when the platform cannot list them.
     virtual std::optional<std::vector<NetInterface>> networkInterfaces() = 0;
     /// Hand an address to the system's browser as a new window. The caller has checked it.
-    virtual void openUrl(const std::string& url) = 0;
+    /// False when no browser took it (none is installed, or the system's opener gave up), so
+    /// that the game can tell the player where the page is instead.
+    virtual bool openUrl(const std::string& url) = 0;
     /// End the application.
     virtual void quit() = 0;
     /// One diagnostic line (standard error on desktop, the console on the web).

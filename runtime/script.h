@@ -1,8 +1,10 @@
 // Play scripts: one command a line, '#' starts a comment. They drive the stage through real
 // pointer events, as a player would, on virtual time. Generic commands and expectations live
 // here; the game adds its own expectations (var, root, bar, count ...) and the platform its
-// commands (net, app, key, video) through the two interfaces below; `expect sound NAME` and
-// `expect sounds NAME...` read what a host heard (SoundExpectations, at the end).
+// commands (net, app, key, browser, video) through the two interfaces below; `expect sound
+// NAME` and `expect sounds NAME...` read what a host heard (SoundExpectations, at the end).
+// `browser off` makes the platform's browser absent: from then on every address handed to it
+// is refused, as on a system without one, until `browser on` (HostCommands).
 #pragma once
 
 #include "stage.h"
@@ -123,20 +125,24 @@ private:
     const std::vector<std::string>& since_;
 };
 
-/// `net on|off`, `app activate|deactivate`, `key back`: what a play script does to the host
-/// on every platform. Each acts at once: the event it sends is flushed before the next command,
-/// without advancing time. `setNetwork(on)` is the platform's switch of its network; it sends
-/// NetworkChange itself, and only when the set of active interfaces changed.
+/// `net on|off`, `app activate|deactivate`, `key back`, `browser on|off`: what a play script
+/// does to the host on every platform. Each acts at once: the event it sends is flushed before
+/// the next command, without advancing time. `setNetwork(on)` is the platform's switch of its
+/// network; it sends NetworkChange itself, and only when the set of active interfaces changed.
+/// `setBrowser(present)` makes the host's openUrl refuse every address while absent; a platform
+/// that passes none has no `browser` verb.
 class HostCommands : public Commands {
 public:
-    HostCommands(Stage& stage, std::function<void(bool on)> setNetwork)
-        : stage_(stage), setNetwork_(std::move(setNetwork)) {}
-    std::vector<std::string> verbs() const override { return {"net", "app", "key"}; }
+    HostCommands(Stage& stage, std::function<void(bool on)> setNetwork,
+                 std::function<void(bool present)> setBrowser = nullptr)
+        : stage_(stage), setNetwork_(std::move(setNetwork)), setBrowser_(std::move(setBrowser)) {}
+    std::vector<std::string> verbs() const override;
     bool run(const Command& cmd) override;
 
 private:
     Stage& stage_;
     std::function<void(bool)> setNetwork_;
+    std::function<void(bool)> setBrowser_;
 };
 
 /// `opened URL-SUFFIX` (the last address handed to the browser ends so) and `log "TEXT"` (a

@@ -17,7 +17,19 @@ std::string quoted(const std::string& s) { return joinWords({s}); }
 
 } // namespace
 
+std::vector<std::string> HostCommands::verbs() const {
+    std::vector<std::string> v{"net", "app", "key"};
+    if (setBrowser_) v.push_back("browser");
+    return v;
+}
+
 bool HostCommands::run(const Command& cmd) {
+    if (cmd.verb == "browser" && setBrowser_) {
+        const std::string& a = oneArg(cmd, "browser on|off");
+        if (a != "on" && a != "off") throw std::invalid_argument("expected 'browser on|off'");
+        setBrowser_(a == "on");
+        return true; // nothing is sent: the next address handed over finds out
+    }
     if (cmd.verb == "net") {
         const std::string& a = oneArg(cmd, "net on|off");
         if (a != "on" && a != "off") throw std::invalid_argument("expected 'net on|off'");

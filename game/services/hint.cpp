@@ -6,8 +6,10 @@
 //    by default), so a service that never fills is not asked without end;
 //  - `timeback` is true only while the held video is on screen (from its Opened event to its
 //    Close): a delivered video that merely waits never holds the play clock.
+#include "game/services/hint_steps.h"
 #include "game/services/local_video.h"
 #include "game/services/open_page.h"
+#include "game/services/page_notice.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -135,13 +137,24 @@ void PlayerServices::handleInterstitialEvent(const VideoEvent& e) {
 }
 
 void PlayerServices::openWalkthrough() {
+    // The page opens at the first step the record does not hold as done.
     std::string site = serviceConfig ? serviceConfig->settings.siteAddress : std::string();
-    openPage(site + kWalkthroughPath);
+    openPage(site + kWalkthroughPath + hintFragment(myVar));
 }
 
 bool PlayerServices::openPage(const std::string& url) {
     std::string site = serviceConfig ? serviceConfig->settings.siteAddress : std::string();
-    return game::openPage(stage()->host(), url, site);
+    switch (game::openPageAt(stage()->host(), url, site)) {
+    case PageOpen::Opened:
+        return true;
+    case PageOpen::NoBrowser:
+        // Said as a failure: the player is told where the page is instead.
+        showPageNotice(ads_, url);
+        return false;
+    case PageOpen::Refused:
+        break;
+    }
+    return false;
 }
 
 } // namespace game

@@ -60,7 +60,8 @@ public:
     void armRateButton();
     /// A diagnostic line behind the services' fixed tag ("[services] ...").
     void log(const std::string& text);
-    /// Hands an address to the browser through the game's one checked path.
+    /// Hands an address to the browser through the game's one checked path; when no browser
+    /// takes it, the page notice shows the address (services/page_notice.h).
     bool openPage(const std::string& url);
 
 private:

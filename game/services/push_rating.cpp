@@ -1,5 +1,6 @@
 // Push notifications and the rating prompt: set up once at construction (push first), heard
 // only through `log`; the rate handler opens the store's rating page.
+#include "game/services/page_notice.h"
 #include "game/services/push_service.h"
 #include "game/services/rating_service.h"
 #include "game/shell/ads.h"
@@ -62,8 +63,9 @@ void PlayerServices::onNotification(const PushEvent& e) {
 
 void PlayerServices::ratingSetUp() {
     const Settings* s = serviceConfig ? &serviceConfig->settings : nullptr;
-    rating_ = std::make_shared<LocalRatingService>(stage()->host(), s ? s->ratingPage : "",
-                                                   s ? s->siteAddress : "");
+    rating_ = std::make_shared<LocalRatingService>(
+        stage()->host(), s ? s->ratingPage : "", s ? s->siteAddress : "",
+        [this](const std::string& url) { showPageNotice(ads_, url); });
     if (!rating_->isSupported()) {
         log("The rating prompt is not supported on this platform: no rating page is configured.");
         return;

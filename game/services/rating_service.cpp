@@ -5,7 +5,8 @@
 namespace game {
 
 void LocalRatingService::goToRatingsPageNow() {
-    if (!page_.empty()) openPage(host_, page_, site_);
+    if (page_.empty()) return;
+    if (openPageAt(host_, page_, site_) == PageOpen::NoBrowser && noBrowser_) noBrowser_(page_);
 }
 
 } // namespace game

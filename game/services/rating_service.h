@@ -37,12 +37,15 @@ class RatingService {
 };
 
 /// Desktop, web and headless: supported where the settings name a rating page, which it opens
-/// through the game's checked path. It keeps the prompt and counts launches but never shows a
-/// prompt of its own, so none of its events ever fires.
+/// through the game's checked path (`noBrowser` hears the page's address when no browser took
+/// it). It keeps the prompt and counts launches but never shows a prompt of its own, so none of
+/// its events ever fires.
 class LocalRatingService : public RatingService {
   public:
-    LocalRatingService(rt::Host& host, std::string page, std::string siteAddress)
-        : host_(host), page_(std::move(page)), site_(std::move(siteAddress)) {}
+    LocalRatingService(rt::Host& host, std::string page, std::string siteAddress,
+                       std::function<void(const std::string& url)> noBrowser = nullptr)
+        : host_(host), page_(std::move(page)), site_(std::move(siteAddress)),
+          noBrowser_(std::move(noBrowser)) {}
 
     bool isSupported() const override { return !page_.empty(); }
     void create(const RatingPrompt& prompt) override { prompt_ = prompt; }
@@ -59,6 +62,7 @@ class LocalRatingService : public RatingService {
   private:
     rt::Host& host_;
     std::string page_, site_;
+    std::function<void(const std::string&)> noBrowser_;
     RatingPrompt prompt_;
     int launches_ = 0;
     std::map<RatingEventType, std::function<void()>> handlers_;

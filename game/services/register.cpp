@@ -1,3 +1,4 @@
+#include "game/services/page_notice.h"
 #include "game/services/service_clips.h"
 #include "game/services/video_card.h"
 
@@ -9,6 +10,7 @@ void registerServiceClasses(rt::ClipFactory& f) {
     f.add<PrivacyLink>("Symbol109copy_25");
     f.add<Scroller>("river_77");
     f.add<HintVideoCard>("HintVideoCard");
+    f.add<PageNotice>("PageNotice");
 }
 
 } // namespace game

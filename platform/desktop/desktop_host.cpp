@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -88,7 +90,7 @@ std::optional<std::vector<rt::NetInterface>> DesktopHost::networkInterfaces() {
     return systemInterfaces();
 }
 
-void DesktopHost::openUrl(const std::string& url) {
+bool DesktopHost::openUrl(const std::string& url) {
     // Straight to xdg-open's argument vector: no shell ever sees the address.
     std::string prog = "xdg-open";
     std::vector<char*> argv = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -96,9 +98,27 @@ void DesktopHost::openUrl(const std::string& url) {
     int err = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ);
     if (err != 0) {
         debug("openUrl: cannot start xdg-open: " + std::string(std::strerror(err)));
-        return;
+        return false;
+    }
+    // Without a browser xdg-open gives up within some tens of milliseconds (status 3: no tool
+    // for the address; 4: the tool failed). With one it hands the address over and exits 0,
+    // or stays until the browser returns; after kOpenerVerdictMs it counts as taken.
+    using clock = std::chrono::steady_clock;
+    const auto until = clock::now() + std::chrono::milliseconds(kOpenerVerdictMs);
+    while (clock::now() < until) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+            debug("openUrl: xdg-open found no browser (status " +
+                  std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")");
+            return false;
+        }
+        if (r < 0 && errno != EINTR) return true; // no longer ours to wait for
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     children_.push_back(pid);
+    return true;
 }
 
 void DesktopHost::reapChildren() {

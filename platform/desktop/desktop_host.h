@@ -26,7 +26,10 @@ class DesktopHost : public rt::Host {
     void showSystemPointer(bool shown) override;
     void setCursor(rt::Cursor c) override;
     std::optional<std::vector<rt::NetInterface>> networkInterfaces() override;
-    void openUrl(const std::string& url) override;
+    /// Starts xdg-open with the address and waits up to kOpenerVerdictMs for it to give up:
+    /// false when it could not start or exited with a failure in that time (no browser).
+    bool openUrl(const std::string& url) override;
+    static constexpr int kOpenerVerdictMs = 300;
     void quit() override { quitRequested_ = true; }
     void debug(const std::string& line) override;
 

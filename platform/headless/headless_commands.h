@@ -8,14 +8,18 @@
 #include "platform/headless/headless_host.h"
 #include "runtime/script.h"
 
-/// `net on|off`, `app activate|deactivate`, `key back` (rt::script::HostCommands) on the fake
-/// network: NetworkChange when the switch changed the set of active interfaces.
+/// `net on|off`, `app activate|deactivate`, `key back`, `browser on|off`
+/// (rt::script::HostCommands) on the fake network and browser: NetworkChange when the switch
+/// changed the set of active interfaces.
 class HeadlessCommands : public rt::script::HostCommands {
   public:
     HeadlessCommands(rt::Stage& stage, HeadlessHost& host)
-        : HostCommands(stage, [&stage, &host](bool on) {
-              if (host.setNetwork(on)) stage.lifecycle(rt::EventType::NetworkChange);
-          }) {}
+        : HostCommands(
+              stage,
+              [&stage, &host](bool on) {
+                  if (host.setNetwork(on)) stage.lifecycle(rt::EventType::NetworkChange);
+              },
+              [&host](bool present) { host.setBrowser(present); }) {}
 };
 
 /// `opened URL-SUFFIX` and `log "TEXT"` (rt::script::HostExpectations) over the host's record.

@@ -1,6 +1,6 @@
 // rt::Host for headless runs (play scripts, gallery, tests): records every request instead of
 // acting on it (the sounds it is asked to play are its recording sink), and fakes one network
-// interface that scripts switch.
+// interface and a browser that scripts switch.
 #pragma once
 
 #include "runtime/host.h"
@@ -27,13 +27,22 @@ class HeadlessHost : public rt::Host {
     void setCursor(rt::Cursor c) override { cursor_ = c; }
     /// One interface, "wlan0", active until setNetwork(false).
     std::optional<std::vector<rt::NetInterface>> networkInterfaces() override;
-    void openUrl(const std::string& url) override { urls_.push_back(url); }
+    /// Records the address as opened while the fake browser is there; without it (a script's
+    /// `browser off`) nothing is recorded and the answer is false.
+    bool openUrl(const std::string& url) override {
+        if (!browser_) return false;
+        urls_.push_back(url);
+        return true;
+    }
     void quit() override { quitRequested_ = true; }
     void debug(const std::string& line) override;
 
     /// Switches the fake interface; true when that changed it.
     bool setNetwork(bool active);
     bool networkActive() const { return networkActive_; }
+    /// Whether a browser takes the addresses handed to it (true at start).
+    void setBrowser(bool present) { browser_ = present; }
+    bool browser() const { return browser_; }
 
     bool keepAwake() const { return keepAwake_; }
     int stopAllSoundsCalls() const { return stopAllSoundsCalls_; }
@@ -56,5 +65,6 @@ class HeadlessHost : public rt::Host {
     std::vector<std::string> urls_;
     std::vector<std::string> lines_;
     bool networkActive_ = true;
+    bool browser_ = true;
     bool quitRequested_ = false;
 };

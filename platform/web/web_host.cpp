@@ -8,7 +8,13 @@ EM_JS(int, tv_js_is_phone_or_tablet, (), { return TollivarPage.isPhoneOrTablet()
 EM_JS(void, tv_js_keep_awake, (int on), { TollivarPage.keepAwake(!!on); });
 EM_JS(void, tv_js_set_cursor, (int kind), { TollivarPage.setCursor(kind); });
 EM_JS(int, tv_js_online, (), { return navigator.onLine === false ? 0 : 1; });
-EM_JS(void, tv_js_open_url, (const char* url), { TollivarPage.openUrl(UTF8ToString(url)); });
+// 0 when the page cannot open windows at all (no window.open, as in an embedded web view
+// without one) or its opener threw.
+EM_JS(int, tv_js_open_url, (const char* url), {
+  if (typeof window.open !== 'function') return 0;
+  try { TollivarPage.openUrl(UTF8ToString(url)); } catch (e) { console.log('openUrl: ' + e); return 0; }
+  return 1;
+});
 EM_JS(void, tv_js_debug, (const char* line), { console.log(UTF8ToString(line)); });
 // clang-format on
 
@@ -46,9 +52,10 @@ std::optional<std::vector<rt::NetInterface>> WebHost::networkInterfaces() {
     return std::vector<rt::NetInterface>{{"browser", online()}};
 }
 
-void WebHost::openUrl(const std::string& url) {
+bool WebHost::openUrl(const std::string& url) {
+    if (tv_js_open_url(url.c_str()) == 0) return false;
     urls_.push_back(url);
-    tv_js_open_url(url.c_str());
+    return true;
 }
 
 void WebHost::debug(const std::string& line) {

@@ -29,8 +29,9 @@ class WebHost : public rt::Host {
     std::optional<std::vector<rt::NetInterface>> networkInterfaces() override;
     /// window.open(url, "_blank", "noopener"). Outside a user gesture (a press handled on the
     /// next animation frame, a finger still down) the page holds the address and opens it on
-    /// the next release or key press, so that popup blockers let it through.
-    void openUrl(const std::string& url) override;
+    /// the next release or key press, so that popup blockers let it through. False when the
+    /// page has no way to open a window (no window.open) or its opener failed.
+    bool openUrl(const std::string& url) override;
     void quit() override { quitRequested_ = true; }
     /// console.log, and kept for play scripts' `log` expectations (the latest kMaxLines).
     void debug(const std::string& line) override;

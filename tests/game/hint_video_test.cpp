@@ -11,7 +11,8 @@ using game::test::GameFixture;
 
 namespace {
 
-constexpr const char* kWalkthrough = "/site/videos/Tollivar.html";
+// Nothing of the game is done in these tests: the page opens at its first step.
+constexpr const char* kWalkthrough = "/site/videos/Tollivar.html#study-picture";
 
 struct HintFixture : GameFixture {
     using GameFixture::GameFixture;

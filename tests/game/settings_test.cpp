@@ -242,6 +242,13 @@ TEST(OpenPage, OnlyWebAddressesAndTheGamesOwnPagesReachTheBrowser) {
         {"file:///g/site/videos/Tollivar.html", "file:///g/site", true},
         {"file:///g/site/m/privacy-policy.html", "file:///g/site", true},
         {"site/videos/Tollivar.html", "site", true},
+        {"file:///g/site/videos/Tollivar.html#attic-crate", "file:///g/site", true},
+        {"site/videos/Tollivar.html#tile-board-2", "site", true},
+        {"https://maker.example/videos/Tollivar.html#maze", "file:///g/site", true},
+        {"file:///g/site/videos/Tollivar.html#", "file:///g/site", false},
+        {"file:///g/site/videos/Tollivar.html#a b", "file:///g/site", false},
+        {"file:///g/site/videos/T.html#x#y", "file:///g/site", false},
+        {"file:///g/site/../secret.html#top", "file:///g/site", false},
         {"file:///g/site/../secret.html", "file:///g/site", false},
         {"file:///g/sitex/page.html", "file:///g/site", false},
         {"file:///etc/passwd", "file:///g/site", false},
@@ -265,4 +272,17 @@ TEST(OpenPage, OnlyWebAddressesAndTheGamesOwnPagesReachTheBrowser) {
             EXPECT_NE(host.debugLines()[0].find("openUrl refused"), std::string::npos);
         }
     }
+}
+
+TEST(OpenPage, AnAddressNoBrowserTookIsToldApartFromARefusedOne) {
+    HeadlessHost host;
+    host.setBrowser(false);
+    EXPECT_EQ(openPageAt(host, "https://maker.example/videos/Tollivar.html", "site"),
+              PageOpen::NoBrowser);
+    EXPECT_EQ(openPageAt(host, "ftp://files.example/x", "site"), PageOpen::Refused);
+    EXPECT_TRUE(host.openedUrls().empty());
+    host.setBrowser(true);
+    EXPECT_EQ(openPageAt(host, "https://maker.example/videos/Tollivar.html", "site"),
+              PageOpen::Opened);
+    EXPECT_EQ(host.openedUrls().size(), 1u);
 }

@@ -123,6 +123,21 @@ TEST_F(Headless, AppAndKeyCommandsSendLifecycleEventsAtOnce) {
         EXPECT_THROW(c.run(bad), std::invalid_argument) << bad.verb;
 }
 
+TEST_F(Headless, BrowserCommandTakesTheBrowserAwayUntilItIsBack) {
+    HeadlessCommands c(*stage, host);
+    const std::vector<std::string> verbs = c.verbs();
+    EXPECT_NE(std::find(verbs.begin(), verbs.end(), "browser"), verbs.end());
+    EXPECT_TRUE(c.run(cmd("browser", {"off"})));
+    EXPECT_FALSE(host.openUrl("https://a.example/1"));
+    EXPECT_TRUE(host.openedUrls().empty()) << "an address no browser took is not opened";
+    EXPECT_TRUE(c.run(cmd("browser", {"on"})));
+    EXPECT_TRUE(host.openUrl("https://a.example/2"));
+    EXPECT_EQ(host.openedUrls(), std::vector<std::string>{"https://a.example/2"});
+    EXPECT_TRUE(events.empty()) << "nothing is sent: the next address finds out";
+    for (auto bad : {cmd("browser", {}), cmd("browser", {"none"}), cmd("browser", {"on", "off"})})
+        EXPECT_THROW(c.run(bad), std::invalid_argument);
+}
+
 TEST_F(Headless, OpenedAndLogExpectationsReadTheHostsRecords) {
     HeadlessExpectations e(host);
     EXPECT_EQ(e.check({"label", "x"}), std::nullopt);

@@ -28,7 +28,10 @@ public:
     std::optional<std::vector<NetInterface>> networkInterfaces() override {
         return std::vector<NetInterface>{{"wlan0", true}};
     }
-    void openUrl(const std::string& u) override { urls.push_back(u); }
+    bool openUrl(const std::string& u) override {
+        urls.push_back(u);
+        return true;
+    }
     void quit() override {}
     void debug(const std::string& l) override { lines.push_back(l); }
 };

@@ -64,6 +64,22 @@ describe('the game in the browser', browser.suite, () => {
     }
   });
 
+  test('the page takes the hint\'s walkthrough address, at the first step not done', async () => {
+    const { context, page } = await openPage(browser.env, AS_HEADLESS);
+    try {
+      const r = await runInPage(page, toMain + `video nofill
+tap walk_btn
+tap watch_vid..vid_Btn
+expect shown pageNotice false
+expect opened "/videos/Tollivar.html#study-picture"
+`, 'hint.play');
+      assert.equal(r.code, 0, r.lines.slice(-5).join('\n'));
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   const whenWritten = existsSync(join(repo, walkthrough)) ? {} : { skip: `${walkthrough} does not exist yet` };
   test('the walkthrough plays to the end screen inside the page', whenWritten,
     async (t) => {
