@@ -236,7 +236,8 @@ void addScenes(std::vector<ClassNeeds>& all) {
     all.push_back({"ghkjgh_149",
                    16,
                    {"a4", "a5", "a6"},
-                   {kid("lensfit", {1}), kid("hatch", {1}), kid("mchit1", {2}), kid("open4door", {8})},
+                   {kid("lensfit", {1}), kid("hatch", {1}), kid("mchit1", {2}),
+                    kid("open4door", {8})},
                    {{3, 7}, {9, 15}}});
     // In-room views rebuild their look from the flags on frame 1.
     all.push_back({"Symbol3copy4_124", 2, {}, {kid("box", {1}), kid("key1", {1})}});
@@ -253,10 +254,10 @@ void addScenes(std::vector<ClassNeeds>& all) {
         const char* cls;
         std::vector<const char*> rewards;
     };
-    for (const ShutOrOpen& v : {ShutOrOpen{"ClothEasel", {}}, ShutOrOpen{"DeskDrawer", {"screwdriver"}},
-                                ShutOrOpen{"HighShelf", {"key3"}},
-                                ShutOrOpen{"DotCupboard", {"scroll2", "light1"}},
-                                ShutOrOpen{"ChainedBox", {"stick1"}}, ShutOrOpen{"TireMachine", {}}}) {
+    for (const ShutOrOpen& v :
+         {ShutOrOpen{"ClothEasel", {}}, ShutOrOpen{"DeskDrawer", {"screwdriver"}},
+          ShutOrOpen{"HighShelf", {"key3"}}, ShutOrOpen{"DotCupboard", {"scroll2", "light1"}},
+          ShutOrOpen{"ChainedBox", {"stick1"}}, ShutOrOpen{"TireMachine", {}}}) {
         ClassNeeds c{v.cls, 2, {}, {kid("box", {1}), kid("open", {1})}};
         for (const char* r : v.rewards) c.children.push_back(kid(r, {1}));
         all.push_back(std::move(c));

@@ -234,7 +234,8 @@ void coverOrContent(rt::Clip& c, bool opened, const char* cover, const char* con
 
 /// The shut look "box" until the object is opened, then its open look "open" with each reward
 /// still in it (taken counter 0).
-void shutOrOpen(rt::Clip& c, bool opened, std::initializer_list<std::pair<const char*, int>> rewards = {}) {
+void shutOrOpen(rt::Clip& c, bool opened,
+                std::initializer_list<std::pair<const char*, int>> rewards = {}) {
     show(c, "box", !opened);
     show(c, "open", opened);
     for (const auto& [name, taken] : rewards) show(c, name, opened && taken == 0);
@@ -290,7 +291,8 @@ void registerSceneClips(rt::ClipFactory& f) {
         shutOrOpen(c, MyVar::magnetstick_hitted, {{"key3", MyVar::key3Num}});
     });
     inRoom("DotCupboard", [](rt::Clip& c) {
-        shutOrOpen(c, MyVar::DotDone, {{"scroll2", MyVar::scroll2Num}, {"light1", MyVar::light1Num}});
+        shutOrOpen(c, MyVar::DotDone,
+                   {{"scroll2", MyVar::scroll2Num}, {"light1", MyVar::light1Num}});
     });
     inRoom("ChainedBox", [](rt::Clip& c) {
         shutOrOpen(c, MyVar::hacksawblade_hitted, {{"stick1", MyVar::stick1Num}});
