@@ -249,7 +249,8 @@ void addScenes(std::vector<ClassNeeds>& all) {
     all.push_back({"ghkjgh_149",
                    16,
                    {"a4", "a5", "a6"},
-                   {kid("mchit1", {2}), kid("open4door", {8})},
+                   {kid("lensfit", {1}), kid("hatch", {1}), kid("mchit1", {2}),
+                    kid("open4door", {8})},
                    {{3, 7}, {9, 15}}});
     // In-room views rebuild their look from the flags on frame 1.
     all.push_back({"Symbol3copy4_124", 2, {}, {kid("box", {1}), kid("key1", {1})}});
@@ -262,6 +263,18 @@ void addScenes(std::vector<ClassNeeds>& all) {
     ClassNeeds lamps{"Symbol75_281", 2};
     addAll(lamps, numbered("light", 1, 4), 1);
     all.push_back(std::move(lamps));
+    struct ShutOrOpen {
+        const char* cls;
+        std::vector<const char*> rewards;
+    };
+    for (const ShutOrOpen& v :
+         {ShutOrOpen{"ClothEasel", {}}, ShutOrOpen{"DeskDrawer", {"screwdriver"}},
+          ShutOrOpen{"HighShelf", {"key3"}}, ShutOrOpen{"DotCupboard", {"scroll2", "light1"}},
+          ShutOrOpen{"ChainedBox", {"stick1"}}, ShutOrOpen{"TireMachine", {}}}) {
+        ClassNeeds c{v.cls, 2, {}, {kid("box", {1}), kid("open", {1})}};
+        for (const char* r : v.rewards) c.children.push_back(kid(r, {1}));
+        all.push_back(std::move(c));
+    }
     for (const char* cls : {"j_111", "l_113", "gkgjk_112"})
         all.push_back({cls, 2});
 }
@@ -305,6 +318,8 @@ void addPuzzles(std::vector<ClassNeeds>& all) {
     all.push_back(std::move(holder));
 
     ClassNeeds board{"Symbol6copy4_203", 25, {"a3", "a4", "a5", "a6", "a7", "a8"}};
+    board.children.push_back(kid("look", {1}, 4)); // the in-room stages
+    addAll(board, {"p1", "p2"}, 1);
     addAll(board, {"icon1", "icon2", "mchit1"}, 2);
     addAll(board, {"icon3", "icon4", "mchit1"}, 5);
     addAll(board, numbered("m", 1, tiles::board1().tiles), 3, 2); // faces 1 and 2

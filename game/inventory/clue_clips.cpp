@@ -7,6 +7,9 @@
 
 #include "runtime/stage.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace game {
 
 using rt::Event;
@@ -85,7 +88,11 @@ protected:
 class LensCloseup : public rt::Clip {
 protected:
     void construct() override {
-        setFrameAction(1, [this] { stop(); });
+        setFrameAction(1, [this] { // in the room: the lens once fitted, its door once opened
+            stop();
+            show(*this, "lensfit", MyVar::lens_hitted);
+            show(*this, "hatch", MyVar::open4);
+        });
         setFrameAction(2, [this] {
             stop();
             dropAreaOnly(*this);
@@ -226,6 +233,15 @@ void coverOrContent(rt::Clip& c, bool opened, const char* cover, const char* con
     if (opened && taken == 1) show(c, content, false);
 }
 
+/// The shut look "box" until the object is opened, then its open look "open" with each reward
+/// still in it (taken counter 0).
+void shutOrOpen(rt::Clip& c, bool opened,
+                std::initializer_list<std::pair<const char*, int>> rewards = {}) {
+    show(c, "box", !opened);
+    show(c, "open", opened);
+    for (const auto& [name, taken] : rewards) show(c, name, opened && taken == 0);
+}
+
 } // namespace
 
 void registerSceneClips(rt::ClipFactory& f) {
@@ -273,11 +289,25 @@ void registerSceneClips(rt::ClipFactory& f) {
         for (int n = 1; n <= 4; ++n)
             show(c, ("light" + std::to_string(n)).c_str(), v.flag("light" + std::to_string(n) + "_hitted"));
     });
+    inRoom("ClothEasel", [](rt::Clip& c) { shutOrOpen(c, MyVar::cloth_hitted); });
+    inRoom("DeskDrawer", [](rt::Clip& c) {
+        shutOrOpen(c, MyVar::key1_hitted, {{"screwdriver", MyVar::screwdriverNum}});
+    });
+    inRoom("HighShelf", [](rt::Clip& c) {
+        shutOrOpen(c, MyVar::magnetstick_hitted, {{"key3", MyVar::key3Num}});
+    });
+    inRoom("DotCupboard", [](rt::Clip& c) {
+        shutOrOpen(c, MyVar::DotDone,
+                   {{"scroll2", MyVar::scroll2Num}, {"light1", MyVar::light1Num}});
+    });
+    inRoom("ChainedBox", [](rt::Clip& c) {
+        shutOrOpen(c, MyVar::hacksawblade_hitted, {{"stick1", MyVar::stick1Num}});
+    });
+    inRoom("TireMachine", [](rt::Clip& c) { shutOrOpen(c, MyVar::tire_hitted); });
     f.addMaker("j_111", [] { return std::make_shared<TwoLook>(&MyVar::open1); });
     f.addMaker("l_113", [] { return std::make_shared<TwoLook>(&MyVar::open2); });
     f.addMaker("gkgjk_112", [] { return std::make_shared<TwoLook>(&MyVar::magnet_hitted); });
-    for (const char* cls : {"ClothEasel", "DeskDrawer", "HighShelf", "DotCupboard", "ChainedBox",
-                            "TireMachine", "DragProxy", "ExaminePanel", "PauseBtn"})
+    for (const char* cls : {"DragProxy", "ExaminePanel", "PauseBtn"})
         f.add<StillFrames>(cls);
     for (const Item& it : items()) f.add<BarItem>("Md" + std::to_string(it.id));
 }

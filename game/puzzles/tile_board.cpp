@@ -15,7 +15,10 @@ const char* kClick = "clikfun";
 } // namespace
 
 void TileBoard::construct() {
-    setFrameAction(1, [this] { stop(); });
+    setFrameAction(1, [this] {
+        stop();
+        showInRoom();
+    });
     setFrameAction(2, [this] {
         stop();
         dropAreaOnly(*this);
@@ -58,6 +61,20 @@ void TileBoard::construct() {
         offerLight("light3", myVarOf(*this).light3Num);
         offerLight("light4", myVarOf(*this).light4Num);
     });
+}
+
+void TileBoard::showInRoom() {
+    // Frames of "look": 1 the first sockets, 2 board 1, 3 the second sockets, 4 board 2.
+    const int step = !MyVar::Icons1_hitted ? 1
+                     : !MyVar::Puzz1Done   ? 2
+                     : !MyVar::Icons2_hitted ? 3
+                                             : 4;
+    if (rt::Clip* look = child("look")) look->gotoAndStop(step);
+    const int first = step < 3 ? 1 : 3;
+    for (int n = 0; n < 2; ++n)
+        if (rt::Clip* p = child("p" + std::to_string(n + 1)))
+            p->setVisible(step % 2 == 1 &&
+                          MyVar::flag("icon" + std::to_string(first + n) + "_hitted"));
 }
 
 void TileBoard::showSockets(int first) {

@@ -26,6 +26,8 @@ private:
     void splitPush(const tiles::SplitButton& b);
     void check();                      // checkFun / CheckFun
     void disarmButtons();
+    /// The in-room view: the board's stage and the pieces in its sockets.
+    void showInRoom();
     /// Sockets icon<first> and icon<first+1> shown exactly when their pieces are in.
     void showSockets(int first);
     void offerLight(const char* name, int taken);
