@@ -90,8 +90,8 @@ protected:
     void construct() override {
         setFrameAction(1, [this] { // in the room: the lens once fitted, its door once opened
             stop();
-            show(*this, "lensfit", MyVar::lens_hitted);
-            show(*this, "hatch", MyVar::open4);
+            show(*this, "lensfit", myVarOf(*this).lens_hitted);
+            show(*this, "hatch", myVarOf(*this).open4);
         });
         setFrameAction(2, [this] {
             stop();
@@ -289,21 +289,21 @@ void registerSceneClips(rt::ClipFactory& f) {
         for (int n = 1; n <= 4; ++n)
             show(c, ("light" + std::to_string(n)).c_str(), v.flag("light" + std::to_string(n) + "_hitted"));
     });
-    inRoom("ClothEasel", [](rt::Clip& c) { shutOrOpen(c, MyVar::cloth_hitted); });
+    inRoom("ClothEasel", [](rt::Clip& c) { shutOrOpen(c, myVarOf(c).cloth_hitted); });
     inRoom("DeskDrawer", [](rt::Clip& c) {
-        shutOrOpen(c, MyVar::key1_hitted, {{"screwdriver", MyVar::screwdriverNum}});
+        shutOrOpen(c, myVarOf(c).key1_hitted, {{"screwdriver", myVarOf(c).screwdriverNum}});
     });
     inRoom("HighShelf", [](rt::Clip& c) {
-        shutOrOpen(c, MyVar::magnetstick_hitted, {{"key3", MyVar::key3Num}});
+        shutOrOpen(c, myVarOf(c).magnetstick_hitted, {{"key3", myVarOf(c).key3Num}});
     });
     inRoom("DotCupboard", [](rt::Clip& c) {
-        shutOrOpen(c, MyVar::DotDone,
-                   {{"scroll2", MyVar::scroll2Num}, {"light1", MyVar::light1Num}});
+        shutOrOpen(c, myVarOf(c).DotDone,
+                   {{"scroll2", myVarOf(c).scroll2Num}, {"light1", myVarOf(c).light1Num}});
     });
     inRoom("ChainedBox", [](rt::Clip& c) {
-        shutOrOpen(c, MyVar::hacksawblade_hitted, {{"stick1", MyVar::stick1Num}});
+        shutOrOpen(c, myVarOf(c).hacksawblade_hitted, {{"stick1", myVarOf(c).stick1Num}});
     });
-    inRoom("TireMachine", [](rt::Clip& c) { shutOrOpen(c, MyVar::tire_hitted); });
+    inRoom("TireMachine", [](rt::Clip& c) { shutOrOpen(c, myVarOf(c).tire_hitted); });
     f.addMaker("j_111", [] { return std::make_shared<TwoLook>(&MyVar::open1); });
     f.addMaker("l_113", [] { return std::make_shared<TwoLook>(&MyVar::open2); });
     f.addMaker("gkgjk_112", [] { return std::make_shared<TwoLook>(&MyVar::magnet_hitted); });

@@ -65,16 +65,14 @@ void TileBoard::construct() {
 
 void TileBoard::showInRoom() {
     // Frames of "look": 1 the first sockets, 2 board 1, 3 the second sockets, 4 board 2.
-    const int step = !MyVar::Icons1_hitted ? 1
-                     : !MyVar::Puzz1Done   ? 2
-                     : !MyVar::Icons2_hitted ? 3
-                                             : 4;
+    const MyVar& v = myVarOf(*this);
+    const int step = !v.Icons1_hitted ? 1 : !v.Puzz1Done ? 2 : !v.Icons2_hitted ? 3 : 4;
     if (rt::Clip* look = child("look")) look->gotoAndStop(step);
     const int first = step < 3 ? 1 : 3;
     for (int n = 0; n < 2; ++n)
         if (rt::Clip* p = child("p" + std::to_string(n + 1)))
             p->setVisible(step % 2 == 1 &&
-                          MyVar::flag("icon" + std::to_string(first + n) + "_hitted"));
+                          v.flag("icon" + std::to_string(first + n) + "_hitted"));
 }
 
 void TileBoard::showSockets(int first) {

@@ -90,5 +90,8 @@ Ads* root(const rt::Clip& c);
 /// The game-state record of the root that `c` stands under; a clip on a stage whose root is
 /// not the game's gets a record that no game shares.
 MyVar& myVarOf(const rt::Clip& c);
+/// The record of game clips on a stage of their own (a class drawn alone, as the fuzzers and
+/// the in-room view tests do): no game is played there, so no game shares it.
+MyVar& detachedMyVar();
 
 } // namespace game

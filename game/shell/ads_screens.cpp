@@ -15,12 +15,14 @@ using rt::EventType;
 
 Ads* root(const rt::Clip& c) { return c.stage() ? c.stage()->rootAs<Ads>() : nullptr; }
 
-MyVar& myVarOf(const rt::Clip& c) {
-    if (Ads* r = root(c)) return r->myVar;
-    // A game clip on a stage of its own (a class drawn alone, as the fuzzers do): no game is
-    // played there, so it reads and writes a record that no game shares.
+MyVar& detachedMyVar() {
     static MyVar detached;
     return detached;
+}
+
+MyVar& myVarOf(const rt::Clip& c) {
+    if (Ads* r = root(c)) return r->myVar;
+    return detachedMyVar();
 }
 
 void dropAreaOnly(rt::Clip& owner) {
