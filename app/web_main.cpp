@@ -9,8 +9,8 @@
 // `tollivar --headless` (players never need them): "video=scripted", the local video service
 // answers only the scripts' `video` commands; "clock=script", real time does not move the
 // stage, only the scripts' waits do, from time 0.
+#include "app/services.h"
 #include "game/game.h"
-#include "game/services/settings.h"
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
 #include "platform/web/web_host.h"
@@ -57,18 +57,18 @@ nlohmann::json readJson(const char* path) {
 
 /// The services' settings, with the maker's site as a folder beside the page. Throws
 /// game::SettingsError.
-std::shared_ptr<const game::ServiceConfig> loadServices(const std::string& rootClass) {
-    if (rootClass != game::kRootClass && !std::filesystem::exists(kSettingsFile)) return nullptr;
-    auto cfg = std::make_shared<game::ServiceConfig>();
-    cfg->settings = game::loadSettings(kSettingsFile);
-    cfg->settings.siteAddress = game::resolveSite(cfg->settings.makerSite, "");
-    cfg->scriptedVideo = tv_js_query_is("video", "scripted") != 0;
-    return cfg;
+std::shared_ptr<const game::ServiceConfig> webServices(const std::string& rootClass) {
+    ServiceSource from;
+    from.rootClass = rootClass;
+    from.file = kSettingsFile;
+    from.fileNamed = std::filesystem::exists(kSettingsFile);
+    from.scriptedVideo = tv_js_query_is("video", "scripted") != 0;
+    return loadServices(from);
 }
 
 rt::ClipFactory makeFactory(const std::string& rootClass) {
     rt::ClipFactory f;
-    game::registerClasses(f, loadServices(rootClass));
+    game::registerClasses(f, webServices(rootClass));
     return f;
 }
 
@@ -121,6 +121,7 @@ int main() {
         return 0;
     }
     app->input.attach(kCanvas);
+    app->input.onInput([] { app->loop.wake(); });
     app->loop.start();
     return 0;
 }
@@ -195,7 +196,8 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
     }
 }
 
-/// What the platform did: pointer, events sent, network, frames drawn, addresses opened.
+/// What the platform did: pointer, events sent, network, frames drawn (and animation frames
+/// run), addresses opened.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
     if (!app) return answer(notRunning());
     rt::Stage& s = app->stage;
@@ -211,6 +213,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
         {"lifecycle", app->loop.lifecycleSent()},
         {"backKeys", app->loop.backKeys()},
         {"framesDrawn", app->loop.framesDrawn()},
+        {"animationFrames", app->loop.framesRun()},
         {"meanDrawMs", app->loop.meanDrawMs()},
         {"backing", {app->loop.backingWidth(), app->loop.backingHeight()}},
         {"now", s.now()},
