@@ -90,6 +90,12 @@ void WebLoop::requestFrame() {
     emscripten_request_animation_frame(&WebLoop::onFrame, this);
 }
 
+void WebLoop::stop() {
+    ended_ = true;
+    if (timeout_) emscripten_clear_timeout(timeout_);
+    timeout_ = 0;
+}
+
 void WebLoop::wake() {
     if (timeout_) emscripten_clear_timeout(timeout_);
     timeout_ = 0;
@@ -166,7 +172,10 @@ void WebLoop::draw() {
     if (drawn_.empty()) return;
     painter.flush();
     drawMsTotal_ += emscripten_get_now() - started;
-    if (++framesDrawn_ == 1) tv_js_first_frame();
+    if (++framesDrawn_ == 1) {
+        tv_js_first_frame();
+        if (firstFrame_) firstFrame_();
+    }
 }
 
 void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height) {

@@ -8,6 +8,7 @@
 
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ class WebLoop {
     /// Sends Invoke (and Activate when the page is visible), subscribes to the page's events
     /// and asks for the first animation frame.
     void start();
+    /// Stops the loop for good (the game cannot go on): no frame runs after this one.
+    void stop();
+    /// `f` runs once, right after the first frame was drawn and shown to the page.
+    void afterFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
     /// Something may have changed outside the stage's own time (input, the page's events): the
     /// next animation frame runs a step, whatever the loop was sleeping for.
     void wake();
@@ -104,6 +109,7 @@ class WebLoop {
     int backKeys_ = 0;
     double drawMsTotal_ = 0;
     int backingW_ = 0, backingH_ = 0;
+    std::function<void()> firstFrame_;
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
 };
