@@ -56,7 +56,8 @@ function(tv_web_outputs)
     -sFORCE_FILESYSTEM=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall)
 
   # The content packages: packed again when a file of the library changes.
-  set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs)
+  set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs
+    ${src}/tools/first-content.mjs)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${TOLLIVAR_WEB_CONTENT}/*)
   add_custom_command(OUTPUT ${out}/tollivar.data ${out}/tollivar-data.js
     COMMAND ${src}/tools/package-web-content.sh ${TOLLIVAR_WEB_CONTENT} ${TOLLIVAR_WEB_ROOT} ${out}
