@@ -426,6 +426,17 @@ window.tollivar = (function () {
   var list = (document.currentScript.getAttribute('data-load') || '').split(/\s+/);
   var game = list.filter(function (src) { return /tollivar\.js$/.test(src); })[0];
   if (!game || typeof WebAssembly !== 'object' || typeof fetch !== 'function') return;
+  // The content package (NAME-data.js loads NAME.data) is asked for now too; its loader's own
+  // request then takes the preloaded answer instead of waiting another round trip.
+  list.forEach(function (src) {
+    if (!/-data\.js$/.test(src)) return;
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'fetch';
+    link.crossOrigin = 'anonymous';
+    link.href = src.replace(/-data\.js$/, '.data');
+    document.head.appendChild(link);
+  });
   var url = game.replace(/\.js$/, '.wasm');
   var bytes = function () {
     return fetch(url, { credentials: 'same-origin' }).then(function (r) {
