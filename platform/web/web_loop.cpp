@@ -4,7 +4,6 @@
 #include <emscripten/eventloop.h>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 // Gives the canvas a backing store of its CSS size times devicePixelRatio (each axis at most
@@ -96,10 +95,10 @@ void WebLoop::stop() {
     timeout_ = 0;
 }
 
+// Woken early, the frame still plays the real time since the last one: the sleep was planned.
 void WebLoop::wake() {
     if (timeout_) emscripten_clear_timeout(timeout_);
     timeout_ = 0;
-    plannedSleep_ = 0;
     requestFrame();
 }
 
@@ -121,12 +120,11 @@ void WebLoop::schedule() {
     timeout_ = emscripten_set_timeout(&WebLoop::onTimeout, plannedSleep_, this);
 }
 
-// A sleep until woken counts as none: the stage had nothing to do in it.
+// Beyond the planned sleep (any length for a sleep until woken), at most kMaxStepMs is played.
 bool WebLoop::frame(double nowMs) {
     if (ended_) return false;
-    const double slept = std::isfinite(plannedSleep_) ? plannedSleep_ : 0;
     const double step =
-        resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, slept + kMaxStepMs);
+        resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, plannedSleep_ + kMaxStepMs);
     resync_ = false;
     last_ = nowMs;
     return advanceAndDraw(step);
@@ -213,7 +211,8 @@ EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
     auto* loop = static_cast<WebLoop*>(self);
     if (!e->hidden) loop->stage_.markDirty();
     loop->setActive(!e->hidden);
-    loop->wake(); // shown again, the hidden time is a stall, not a sleep: not replayed
+    loop->plannedSleep_ = 0; // the hidden time is a stall, not a sleep: not played
+    loop->wake();
     return EM_FALSE;
 }
 

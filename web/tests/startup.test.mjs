@@ -1,5 +1,5 @@
 // The page's start and its sleep: a still room asks for no animation frames between its
-// changes and wakes for a touch or a new size; the content read after the first frame is
+// changes and wakes for a touch or a new size, playing the real time it slept; the content read after the first frame is
 // judged as the native game judges it, with the same message.
 import assert from 'node:assert/strict';
 import { cpSync, copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -43,6 +43,20 @@ describe('a still room sleeps', browser.suite, () => {
       // The clock's tick once a second, and at most one more frame for each (a frame whose time
       // stamp comes just before the timer's time).
       assert.ok(frames >= 2 && frames <= 2 * Math.ceil(seconds) + 1, `${frames} frames in ${seconds} s`);
+
+      // Woken early (a pointer moving over the room between two ticks), a frame still plays
+      // all the real time since the one before.
+      const t0 = await page.evaluate(() => [window.tollivar.state().now, performance.now()]);
+      for (let i = 0; i < 8; ++i) {
+        await page.waitForTimeout(400);
+        await page.mouse.move(100 + 10 * i, 100);
+      }
+      await page.waitForTimeout(50);
+      const t1 = await page.evaluate(() => [window.tollivar.state().now, performance.now()]);
+      const played = t1[0] - t0[0], wall = t1[1] - t0[1];
+      t.diagnostic(`woken 8 times: the stage played ${played.toFixed(0)} ms of ${wall.toFixed(0)} ms`);
+      // The stage's clock stands at its last frame, up to one tick's sleep before t0.
+      assert.ok(played > 0.85 * wall && played < wall + 1100, `${played} ms played in ${wall} ms`);
 
       await page.setViewportSize({ width: 700, height: 500 });
       await page.waitForFunction(() => window.tollivar.state().backing[0] === 700, null, { timeout: 3000 });
