@@ -32,7 +32,10 @@ out=$(cd "$out" && pwd)
 content=$(cd "$content" && pwd)
 werror=OFF
 [ "${WEB_WERROR:-0}" = 0 ] || werror=ON
+# emcmake names the command it runs on standard error; it shows only when configuring fails.
+mkdir -p "$out/obj"
 emcmake cmake -S . -B "$out/obj" -DTOLLIVAR_WEB_OUT="$out" -DTOLLIVAR_WEB_CONTENT="$content" \
-  -DTOLLIVAR_WEB_ROOT="$root" -DTOLLIVAR_WERROR="$werror" >/dev/null
+  -DTOLLIVAR_WEB_ROOT="$root" -DTOLLIVAR_WERROR="$werror" >"$out/obj/configure.log" 2>&1 ||
+  { cat "$out/obj/configure.log" >&2; exit 1; }
 cmake --build "$out/obj" -j"${WEB_JOBS:-8}"
 echo "build-web: $out ready"
