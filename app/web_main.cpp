@@ -181,11 +181,17 @@ int main() {
         return 0;
     }
     app->input.attach(kCanvas);
-    // Input may lead out of the first frame's screen before the rest is read: read it first.
-    app->input.onInput([] {
-        if (app->complete()) app->loop.wake();
-    });
+    app->input.onInput([] { app->loop.wake(); });
     app->loop.afterFirstFrame([] { emscripten_set_timeout(&readLater, 0, nullptr); });
+    // Only input, the page's events or a timer take the root out of its first frame's screen
+    // (the splash leaves on a timer): a step that may do so reads the rest of the library
+    // first, should the reading after the first frame not have finished (a page hidden at
+    // once, whose timeouts the browser slows down; a slow phone).
+    app->loop.beforeStep([](double ms, bool woken) {
+        if (app->content.complete()) return;
+        const double due = app->stage.scheduler().nextDue();
+        if (woken || (due >= 0 && due <= app->stage.now() + ms)) app->complete();
+    });
     app->loop.start();
     return 0;
 }

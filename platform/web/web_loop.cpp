@@ -97,6 +97,7 @@ void WebLoop::stop() {
 
 // Woken early, the frame still plays the real time since the last one: the sleep was planned.
 void WebLoop::wake() {
+    woken_ = true;
     if (timeout_) emscripten_clear_timeout(timeout_);
     timeout_ = 0;
     requestFrame();
@@ -139,6 +140,10 @@ std::vector<rt::PixelRect> WebLoop::step(double ms) {
 
 bool WebLoop::advanceAndDraw(double ms) {
     drawn_.clear();
+    const bool woken = woken_;
+    woken_ = false;
+    if (beforeStep_) beforeStep_(ms, woken);
+    if (ended_) return false;
     stage_.advance(ms);
     if (host_.quitRequested()) {
         ended_ = true;

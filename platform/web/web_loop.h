@@ -40,6 +40,9 @@ class WebLoop {
     void stop();
     /// `f` runs once, right after the first frame was drawn and shown to the page.
     void afterFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
+    /// `f(ms, woken)` runs before each step of the stage: `ms` is the time it will advance,
+    /// `woken` whether something outside the stage's time (wake()) asked for this frame.
+    void beforeStep(std::function<void(double, bool)> f) { beforeStep_ = std::move(f); }
     /// Something may have changed outside the stage's own time (input, the page's events): the
     /// next animation frame runs a step, whatever the loop was sleeping for.
     void wake();
@@ -110,6 +113,8 @@ class WebLoop {
     double drawMsTotal_ = 0;
     int backingW_ = 0, backingH_ = 0;
     std::function<void()> firstFrame_;
+    std::function<void(double, bool)> beforeStep_;
+    bool woken_ = false; ///< wake() was called since the last step
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
 };
