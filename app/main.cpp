@@ -3,6 +3,7 @@
 // 1 a play-script expectation failed (or the window could not open); 2 bad options, content or
 // script.
 #include "app/options.h"
+#include "app/services.h"
 #include "game/contract.h"
 #include "game/game.h"
 #include "game/services/settings.h"
@@ -46,21 +47,18 @@ std::string gameRootDir(const std::string& contentDir) {
     return p.parent_path().string();
 }
 
-/// The services' settings: --settings FILE, else the content's settings.json. A root other
-/// than the game's needs none unless a file is named. Throws game::SettingsError.
+/// The services' settings: --settings FILE, else the content's settings.json (a folder site
+/// is the game's own: a file:// address of it beside the content folder). Throws
+/// game::SettingsError.
 std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
-    std::string file = o.settingsFile;
-    if (file.empty()) {
-        if (o.rootClass != game::kRootClass) return nullptr;
-        file = (std::filesystem::path(o.contentDir) / "settings.json").string();
-    }
-    auto cfg = std::make_shared<game::ServiceConfig>();
-    cfg->settings = game::loadSettings(file);
-    // A folder site is the game's own: a file:// address of it beside the content folder.
-    cfg->settings.siteAddress =
-        game::resolveSite(cfg->settings.makerSite, gameRootDir(o.contentDir));
-    cfg->scriptedVideo = o.mode == Options::Mode::Headless;
-    return cfg;
+    ServiceSource from;
+    from.rootClass = o.rootClass;
+    from.fileNamed = !o.settingsFile.empty();
+    from.file = from.fileNamed ? o.settingsFile
+                               : (std::filesystem::path(o.contentDir) / "settings.json").string();
+    from.rootDir = gameRootDir(o.contentDir);
+    from.scriptedVideo = o.mode == Options::Mode::Headless;
+    return ::loadServices(from);
 }
 
 int play(const Options& o) {

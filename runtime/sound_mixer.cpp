@@ -22,6 +22,17 @@ void SoundMixer::load(const Library& lib, int rate) {
     }
 }
 
+void SoundMixer::add(const std::string& name, std::vector<float> samples, bool loop,
+                     bool stopsLoop) {
+    if (bank_.count(name)) return;
+    auto r = std::make_shared<Rendered>();
+    r->name = name;
+    r->samples = std::move(samples);
+    r->loop = loop;
+    r->stopsLoop = stopsLoop;
+    bank_.emplace(name, std::move(r));
+}
+
 void SoundMixer::fadeLoopsOut() {
     const float step = -1.0f / static_cast<float>(kLoopFadeMs * rate_ / 1000);
     for (Voice& v : voices_)

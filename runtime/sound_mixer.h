@@ -32,6 +32,9 @@ class SoundMixer {
     /// Renders every sound of the library at `rate` Hz (replacing what was loaded; the voices
     /// that play stop).
     void load(const Library& lib, int rate);
+    /// Adds one sound rendered at rate() (an output that renders each when first played); a
+    /// name held already keeps its samples.
+    void add(const std::string& name, std::vector<float> samples, bool loop, bool stopsLoop);
     int rate() const { return rate_; }
     bool has(const std::string& name) const { return bank_.count(name) != 0; }
 

@@ -4,10 +4,20 @@
 # reference, in the first room, whose fire is animated at 30 frames a second.
 # Usage: tools/bench.sh [benchmark options...]   (passed to tollivar_bench, e.g.
 #        --benchmark_filter=Frame)
+#        tools/bench.sh --web [--seconds S]   builds the browser version and prints its figures
+#        instead (web/bench.mjs: headless Chromium as a big phone held sideways, each figure
+#        beside a static page's, from one run)
 # The build is build/, the one ./test uses; with no build type asked for it is RelWithDebInfo
 # (-O2), as CMakeLists.txt sets it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--web" ]; then
+  shift
+  tools/setup.sh web
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+  tools/build-web.sh >/dev/null
+  exec node web/bench.mjs "$@"
+fi
 tools/setup.sh desktop test
 cmake -S . -B build -DTOLLIVAR_WERROR=ON >/dev/null
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/CMakeCache.txt)

@@ -418,5 +418,45 @@ window.tollivar = (function () {
   };
 })();
 
+// ---- start-up speed: the game's WebAssembly (beside its script, NAME.js -> NAME.wasm) is
+// fetched and compiled from the start, while the scripts before it load, instead of once the
+// game's script has run. Without streaming compilation (an old browser, a host that does not
+// send application/wasm) it is compiled from the whole download.
+(function () {
+  var list = (document.currentScript.getAttribute('data-load') || '').split(/\s+/);
+  var game = list.filter(function (src) { return /tollivar\.js$/.test(src); })[0];
+  if (!game || typeof WebAssembly !== 'object' || typeof fetch !== 'function') return;
+  // The content package (NAME-data.js loads NAME.data) is asked for now too; its loader's own
+  // request then takes the preloaded answer instead of waiting another round trip.
+  list.forEach(function (src) {
+    if (!/-data\.js$/.test(src)) return;
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'fetch';
+    link.crossOrigin = 'anonymous';
+    link.href = src.replace(/-data\.js$/, '.data');
+    document.head.appendChild(link);
+  });
+  var url = game.replace(/\.js$/, '.wasm');
+  var bytes = function () {
+    return fetch(url, { credentials: 'same-origin' }).then(function (r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer();
+    }).then(function (b) { return WebAssembly.compile(b); });
+  };
+  var compiled = typeof WebAssembly.compileStreaming === 'function'
+    ? WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' })).catch(bytes)
+    : bytes();
+  compiled.catch(function () {}); // reported when the game asks for it
+  Module.instantiateWasm = function (imports, receive) {
+    compiled.then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+    }).catch(function (e) {
+      TollivarPage.fail('Could not load ' + url + ' (' + (e && e.message ? e.message : e) + '). Reload the page to try again.');
+    });
+    return {};
+  };
+})();
+
 TollivarPage.start(
   (document.currentScript.getAttribute('data-load') || '').split(/\s+/).filter(Boolean));

@@ -1,6 +1,11 @@
 // A small static web server for the built game: build-web/ at "/", and the game's site/ at
 // "/site/" (read fresh from the source tree, so its pages can be edited without a build).
 // Listens on 127.0.0.1 only. Usage: node web/serve.mjs [--port N] (default: a free port).
+//
+// A file with a compressed copy beside it (NAME.br, NAME.gz, written by the build, no older than
+// NAME) is sent as that copy with its Content-Encoding when the request accepts it, Brotli first.
+// Every answer carries an ETag of what it sends and `Cache-Control: no-cache`: a second visit
+// asks again and, with the file unchanged, gets 304 and loads it from the browser's cache.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
@@ -47,6 +52,45 @@ function fileFor(root, urlPath) {
   }
 }
 
+/** The encodings a request's Accept-Encoding allows (q=0 refuses one). */
+function accepted(header) {
+  const ok = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) ok.add(name);
+  }
+  return ok;
+}
+
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
+
+/** {path, size, mtimeMs, encoding} of what to send for `file`: a compressed copy or itself. */
+function variantFor(file, acceptEncoding) {
+  const plain = statSync(file);
+  const ok = accepted(acceptEncoding);
+  for (const [encoding, suffix] of ENCODINGS) {
+    if (!ok.has(encoding)) continue;
+    try {
+      const st = statSync(file + suffix);
+      if (st.isFile() && st.mtimeMs >= plain.mtimeMs)
+        return { path: file + suffix, size: st.size, mtimeMs: st.mtimeMs, encoding };
+    } catch {
+      // no such copy: the next, or the file itself
+    }
+  }
+  return { path: file, size: plain.size, mtimeMs: plain.mtimeMs, encoding: null };
+}
+
+/** Whether If-None-Match names `etag` (or is "*"). */
+function matches(ifNoneMatch, etag) {
+  if (!ifNoneMatch) return false;
+  return ifNoneMatch.split(',').some((t) => {
+    const v = t.trim().replace(/^W\//, '');
+    return v === '*' || v === etag;
+  });
+}
+
 /**
  * Starts serving; resolves to {server, url} once listening. `port` 0 takes a free one.
  * The mounts are [prefix, folder] pairs, the longest prefix first.
@@ -76,12 +120,29 @@ export function startServer({
       res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('Not found\n');
       return;
     }
-    res.writeHead(200, {
+    let v;
+    try {
+      v = variantFor(file, req.headers['accept-encoding']);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' }).end('Not found\n');
+      return;
+    }
+    const etag = `"${v.size.toString(16)}-${Math.floor(v.mtimeMs).toString(16)}${v.encoding ? '-' + v.encoding : ''}"`;
+    const headers = {
       'Content-Type': TYPES[extname(file).toLowerCase()] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
-    });
+      ETag: etag,
+      Vary: 'Accept-Encoding',
+    };
+    if (matches(req.headers['if-none-match'], etag)) {
+      res.writeHead(304, headers).end();
+      return;
+    }
+    if (v.encoding) headers['Content-Encoding'] = v.encoding;
+    headers['Content-Length'] = v.size;
+    res.writeHead(200, headers);
     if (req.method === 'HEAD') res.end();
-    else createReadStream(file).pipe(res);
+    else createReadStream(v.path).pipe(res);
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

@@ -1,5 +1,9 @@
 #include "platform/desktop/desktop_audio.h"
 
+#include "runtime/sound_synth.h"
+
+#include <vector>
+
 DesktopAudio::~DesktopAudio() {
     // After SDL_Quit (the window loop's end) the device is closed already; closing it again
     // is refused by SDL without harm.
@@ -14,7 +18,7 @@ bool DesktopAudio::open(const rt::Library& lib, std::string* error) {
         return false;
     }
     subsystem_ = true;
-    mixer_.load(lib, rt::kSoundRate);
+    lib_ = &lib;
     SDL_AudioSpec want{};
     want.freq = rt::kSoundRate;
     want.format = AUDIO_F32SYS;
@@ -39,6 +43,14 @@ void DesktopAudio::callback(void* self, Uint8* stream, int bytes) {
 
 void DesktopAudio::start(const std::string& name) {
     if (device_ == 0) return;
+    if (rendered_.insert(name).second) {
+        if (const rt::SoundDef* def = lib_->findSound(name)) {
+            std::vector<float> samples = rt::renderSound(*def, mixer_.rate());
+            SDL_LockAudioDevice(device_);
+            mixer_.add(name, std::move(samples), def->loop, def->stopsLoop);
+            SDL_UnlockAudioDevice(device_);
+        }
+    }
     SDL_LockAudioDevice(device_);
     mixer_.start(name);
     SDL_UnlockAudioDevice(device_);

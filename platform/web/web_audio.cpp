@@ -4,7 +4,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 
 // The page's half: window.TollivarAudio holds the samples, the context and the playing voices.
 // clang-format off
@@ -123,16 +122,19 @@ EM_JS(void, tv_audio_stop_all, (), { window.TollivarAudio.stopAll(); });
 
 void WebAudio::load(const rt::Library& lib) {
     tv_audio_init();
-    for (const auto& [name, def] : lib.sounds()) {
-        std::vector<float> samples = rt::renderSound(def, rt::kSoundRate);
-        tv_audio_define(name.c_str(), samples.data(), static_cast<int>(samples.size()),
-                        rt::kSoundRate, def.loop ? 1 : 0, def.stopsLoop ? 1 : 0);
-        known_.push_back(name);
-    }
+    lib_ = &lib;
 }
 
 void WebAudio::start(const std::string& name) {
-    if (std::find(known_.begin(), known_.end(), name) == known_.end()) return;
+    if (!lib_) return;
+    auto it = lib_->sounds().find(name);
+    if (it == lib_->sounds().end()) return;
+    if (rendered_.insert(name).second) {
+        const rt::SoundDef& def = it->second;
+        std::vector<float> samples = rt::renderSound(def, rt::kSoundRate);
+        tv_audio_define(name.c_str(), samples.data(), static_cast<int>(samples.size()),
+                        rt::kSoundRate, def.loop ? 1 : 0, def.stopsLoop ? 1 : 0);
+    }
     sinceStop_.push_back(name);
     tv_audio_play(name.c_str());
 }

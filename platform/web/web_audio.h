@@ -1,6 +1,6 @@
-// Sound in the browser. Every sound of the content is rendered once, at start, by the runtime's
-// synthesiser (the same samples as on the desktop) and handed to the page, which keeps it for
-// Web Audio. Browsers let a page make sound only after a user gesture: the audio context is
+// Sound in the browser. Each sound of the content is rendered once, when it is first played, by
+// the runtime's synthesiser (the same samples as on the desktop) and handed to the page, which
+// keeps it for Web Audio; the start renders none, so it is not slowed by the sounds. Browsers let a page make sound only after a user gesture: the audio context is
 // made (or resumed) on the first touch, click or key press, and sounds asked for before that
 // are dropped, except that a loop asked for is started then.
 //
@@ -11,12 +11,14 @@
 
 #include "runtime/library.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 class WebAudio {
   public:
-    /// Renders the library's sounds, hands them to the page and waits for the first gesture.
+    /// Takes the library's sound recipes (the library outlives this) and waits for the first
+    /// gesture; nothing is rendered yet.
     void load(const rt::Library& lib);
     /// Unknown names are ignored.
     void start(const std::string& name);
@@ -26,7 +28,11 @@ class WebAudio {
     /// scripts' `expect sound` (rt::script::SoundExpectations).
     const std::vector<std::string>& sinceStop() const { return sinceStop_; }
 
+    /// Sounds rendered and handed to the page so far.
+    int rendered() const { return static_cast<int>(rendered_.size()); }
+
   private:
-    std::vector<std::string> known_;
+    const rt::Library* lib_ = nullptr;
+    std::set<std::string> rendered_;
     std::vector<std::string> sinceStop_;
 };

@@ -26,11 +26,17 @@ void WebInput::attach(const char* canvasSelector) {
 }
 
 EM_BOOL WebInput::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
-    return static_cast<WebInput*>(self)->mouse(type, *e);
+    auto* in = static_cast<WebInput*>(self);
+    const EM_BOOL consumed = in->mouse(type, *e);
+    if (in->wake_) in->wake_();
+    return consumed;
 }
 
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
-    return static_cast<WebInput*>(self)->touch(type, *e);
+    auto* in = static_cast<WebInput*>(self);
+    const EM_BOOL consumed = in->touch(type, *e);
+    if (in->wake_) in->wake_();
+    return consumed;
 }
 
 rt::Point WebInput::toStage(double clientX, double clientY) const {

@@ -5,6 +5,7 @@
 
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <optional>
 
 /// Positions are fitted exactly to the stage over the canvas's CSS box, each axis on its own.
@@ -22,6 +23,9 @@ class WebInput {
     /// Registers the callbacks: touch and mouse-down on the canvas (a CSS selector), mouse
     /// moves and releases on the window, so that a drag that leaves the canvas still ends.
     void attach(const char* canvasSelector);
+    /// Called after every mouse or touch event handed over, so that a sleeping loop runs the
+    /// frame that delivers it.
+    void onInput(std::function<void()> wake) { wake_ = std::move(wake); }
 
     int presses() const { return presses_; }   ///< pointer presses handed to the stage
     int releases() const { return releases_; } ///< pointer releases handed to the stage
@@ -47,4 +51,5 @@ class WebInput {
     double lastTouchMs_ = -1e300;
     int presses_ = 0;
     int releases_ = 0;
+    std::function<void()> wake_;
 };

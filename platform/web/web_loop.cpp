@@ -1,8 +1,10 @@
 #include "platform/web/web_loop.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 
 #include <algorithm>
+#include <limits>
 
 // Gives the canvas a backing store of its CSS size times devicePixelRatio (each axis at most
 // 4096 pixels). Writes the backing size to out[0..1]; 1 when the canvas lost its pixels since
@@ -35,6 +37,16 @@ EM_JS(void, tv_js_listen_network, (void* callback, void* self), {
 });
 // clang-format on
 
+// What changes the picture from outside the game wakes the loop: a new window size (also a
+// turned phone or a new zoom) and a restored canvas context.
+// clang-format off
+EM_JS(void, tv_js_listen_wakes, (const char* selector, void* callback, void* self), {
+    var call = function() { wasmTable.get(callback)(self); };
+    window.addEventListener('resize', call);
+    document.querySelector(UTF8ToString(selector)).addEventListener('contextrestored', call);
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, tv_js_page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, tv_js_first_frame, (), { TollivarPage.firstFrame(); });
@@ -52,16 +64,68 @@ void WebLoop::start() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebLoop::onKey);
     void (*changed)(void*) = [](void* self) { static_cast<WebLoop*>(self)->networkMaybeChanged(); };
     tv_js_listen_network(reinterpret_cast<void*>(changed), this);
-    emscripten_request_animation_frame_loop(&WebLoop::onFrame, this);
+    void (*woken)(void*) = [](void* self) { static_cast<WebLoop*>(self)->wake(); };
+    tv_js_listen_wakes(canvas_, reinterpret_cast<void*>(woken), this);
+    requestFrame();
 }
 
 EM_BOOL WebLoop::onFrame(double nowMs, void* self) {
-    return static_cast<WebLoop*>(self)->frame(nowMs) ? EM_TRUE : EM_FALSE;
+    auto* loop = static_cast<WebLoop*>(self);
+    loop->frameAsked_ = false;
+    ++loop->framesRun_;
+    if (loop->frame(nowMs)) loop->schedule();
+    return EM_FALSE;
 }
 
+void WebLoop::onTimeout(void* self) {
+    auto* loop = static_cast<WebLoop*>(self);
+    loop->timeout_ = 0;
+    loop->requestFrame();
+}
+
+void WebLoop::requestFrame() {
+    if (ended_ || frameAsked_) return;
+    frameAsked_ = true;
+    emscripten_request_animation_frame(&WebLoop::onFrame, this);
+}
+
+void WebLoop::stop() {
+    ended_ = true;
+    if (timeout_) emscripten_clear_timeout(timeout_);
+    timeout_ = 0;
+}
+
+// Woken early, the frame still plays the real time since the last one: the sleep was planned.
+void WebLoop::wake() {
+    woken_ = true;
+    if (timeout_) emscripten_clear_timeout(timeout_);
+    timeout_ = 0;
+    requestFrame();
+}
+
+// Only real time moves the stage by itself: on the scripts' clock the loop sleeps until woken.
+void WebLoop::schedule() {
+    plannedSleep_ = 0;
+    if (ended_ || frameAsked_ || timeout_ || !realTime_) return;
+    if (stage_.busy(0)) {
+        requestFrame();
+        return;
+    }
+    const double due = stage_.scheduler().nextDue();
+    if (due < 0) {
+        plannedSleep_ = std::numeric_limits<double>::infinity();
+        return;
+    }
+    // The timeout runs out at the timer's time; the animation frame after it runs the timer.
+    plannedSleep_ = std::max(0.0, due - stage_.now());
+    timeout_ = emscripten_set_timeout(&WebLoop::onTimeout, plannedSleep_, this);
+}
+
+// Beyond the planned sleep (any length for a sleep until woken), at most kMaxStepMs is played.
 bool WebLoop::frame(double nowMs) {
     if (ended_) return false;
-    const double step = resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, kMaxStepMs);
+    const double step =
+        resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, plannedSleep_ + kMaxStepMs);
     resync_ = false;
     last_ = nowMs;
     return advanceAndDraw(step);
@@ -70,11 +134,16 @@ bool WebLoop::frame(double nowMs) {
 std::vector<rt::PixelRect> WebLoop::step(double ms) {
     if (ended_) return {};
     advanceAndDraw(ms);
+    wake();
     return drawn_;
 }
 
 bool WebLoop::advanceAndDraw(double ms) {
     drawn_.clear();
+    const bool woken = woken_;
+    woken_ = false;
+    if (beforeStep_) beforeStep_(ms, woken);
+    if (ended_) return false;
     stage_.advance(ms);
     if (host_.quitRequested()) {
         ended_ = true;
@@ -106,7 +175,10 @@ void WebLoop::draw() {
     if (drawn_.empty()) return;
     painter.flush();
     drawMsTotal_ += emscripten_get_now() - started;
-    if (++framesDrawn_ == 1) tv_js_first_frame();
+    if (++framesDrawn_ == 1) {
+        tv_js_first_frame();
+        if (firstFrame_) firstFrame_();
+    }
 }
 
 void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height) {
@@ -136,6 +208,7 @@ void WebLoop::networkMaybeChanged() {
     if (now == online_) return;
     online_ = now;
     send(rt::EventType::NetworkChange, "network");
+    wake();
 }
 
 // A browser may drop a hidden page's canvas pixels; shown again, it is drawn whole.
@@ -143,6 +216,8 @@ EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
     auto* loop = static_cast<WebLoop*>(self);
     if (!e->hidden) loop->stage_.markDirty();
     loop->setActive(!e->hidden);
+    loop->plannedSleep_ = 0; // the hidden time is a stall, not a sleep: not played
+    loop->wake();
     return EM_FALSE;
 }
 
@@ -152,6 +227,7 @@ EM_BOOL WebLoop::onKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     if (!e->repeat && std::string(e->key) == "Escape") {
         loop->stage_.keyDown(rt::kKeyBack);
         ++loop->backKeys_;
+        loop->wake();
     }
     return EM_FALSE;
 }

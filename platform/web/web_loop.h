@@ -8,12 +8,18 @@
 
 #include <emscripten/html5.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 /// Each animation frame runs the same one step as the desktop loop: advance the stage by the
-/// real time since the last frame, then draw what changed. The screen canvas keeps its pixels
+/// real time since the last frame, then draw what changed. A frame is asked for only when the
+/// game has something to run: while the stage is busy (a playing timeline, a tween, a drag, a
+/// per-frame handler), the next animation frame; else, with a timer due, an animation frame
+/// once a timeout of its delay ran out; else none until something wakes the loop (wake():
+/// input, a key, visibility, the network, a resize, a restored canvas, the test hook), as the
+/// desktop loop sleeps in SDL_WaitEventTimeout. The screen canvas keeps its pixels
 /// between frames, so a frame draws only the stage's damage (Stage::drawDamage) and a still
 /// frame draws nothing and sends nothing to the page; whatever wipes the canvas (a new backing
 /// size, a lost context, the page shown again) makes the next frame draw everything.
@@ -28,22 +34,40 @@ class WebLoop {
     WebLoop& operator=(const WebLoop&) = delete;
 
     /// Sends Invoke (and Activate when the page is visible), subscribes to the page's events
-    /// and starts the animation frames.
+    /// and asks for the first animation frame.
     void start();
+    /// Stops the loop for good (the game cannot go on): no frame runs after this one.
+    void stop();
+    /// `f` runs once, right after the first frame was drawn and shown to the page.
+    void afterFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
+    /// `f(ms, woken)` runs before each step of the stage: `ms` is the time it will advance,
+    /// `woken` whether something outside the stage's time (wake()) asked for this frame.
+    void beforeStep(std::function<void(double, bool)> f) { beforeStep_ = std::move(f); }
+    /// Something may have changed outside the stage's own time (input, the page's events): the
+    /// next animation frame runs a step, whatever the loop was sleeping for.
+    void wake();
     /// The one step; `nowMs` is the animation frame's time stamp. False once the game quit.
     bool frame(double nowMs);
     /// The next frame advances no time: time that passed while a play script drove the stage
     /// on its own virtual clock is not played again.
-    void resyncClock() { resync_ = true; }
+    void resyncClock() {
+        resync_ = true;
+        wake();
+    }
     /// Reads the network again and sends NetworkChange when the active state turned.
     void networkMaybeChanged();
     /// The test hook's frame: advances the stage by `ms` of virtual time, then draws as an
     /// animation frame does. Returns the screen's pixel rects drawn (none on a still frame).
     std::vector<rt::PixelRect> step(double ms);
 
-    /// Longest real-time step one frame takes (ms). The browser stops animation frames while
-    /// the page is hidden; that time, and any other stall, is not replayed.
+    /// Longest real-time step one frame takes beyond the sleep the loop chose (ms). The
+    /// browser stops animation frames while the page is hidden; that time, and any other
+    /// stall, is not replayed.
     static constexpr double kMaxStepMs = 250;
+
+    /// Animation frames the browser called back since the start (the still room asks for
+    /// none between its changes).
+    int framesRun() const { return framesRun_; }
 
     // What the test hook reports.
     int framesDrawn() const { return framesDrawn_; }
@@ -57,6 +81,11 @@ class WebLoop {
 
   private:
     static EM_BOOL onFrame(double nowMs, void* self);
+    static void onTimeout(void* self);
+    /// After a frame: asks for the next animation frame now, after the next timer's delay,
+    /// or not at all.
+    void schedule();
+    void requestFrame();
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
     /// Advances by `ms`, then draws the damage; false once the game quit.
@@ -71,6 +100,10 @@ class WebLoop {
     const bool realTime_;
     double last_ = 0;
     bool resync_ = true;
+    bool frameAsked_ = false;  ///< an animation frame is requested and has not run
+    long timeout_ = 0;         ///< the pending timeout's id, 0 for none
+    double plannedSleep_ = 0;  ///< ms the loop chose to sleep before the next frame
+    int framesRun_ = 0;
     bool ended_ = false;
     std::optional<bool> active_;
     bool online_ = true;
@@ -79,6 +112,9 @@ class WebLoop {
     int backKeys_ = 0;
     double drawMsTotal_ = 0;
     int backingW_ = 0, backingH_ = 0;
+    std::function<void()> firstFrame_;
+    std::function<void(double, bool)> beforeStep_;
+    bool woken_ = false; ///< wake() was called since the last step
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
 };

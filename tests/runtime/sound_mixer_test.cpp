@@ -98,3 +98,21 @@ TEST_F(Mixing, VoicesAreCapped) {
 }
 
 } // namespace
+
+// An output that renders each sound when first played adds it before starting it; the sound
+// plays as a loaded one does, and a name added again keeps its first samples.
+TEST(MixerAdd, AnAddedSoundPlaysAndKeepsItsFirstSamples) {
+    SoundMixer mixer;
+    mixer.start("beep");
+    EXPECT_EQ(mixer.voices(), 0) << "nothing known yet";
+    mixer.add("beep", std::vector<float>(100, 0.5f), false, false);
+    mixer.add("beep", std::vector<float>(100, -0.25f), false, false);
+    EXPECT_TRUE(mixer.has("beep"));
+    mixer.start("beep");
+    std::vector<float> out(200);
+    mixer.mix(out.data(), 200);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_FLOAT_EQ(out[99], 0.5f);
+    EXPECT_FLOAT_EQ(out[100], 0.0f) << "a one-shot ends with its samples";
+    EXPECT_EQ(mixer.voices(), 0);
+}

@@ -1,7 +1,8 @@
 // Floating-point std::from_chars for the web build's C++ library (Emscripten 3.1.6 ships
 // libc++ 14, which has the integer overloads only; floating point arrived in libc++ 17).
-// tools/build-web.sh force-includes this header into every translation unit, so the runtime's
-// number parsing compiles unchanged; with a library that has the overloads it adds nothing.
+// The browser build (cmake/web.cmake) force-includes this header into every translation unit,
+// so the runtime's number parsing compiles unchanged; with a library that has the overloads it
+// adds nothing.
 //
 // Behaviour of the overload: no leading whitespace and no '+'; an optional '-'; "inf",
 // "infinity" and "nan" (optionally "nan(chars)") in any case; decimal digits with an optional

@@ -1,5 +1,5 @@
 // Runs std::from_chars(double) of the web build (platform/web/compat/charconv_float.h, forced
-// in by tools/build-web.sh) over each argument and prints one JSON line per argument and
+// in by cmake/web.cmake) over each argument and prints one JSON line per argument and
 // format: {"in", "fmt", "ec", "used", "value"}. web/tests/charconv.test.mjs judges the lines.
 #include <charconv>
 #include <cmath>

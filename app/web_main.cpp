@@ -1,16 +1,21 @@
 // The web build's entry: loads the packaged content, builds the root and hands it to the
 // animation-frame loop; then answers the page's test hook (window.tollivar, web/page.js).
 //
-// The package (tools/build-web.sh) holds /content (the clip library, and settings.json when
-// the release has one) and /build.json, {"root": CLASS}. The game's root needs the settings;
-// another root (the demo) runs without services unless the package has them.
+// The package (tools/package-web-content.sh) holds /content (the clip library, and
+// settings.json when the release has one) and /build.json, {"root": CLASS}. The game's root
+// needs the settings; another root (the demo) runs without services unless the package has
+// them. The library's top files are read before the root is built, its folders' files (the
+// rooms) one a task after the first frame (web_content.h); the test hook reads what is left
+// before it acts.
 //
 // Two settings in the page's query make a play script in the page play exactly as in
 // `tollivar --headless` (players never need them): "video=scripted", the local video service
 // answers only the scripts' `video` commands; "clock=script", real time does not move the
 // stage, only the scripts' waits do, from time 0.
+#include "app/services.h"
+#include "app/web_content.h"
+#include "game/contract.h"
 #include "game/game.h"
-#include "game/services/settings.h"
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
 #include "platform/web/web_host.h"
@@ -21,6 +26,7 @@
 #include "runtime/stage.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -57,36 +63,76 @@ nlohmann::json readJson(const char* path) {
 
 /// The services' settings, with the maker's site as a folder beside the page. Throws
 /// game::SettingsError.
-std::shared_ptr<const game::ServiceConfig> loadServices(const std::string& rootClass) {
-    if (rootClass != game::kRootClass && !std::filesystem::exists(kSettingsFile)) return nullptr;
-    auto cfg = std::make_shared<game::ServiceConfig>();
-    cfg->settings = game::loadSettings(kSettingsFile);
-    cfg->settings.siteAddress = game::resolveSite(cfg->settings.makerSite, "");
-    cfg->scriptedVideo = tv_js_query_is("video", "scripted") != 0;
-    return cfg;
+std::shared_ptr<const game::ServiceConfig> webServices(const std::string& rootClass) {
+    ServiceSource from;
+    from.rootClass = rootClass;
+    from.file = kSettingsFile;
+    from.fileNamed = std::filesystem::exists(kSettingsFile);
+    from.scriptedVideo = tv_js_query_is("video", "scripted") != 0;
+    return loadServices(from);
 }
 
 rt::ClipFactory makeFactory(const std::string& rootClass) {
     rt::ClipFactory f;
-    game::registerClasses(f, loadServices(rootClass));
+    game::registerClasses(f, webServices(rootClass));
     return f;
 }
 
 /// Everything the page runs; built once by main and kept for the life of the page.
 struct App {
-    explicit App(const std::string& rootClass)
-        : library(rt::loadContentDir(kContentDir)), factory(makeFactory(rootClass)),
-          stage(library, factory, host), input(stage),
-          loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0), expectations(stage),
-          video(stage) {
-        if (!library.find(rootClass))
+    App(const std::string& rootClass, const std::vector<std::string>& first, bool readAll)
+        : rootClass_(rootClass), content(kContentDir, first, readAll), factory(makeFactory(rootClass)), stage(content.library(), factory, host),
+          input(stage), loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0),
+          expectations(stage), video(stage) {
+        if (!content.library().find(rootClass)) content.finish();
+        if (!content.library().find(rootClass))
             throw std::runtime_error(std::string(kContentDir) + ": no clip class named '" +
                                      rootClass + "' for the root");
-        host.audio().load(library);
-        stage.setRoot(rootClass);
+        host.audio().load(content.library());
+        try {
+            stage.setRoot(rootClass);
+        } catch (const rt::ContentError&) {
+            // The root's first frame places a class of a later file: read them all first.
+            if (content.complete()) throw;
+            content.finish();
+            stage.setRoot(rootClass);
+        }
+        if (content.complete()) holdToContract();
     }
 
-    rt::Library library;
+    /// The game's code runs on this library: once it is whole, it must hold every name the
+    /// code looks up, or the game stops with the native game's message.
+    void holdToContract() const {
+        if (rootClass_ != game::kRootClass) return;
+        if (auto refused = game::contract::refusal(content.library()))
+            throw std::runtime_error(*refused);
+    }
+
+    /// Reads the rest of the library now (the test hook acts on the whole game); false, with
+    /// the page told why, when it is bad.
+    bool complete() {
+        try {
+            content.finish();
+            holdToContract();
+            return true;
+        } catch (const std::exception& e) {
+            fail(e.what());
+            return false;
+        }
+    }
+
+    /// Bad content found after the start: the page says so and the game stops.
+    void fail(const char* message) {
+        error = message;
+        loop.stop();
+        tv_js_fail(message);
+    }
+
+    std::string error; ///< why the game stopped, or ""
+
+    std::string rootClass_;
+
+    WebContent content;
     rt::ClipFactory factory;
     WebHost host;
     rt::Stage stage;
@@ -97,6 +143,17 @@ struct App {
 };
 
 std::unique_ptr<App> app;
+
+/// One later content file a task, from the first frame on, so the page keeps drawing.
+void readLater(void*) {
+    if (!app || app->content.complete()) return;
+    try {
+        if (app->content.readNext()) emscripten_set_timeout(&readLater, 0, nullptr);
+        else app->holdToContract();
+    } catch (const std::exception& e) {
+        app->fail(e.what());
+    }
+}
 std::string reply; ///< the last answer handed to the page; valid until the next call
 
 const char* answer(const nlohmann::json& j) {
@@ -108,6 +165,10 @@ nlohmann::json notRunning() {
     return {{"error", "the game is not running"}};
 }
 
+nlohmann::json badContent() {
+    return {{"error", app->error}};
+}
+
 } // namespace
 
 int main() {
@@ -115,12 +176,36 @@ int main() {
         const nlohmann::json build = readJson(kBuildFile);
         if (!build.is_object() || !build.contains("root") || !build["root"].is_string())
             throw std::runtime_error(std::string(kBuildFile) + ": \"root\" must name a class");
-        app = std::make_unique<App>(build["root"].get<std::string>());
+        // Without "first" the library is read whole before the start.
+        std::vector<std::string> first;
+        const bool readAll = !build.contains("first");
+        if (!readAll) {
+            const nlohmann::json& f = build["first"];
+            if (!f.is_array())
+                throw std::runtime_error(std::string(kBuildFile) + ": \"first\" must list files");
+            for (const nlohmann::json& name : f) {
+                if (!name.is_string())
+                    throw std::runtime_error(std::string(kBuildFile) + ": \"first\" must list files");
+                first.push_back(name.get<std::string>());
+            }
+        }
+        app = std::make_unique<App>(build["root"].get<std::string>(), first, readAll);
     } catch (const std::exception& e) {
         tv_js_fail(e.what());
         return 0;
     }
     app->input.attach(kCanvas);
+    app->input.onInput([] { app->loop.wake(); });
+    app->loop.afterFirstFrame([] { emscripten_set_timeout(&readLater, 0, nullptr); });
+    // Only input, the page's events or a timer take the root out of its first frame's screen
+    // (the splash leaves on a timer): a step that may do so reads the rest of the library
+    // first, should the reading after the first frame not have finished (a page hidden at
+    // once, whose timeouts the browser slows down; a slow phone).
+    app->loop.beforeStep([](double ms, bool woken) {
+        if (app->content.complete()) return;
+        const double due = app->stage.scheduler().nextDue();
+        if (woken || (due >= 0 && due <= app->stage.now() + ms)) app->complete();
+    });
     app->loop.start();
     return 0;
 }
@@ -134,6 +219,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text, const char* file,
                                                    const char* files) {
     if (!app) return answer(notRunning());
+    if (!app->complete()) return answer({{"code", 2}, {"lines", {"page: " + app->error}}});
     try {
         std::map<std::string, std::string> texts;
         const nlohmann::json j = nlohmann::json::parse(files);
@@ -153,6 +239,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text, const char*
 /// that frame drew, none on a still frame.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_step(const char* ms) {
     if (!app) return answer(notRunning());
+    if (!app->complete()) return answer(badContent());
     char* end = nullptr;
     const double step = std::strtod(ms, &end);
     if (end == ms || *end != '\0' || !(step >= 0) || !std::isfinite(step))
@@ -168,6 +255,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_step(const char* ms) {
 /// picture the screen should show; the screen's next frame is as it would be without it.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_draw_whole() {
     if (!app) return answer(notRunning());
+    if (!app->complete()) return answer(badContent());
     drawStageOn(app->stage, CanvasPainter::Target::Whole, app->loop.backingWidth(),
                 app->loop.backingHeight());
     return answer(nlohmann::json::object());
@@ -183,6 +271,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_label() {
 /// {"x", "y", "shown"}: the stage centre of the clip a play-script PATH names, or {"error"}.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
     if (!app) return answer(notRunning());
+    if (!app->complete()) return answer(badContent());
     try {
         std::vector<rt::Clip*> found = rt::script::resolve(app->stage, path);
         if (found.size() != 1)
@@ -195,7 +284,8 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
     }
 }
 
-/// What the platform did: pointer, events sent, network, frames drawn, addresses opened.
+/// What the platform did: pointer, events sent, network, frames drawn (and animation frames
+/// run), addresses opened.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
     if (!app) return answer(notRunning());
     rt::Stage& s = app->stage;
@@ -211,6 +301,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
         {"lifecycle", app->loop.lifecycleSent()},
         {"backKeys", app->loop.backKeys()},
         {"framesDrawn", app->loop.framesDrawn()},
+        {"animationFrames", app->loop.framesRun()},
         {"meanDrawMs", app->loop.meanDrawMs()},
         {"backing", {app->loop.backingWidth(), app->loop.backingHeight()}},
         {"now", s.now()},

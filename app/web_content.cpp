@@ -1,0 +1,63 @@
+#include "app/web_content.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+WebContent::WebContent(const std::string& dir, const std::vector<std::string>& first,
+                       bool readAll) {
+    std::error_code ec;
+    const fs::path root(dir);
+    if (!fs::is_directory(root, ec)) throw rt::ContentError(dir + ": not a readable content directory");
+    std::vector<std::pair<std::string, std::string>> files; // relative path, path
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        std::error_code fileEc; // an entry that cannot be examined is not a content file
+        // settings.json at the top holds release settings, not clips.
+        if (p.extension() == ".json" && it->is_regular_file(fileEc) &&
+            p.lexically_relative(root) != "settings.json")
+            files.emplace_back(p.lexically_relative(root).generic_string(), p.generic_string());
+    }
+    if (ec) throw rt::ContentError(dir + ": cannot list the content directory: " + ec.message());
+    std::sort(files.begin(), files.end());
+    // The built-in classes, which rt::loadContentDir adds even to an empty folder.
+    rt::loadContentText(lib_, "{\"classes\": {}}", dir);
+    for (const auto& [rel, path] : files) {
+        if (readAll || std::find(first.begin(), first.end(), rel) != first.end())
+            read(path);
+        else
+            later_.push_back(path);
+    }
+}
+
+bool WebContent::readNext() {
+    if (checked_) return false;
+    if (next_ < later_.size()) {
+        read(later_[next_++]);
+        return true;
+    }
+    rt::checkLibrary(lib_);
+    checked_ = true;
+    return false;
+}
+
+// One read of the whole file: a stream's character-by-character copy costs more than the
+// parse of a small file in the browser.
+void WebContent::read(const std::string& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::string text;
+    bool ok = f != nullptr;
+    if (ok) {
+        char buf[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
+            text.append(buf, n);
+        ok = !std::ferror(f.get());
+    }
+    if (!ok) throw rt::ContentError(path + ": cannot read the file");
+    rt::loadContentText(lib_, text, path);
+}

@@ -1,0 +1,96 @@
+# The browser build, from the same CMakeLists through Emscripten's toolchain:
+#   emcmake cmake -S . -B build-web/obj -DTOLLIVAR_WEB_OUT=build-web   (tools/build-web.sh)
+# It compiles runtime/, game/, platform/web/ and the web entry of app/ once, and writes into
+# TOLLIVAR_WEB_OUT what a web host serves and what the browser tests use:
+#   index.html page.js          the page shell (web/)
+#   tollivar.js tollivar.wasm   the compiled game
+#   tollivar-data.js tollivar.data   the content package (tools/package-web-content.sh)
+#   NAME.gz NAME.br             beside each of those six: the copies a server sends compressed
+#   site/                       the game's site (its pages open relative to the page)
+#   demo/                       the same game over the runtime's demo library (root Demo)
+#   test/                       probes the browser tests run under Node
+# Debian's emcc needs NODE_PATH=/usr/share/nodejs and EM_FROZEN_CACHE=1 in the environment.
+
+set(TOLLIVAR_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Folder of the files a web host serves")
+set(TOLLIVAR_WEB_CONTENT "${CMAKE_SOURCE_DIR}/content" CACHE PATH "Clip library packed for the page")
+set(TOLLIVAR_WEB_ROOT "Ads" CACHE STRING "Root clip class of the packed library")
+set(TOLLIVAR_TESTS OFF)
+set(TOLLIVAR_BENCH OFF)
+set(TOLLIVAR_DESKTOP OFF)
+
+# Flags of every configuration alike: -Oz and LTO (with emmalloc, about 15% less to download
+# than -Os, at no measurable frame cost), WebAssembly's own exceptions (no JavaScript
+# trampoline around each call that may throw).
+foreach(config "" _DEBUG _RELEASE _RELWITHDEBINFO _MINSIZEREL)
+  set(CMAKE_CXX_FLAGS${config} "")
+  set(CMAKE_EXE_LINKER_FLAGS${config} "")
+endforeach()
+set(TV_WEB_FLAGS -Oz -flto -fwasm-exceptions)
+add_compile_options(${TV_WEB_FLAGS}
+  # emcc does not search /usr/include; the header-only libraries are Debian's.
+  "SHELL:-idirafter /usr/include"
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/platform/web/compat/charconv_float.h")
+add_link_options(${TV_WEB_FLAGS})
+list(REMOVE_ITEM TV_WARNINGS -Wshadow=local) # GCC's spelling; emcc is clang
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+add_library(Boost::headers INTERFACE IMPORTED)
+
+# Called after the game's libraries: the page's platform, the entry and the outputs.
+function(tv_web_outputs)
+  set(out ${TOLLIVAR_WEB_OUT})
+  set(src ${CMAKE_SOURCE_DIR})
+  file(MAKE_DIRECTORY ${out}/demo ${out}/test)
+
+  tv_sources(WEB_SRC platform/web)
+  add_library(tv_web STATIC ${WEB_SRC})
+  target_link_libraries(tv_web PUBLIC tv_runtime)
+  target_compile_options(tv_web PRIVATE ${TV_WARNINGS})
+
+  file(GLOB WEB_APP_SRC CONFIGURE_DEPENDS ${src}/app/web_*.cpp)
+  add_executable(tollivar_web ${WEB_APP_SRC} ${src}/app/services.cpp)
+  target_link_libraries(tollivar_web PRIVATE tv_web tv_game tv_runtime)
+  target_compile_options(tollivar_web PRIVATE ${TV_WARNINGS})
+  set_target_properties(tollivar_web PROPERTIES OUTPUT_NAME tollivar RUNTIME_OUTPUT_DIRECTORY ${out})
+  target_link_options(tollivar_web PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+    -sFORCE_FILESYSTEM=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall)
+
+  # The content packages: packed again when a file of the library changes.
+  set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs
+    ${src}/tools/first-content.mjs)
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${TOLLIVAR_WEB_CONTENT}/*)
+  add_custom_command(OUTPUT ${out}/tollivar.data ${out}/tollivar-data.js
+    COMMAND ${src}/tools/package-web-content.sh ${TOLLIVAR_WEB_CONTENT} ${TOLLIVAR_WEB_ROOT} ${out}
+    DEPENDS ${content} ${packer} COMMENT "Packing ${TOLLIVAR_WEB_CONTENT} for the page" VERBATIM)
+  file(GLOB_RECURSE demo CONFIGURE_DEPENDS ${src}/tests/runtime/data/demo/*)
+  add_custom_command(OUTPUT ${out}/demo/tollivar.data ${out}/demo/tollivar-data.js
+    COMMAND ${src}/tools/package-web-content.sh ${src}/tests/runtime/data/demo Demo ${out}/demo
+    DEPENDS ${demo} ${packer} COMMENT "Packing the demo library for the page" VERBATIM)
+
+  # The page shell; the demo's page loads the one compiled game from the folder above.
+  add_custom_command(OUTPUT ${out}/index.html ${out}/page.js ${out}/demo/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${src}/web/index.html ${src}/web/page.js ${out}/
+    COMMAND ${CMAKE_COMMAND} -E copy ${src}/web/index.html ${out}/demo/index.html
+    COMMAND sed -i -e "s|src=\"page.js\"|src=\"../page.js\"|"
+                -e "s|data-load=\"tollivar-data.js tollivar.js\"|data-load=\"tollivar-data.js ../tollivar.js\"|"
+                ${out}/demo/index.html
+    DEPENDS ${src}/web/index.html ${src}/web/page.js VERBATIM)
+
+  # What a player downloads, compressed beside itself; prints the totals on every build.
+  set(shipped index.html page.js tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
+  add_custom_target(tv_web_files ALL
+    COMMAND node ${src}/tools/compress-web.mjs ${shipped}
+    WORKING_DIRECTORY ${out}
+    DEPENDS tollivar_web ${out}/tollivar.data ${out}/index.html ${out}/demo/tollivar.data
+    COMMENT "Compressing what a player downloads" VERBATIM)
+
+  # The game's site, copied whole each build (a removed page goes too).
+  add_custom_target(tv_web_site ALL
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${out}/site
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${src}/site ${out}/site VERBATIM)
+
+  add_executable(charconv_probe ${src}/web/tests/probes/charconv_probe.cpp)
+  target_compile_options(charconv_probe PRIVATE ${TV_WARNINGS})
+  set_target_properties(charconv_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${out}/test)
+  target_link_options(charconv_probe PRIVATE -sENVIRONMENT=node)
+endfunction()

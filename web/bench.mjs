@@ -1,0 +1,234 @@
+// The browser's figures, from one run, each beside its floor measured in the same run: a static
+// page (one heading, no script) served and loaded the same way. Headless Chromium (software
+// canvas, as the browser tests run it) emulating a big phone held sideways: 844x390 CSS px at a
+// device pixel ratio of 3, with touch. The server is web/serve.mjs, as `./play --web` runs it.
+//
+//   still room f1, 10 s: animation-frame callbacks a second; main-thread CPU (CDP
+//     Performance.getMetrics, TaskDuration over the wall time); every browser process's CPU
+//     (utime + stime from /proc, the whole process tree under this script), % of one core
+//   cold load to the first drawn frame, median of 5 (a new browser context each: empty cache)
+//   the same on a slow phone: DevTools' "Slow 4G" (562.5 ms latency, 180 KB/s down) and 4x
+//     CPU throttling, median of 3
+//   what a player downloads: the bytes on the wire for that load (compressed as served), and
+//     the shipped files' total with gzip -9 and with Brotli
+//
+// Usage: node web/bench.mjs [--seconds S]   (after tools/build-web.sh; CHROMIUM names another
+// browser binary, TOLLIVAR_WEB_BUILD another build folder). A benchmark, not a test: it prints.
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { startServer } from './serve.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+let seconds = 10;
+for (let i = 2; i < process.argv.length; ++i) {
+  if (process.argv[i] === '--seconds' && Number(process.argv[i + 1]) > 0) seconds = Number(process.argv[++i]);
+  else {
+    console.error('usage: node web/bench.mjs [--seconds S]');
+    process.exit(2);
+  }
+}
+
+const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: false };
+const SLOW_4G = { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 };
+
+// Into room "f1" as a player gets there (tests/play/chapters/01_opening.play), then right.
+const TO_F1 = `wait 14200
+expect label playpage
+tap play_btn
+tap next_btns
+wait 400
+expect label main
+tap Right_btn
+wait 400
+expect label f1
+`;
+
+// Counts animation-frame callbacks the page's own code gets (installed before its scripts).
+function countFrames() {
+  window.rafCallbacks = 0;
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => { ++window.rafCallbacks; cb(t); });
+}
+
+// The static page: what a page costs that draws nothing and runs no script.
+const STATIC_HTML = `<!doctype html><html lang="en"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>static</title></head>
+<body style="margin:0;background:#000;color:#eee"><h1>A static page</h1></body></html>\n`;
+
+/** CPU ticks (utime + stime) of every process below `pid`, this process excluded. */
+function treeTicks(pid) {
+  const parent = new Map();
+  const ticks = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(name), Number(f[1]));
+    ticks.set(Number(name), Number(f[11]) + Number(f[12]));
+  }
+  let sum = 0;
+  for (const [p] of ticks) {
+    for (let q = parent.get(p); q !== undefined && q > 1; q = parent.get(q)) {
+      if (q === pid) {
+        sum += ticks.get(p);
+        break;
+      }
+    }
+  }
+  return sum;
+}
+const TICKS_PER_S = 100; // USER_HZ on Linux
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) >> 1] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+async function launch() {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--no-first-run', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args });
+}
+
+/**
+ * One cold load of `url` in a new context: ms from navigation to the first drawn frame (the
+ * game's, or the static page's first paint) and the bytes that came over the wire.
+ */
+async function coldLoad(browser, url, { slow = false, game = true } = {}) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  if (slow) {
+    await cdp.send('Network.emulateNetworkConditions', SLOW_4G);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  }
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  await page.goto(url, { timeout: 120000 });
+  let ms;
+  if (game) {
+    const ready = await page.evaluate(() => window.tollivar.ready);
+    if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
+    ms = ready.firstFrameMs;
+  } else {
+    await page.waitForFunction(() => performance.getEntriesByName('first-contentful-paint').length > 0);
+    ms = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0].startTime);
+  }
+  await page.waitForTimeout(200); // anything still on the wire
+  await context.close();
+  return { ms, bytes };
+}
+
+/** The still room's (or the static page's) figures over `seconds` of wall time. */
+async function still(url, game) {
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(PHONE);
+    await context.addInitScript(countFrames);
+    const page = await context.newPage();
+    await page.goto(url);
+    if (game) {
+      const ready = await page.evaluate(() => window.tollivar.ready);
+      if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
+      const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), TO_F1);
+      if (r.code !== 0) throw new Error(`into f1: ${r.lines.join('\n')}`);
+    }
+    await page.waitForTimeout(2000); // the room's own changes settle
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+    const t0 = await task();
+    const c0 = treeTicks(process.pid);
+    const f0 = await page.evaluate(() => window.rafCallbacks);
+    const w0 = performance.now();
+    await new Promise((ok) => setTimeout(ok, seconds * 1000));
+    const f1 = await page.evaluate(() => window.rafCallbacks);
+    const c1 = treeTicks(process.pid);
+    const t1 = await task();
+    const wall = (performance.now() - w0) / 1000;
+    const label = game ? await page.evaluate(() => window.tollivar.label()) : 'static';
+    if (game && label !== 'f1') throw new Error(`the room left f1 for ${label}`);
+    return {
+      raf: (f1 - f0) / wall,
+      main: (100 * (t1 - t0)) / wall,
+      all: (100 * (c1 - c0)) / TICKS_PER_S / wall,
+    };
+  } finally {
+    await browser.close();
+  }
+}
+
+const staticDir = mkdtempSync(join(tmpdir(), 'tollivar-bench-'));
+writeFileSync(join(staticDir, 'index.html'), STATIC_HTML);
+const game = await startServer({ root: buildDir, site: join(repo, 'site') });
+const flat = await startServer({ root: staticDir, site: staticDir });
+const gameUrl = game.url + '?video=scripted';
+try {
+  const rows = [];
+  const row = (figure, value, floor, aim) => rows.push([figure, value, floor, aim]);
+  const pct = (x) => `${x.toFixed(2)}%`;
+
+  const sGame = await still(gameUrl, true);
+  const sFlat = await still(flat.url, false);
+  row('still room f1: animation-frame callbacks', `${sGame.raf.toFixed(1)}/s`, `${sFlat.raf.toFixed(1)}/s`,
+    'none between changes (about 1/s for the clock)');
+  row(`still room f1: main-thread CPU (TaskDuration, ${seconds} s)`, pct(sGame.main), pct(sFlat.main), 'at most 1%');
+  row('still room f1: all browser processes', pct(sGame.all), pct(sFlat.all),
+    `at most 3x the static page (${pct(3 * sFlat.all)})`);
+
+  const browser = await launch();
+  try {
+    await coldLoad(browser, gameUrl); // the server's and the browser's first touch: not counted
+    const loads = [];
+    for (let i = 0; i < 5; ++i) loads.push(await coldLoad(browser, gameUrl));
+    const flats = [];
+    for (let i = 0; i < 5; ++i) flats.push(await coldLoad(browser, flat.url, { game: false }));
+    row('first drawn frame, cold load (median of 5)', `${median(loads.map((l) => l.ms)).toFixed(0)} ms`,
+      `${median(flats.map((l) => l.ms)).toFixed(0)} ms`, 'at most 400 ms');
+    const slow = [];
+    for (let i = 0; i < 3; ++i) slow.push(await coldLoad(browser, gameUrl, { slow: true }));
+    const slowFlat = await coldLoad(browser, flat.url, { slow: true, game: false });
+    row('first frame on a slow phone (Slow 4G, 4x CPU; median of 3)',
+      `${(median(slow.map((l) => l.ms)) / 1000).toFixed(2)} s`, `${(slowFlat.ms / 1000).toFixed(2)} s`, 'at most 4 s');
+    row('what a player downloads, on the wire as served (Brotli)', `${Math.round(loads[0].bytes / 1024)} KB`,
+      `${Math.round(flats[0].bytes / 1024)} KB`, 'at most 350 KB');
+  } finally {
+    await browser.close();
+  }
+
+  // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
+  const shipped = ['index.html', 'page.js', 'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
+  const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
+    (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
+  const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
+  row('what a player downloads, gzip -9', `${Math.round(size('.gz') / 1024)} KB`, `${(staticGz / 1024).toFixed(1)} KB`, 'at most 350 KB');
+  row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
+
+  const head = ['figure', 'game', 'static page', 'aim'];
+  const widths = [0, 1, 2, 3].map((k) => Math.max(...rows.map((r) => r[k].length), head[k].length));
+  const line = (cells) => '| ' + cells.map((c, k) => c.padEnd(widths[k])).join(' | ') + ' |';
+  console.log(line(head));
+  console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');
+  for (const r of rows) console.log(line(r));
+} finally {
+  await new Promise((ok) => game.server.close(ok));
+  await new Promise((ok) => flat.server.close(ok));
+  rmSync(staticDir, { recursive: true, force: true });
+}

@@ -1,0 +1,107 @@
+// How the game reaches the browser: the local server's compressed copies and revalidation, and
+// the choice of content files that the page reads before its first frame.
+import assert from 'node:assert/strict';
+import { mkdtempSync, utimesSync, writeFileSync } from 'node:fs';
+import { request } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gunzipSync, brotliDecompressSync, gzipSync, brotliCompressSync } from 'node:zlib';
+import { after, before, describe, test } from 'node:test';
+
+import { firstFiles } from '../../tools/first-content.mjs';
+import { startServer } from '../serve.mjs';
+
+describe('the local server sends compressed copies and revalidates', () => {
+  let server, url;
+  const body = 'var game = "' + 'tollivar '.repeat(500) + '";\n';
+  before(async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'tollivar-serve-'));
+    writeFileSync(join(dir, 'game.js'), body);
+    writeFileSync(join(dir, 'game.js.gz'), gzipSync(body));
+    writeFileSync(join(dir, 'game.js.br'), brotliCompressSync(body));
+    // A copy older than its file is stale: never sent.
+    writeFileSync(join(dir, 'stale.js'), body);
+    writeFileSync(join(dir, 'stale.js.gz'), gzipSync('old'));
+    const past = new Date(Date.now() - 60000);
+    utimesSync(join(dir, 'stale.js.gz'), past, past);
+    ({ server, url } = await startServer({ root: dir, site: dir }));
+  });
+  after(() => new Promise((ok) => server.close(ok)));
+
+  const get = (path, headers = {}) => new Promise((ok, fail) => {
+    const req = request(url + path.replace(/^\//, ''), { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (d) => chunks.push(d));
+      res.on('end', () => ok({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on('error', fail);
+    req.end();
+  });
+  const decode = (r) => {
+    const e = r.headers['content-encoding'];
+    if (e === 'br') return brotliDecompressSync(r.body).toString();
+    if (e === 'gzip') return gunzipSync(r.body).toString();
+    return r.body.toString();
+  };
+
+  // [path, Accept-Encoding, encoding sent]
+  const cases = [
+    ['/game.js', 'gzip, deflate, br', 'br'],
+    ['/game.js', 'gzip', 'gzip'],
+    ['/game.js', 'br;q=0, gzip', 'gzip'],
+    ['/game.js', 'identity', undefined],
+    ['/game.js', '', undefined],
+    ['/stale.js', 'gzip, br', undefined],
+  ];
+  for (const [path, accept, encoding] of cases) {
+    test(`${path} for "${accept}" is sent as ${encoding || 'itself'}`, async () => {
+      const r = await get(path, accept ? { 'Accept-Encoding': accept } : {});
+      assert.equal(r.status, 200);
+      assert.equal(r.headers['content-encoding'], encoding);
+      assert.match(r.headers['content-type'], /text\/javascript/);
+      assert.match(r.headers.vary, /Accept-Encoding/);
+      assert.equal(Number(r.headers['content-length']), r.body.length);
+      assert.equal(decode(r), body);
+    });
+  }
+
+  test('a second visit with the ETag gets 304; each encoding has its own tag', async () => {
+    const first = await get('/game.js', { 'Accept-Encoding': 'br' });
+    const etag = first.headers.etag;
+    assert.ok(etag, 'an ETag');
+    assert.match(first.headers['cache-control'], /no-cache/);
+    const again = await get('/game.js', { 'Accept-Encoding': 'br', 'If-None-Match': etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.body.length, 0);
+    const gz = await get('/game.js', { 'Accept-Encoding': 'gzip', 'If-None-Match': etag });
+    assert.equal(gz.status, 200, 'the Brotli copy\'s tag does not stand for the gzip one');
+    assert.notEqual(gz.headers.etag, etag);
+  });
+});
+
+describe('the files read before the first frame', () => {
+  const cls = (places) => ({
+    frames: 3,
+    layers: [{ keys: places.map(([frame, name]) => ({ frame, instance: { class: name } })) }],
+  });
+  const library = {
+    'shell.json': { classes: { Root: cls([[1, 'Splash'], [2, 'Title']]), Splash: cls([[3, 'Logo']]) } },
+    'art.json': { classes: { Logo: cls([]) } },
+    'rooms/a.json': { classes: { Title: cls([[1, 'Room']]), Room: cls([]) } },
+    'sounds.json': { sounds: { tap: {} } },
+  };
+  // [what, library, root, files]
+  const cases = [
+    ['the root, what its first frame places on any frame, and the sounds', library, 'Root',
+      ['art.json', 'shell.json', 'sounds.json']],
+    ['a root placing a class that is missing: everything', { ...library,
+      'shell.json': { classes: { Root: cls([[1, 'Nowhere']]) } } }, 'Root', Object.keys(library).sort()],
+    ['a class defined twice: everything', { ...library,
+      'more.json': { classes: { Logo: cls([]) } } }, 'Root', [...Object.keys(library), 'more.json'].sort()],
+    ['no such root: everything', library, 'Other', Object.keys(library).sort()],
+    ['built-in classes need no file', { 'a.json': { classes: { Root: cls([[1, '@text']]) } },
+      'b.json': { classes: { B: cls([]) } } }, 'Root', ['a.json']],
+  ];
+  for (const [what, docs, root, want] of cases)
+    test(what, () => assert.deepEqual(firstFiles(docs, root), want));
+});

@@ -1,0 +1,125 @@
+// The page's start and its sleep: a still room asks for no animation frames between its
+// changes and wakes for a touch or a new size, playing the real time it slept; the content read after the first frame is
+// judged as the native game judges it, with the same message.
+import assert from 'node:assert/strict';
+import { cpSync, copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+
+import { startServer } from '../serve.mjs';
+import { buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel } from './lib/harness.mjs';
+
+const toF1 = `wait 14200
+expect label playpage
+tap play_btn
+tap next_btns
+wait 400
+expect label main
+tap Right_btn
+wait 400
+expect label f1
+`;
+
+const browser = gameBrowser();
+
+describe('a still room sleeps', browser.suite, () => {
+  test('"f1" runs about one animation frame a second, and a touch or a new size wakes it', async (t) => {
+    const { context, page, ready } = await openPage(browser.env, '?video=scripted');
+    try {
+      assert.equal(ready.ok, true, ready.error);
+      const r = await runInPage(page, toF1);
+      assert.equal(r.code, 0, r.lines.join('\n'));
+      await page.waitForTimeout(300); // the script's own changes reach the screen
+      const before = await page.evaluate(() => window.tollivar.state());
+      await page.waitForTimeout(3000);
+      const still = await page.evaluate(() => window.tollivar.state());
+      const frames = still.animationFrames - before.animationFrames;
+      const seconds = (still.now - before.now) / 1000;
+      t.diagnostic(`${frames} animation frames and ${still.framesDrawn - before.framesDrawn} ` +
+        `drawn in ${seconds.toFixed(2)} s of "f1"`);
+      assert.ok(seconds > 2.5, `the clock ran ${seconds} s`);
+      // The clock's tick once a second, and at most one more frame for each (a frame whose time
+      // stamp comes just before the timer's time).
+      assert.ok(frames >= 2 && frames <= 2 * Math.ceil(seconds) + 1, `${frames} frames in ${seconds} s`);
+
+      // Woken early (a pointer moving over the room between two ticks), a frame still plays
+      // all the real time since the one before.
+      const t0 = await page.evaluate(() => [window.tollivar.state().now, performance.now()]);
+      for (let i = 0; i < 8; ++i) {
+        await page.waitForTimeout(400);
+        await page.mouse.move(100 + 10 * i, 100);
+      }
+      await page.waitForTimeout(50);
+      const t1 = await page.evaluate(() => [window.tollivar.state().now, performance.now()]);
+      const played = t1[0] - t0[0], wall = t1[1] - t0[1];
+      t.diagnostic(`woken 8 times: the stage played ${played.toFixed(0)} ms of ${wall.toFixed(0)} ms`);
+      // The stage's clock stands at its last frame, up to one tick's sleep before t0.
+      assert.ok(played > 0.85 * wall && played < wall + 1100, `${played} ms played in ${wall} ms`);
+
+      await page.setViewportSize({ width: 700, height: 500 });
+      await page.waitForFunction(() => window.tollivar.state().backing[0] === 700, null, { timeout: 3000 });
+
+      await tapClip(page, 'Left_btn');
+      assert.equal(await waitForLabel(page, 'main', 3000), 'main');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+/** A copy of the page and the compiled game over `content`, packed as the build packs it. */
+function pageOver(content) {
+  const dir = mkdtempSync(join(tmpdir(), 'tollivar-page-'));
+  for (const f of ['index.html', 'page.js', 'tollivar.js', 'tollivar.wasm']) copyFileSync(join(buildDir, f), join(dir, f));
+  execFileSync(join(repo, 'tools/package-web-content.sh'), [content, 'Ads', dir], {
+    env: { ...process.env, NODE_PATH: '/usr/share/nodejs' },
+  });
+  return dir;
+}
+
+/** The content folder with `file`'s first `from` replaced by `to`. */
+function brokenContent(file, from, to) {
+  const dir = mkdtempSync(join(compareDir, 'content-'));
+  cpSync(join(repo, 'content'), dir, { recursive: true });
+  const text = readFileSync(join(dir, file), 'utf8');
+  assert.ok(text.includes(from), `${file} holds ${from}`);
+  writeFileSync(join(dir, file), text.replace(from, to));
+  return dir;
+}
+
+describe('bad content in the page', browser.suite, () => {
+  // [what, file, from, to]: a file read before the first frame, one after it, a reference
+  // across files that only the checks after the last file find.
+  const cases = [
+    ['a shell file', 'shell.json', '"frames": 6,', '"frames": "six",'],
+    ['a room file', 'rooms/f3.json', '"frames": 1,', '"frames": "one",'],
+    ['a class a room places', 'rooms/f3.json', '"class": "', '"class": "NoSuchClass'],
+  ];
+  for (const [what, file, from, to] of cases) {
+    test(`${what}: the page says what the native game says`, async (t) => {
+      const content = brokenContent(file, from, to);
+      const probe = join(compareDir, 'loads.play');
+      writeFileSync(probe, '# nothing to do: the game only has to start\n');
+      const native = runNative(['--headless', '--script', probe, '--no-render', '--content', content]);
+      assert.equal(native.status, 2, native.stdout);
+      // The page names its files from /content; the native game from the folder it was given.
+      const said = native.stderr.trim().split(content).join('/content');
+      const { server, url } = await startServer({ root: pageOver(content), site: join(repo, 'site') });
+      const context = await browser.env.browser.newContext({ viewport: { width: 960, height: 640 } });
+      try {
+        const page = await context.newPage();
+        await page.goto(url);
+        await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
+        const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('status').textContent]);
+        t.diagnostic(shown[0]);
+        assert.equal(shown[0], said);
+        assert.equal(shown[1], said);
+      } finally {
+        await context.close();
+        await new Promise((ok) => server.close(ok));
+      }
+    });
+  }
+});
