@@ -111,6 +111,25 @@ sed -e 's|src="page.js"|src="../page.js"|' \
     -e 's|data-load="tollivar-data.js tollivar.js"|data-load="tollivar-data.js ../tollivar.js"|' \
     web/index.html > "$out/demo/index.html"
 
+# ---- the page's loader, phone screen, manifest and icons --------------------------------------
+# The icons are drawn by the native game from its title art (tollivar --icons), so this step
+# needs the native binary: $TOLLIVAR_BIN, else build/tollivar, built here when missing.
+native=${TOLLIVAR_BIN:-$src/build/tollivar}
+if [ ! -x "$native" ]; then
+  echo "build-web: building the native game for the icons"
+  cmake -S . -B build >/dev/null && cmake --build build -j"$(nproc)" --target tollivar >/dev/null
+fi
+"$native" --icons "$out" >/dev/null
+cp web/loader.js web/phone.js web/manifest.json "$out/"
+# The loader's progress bar counts against the sizes declared here (a compressed answer's
+# Content-Length is not the size of what it unpacks to).
+sed -i -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/tollivar.data")\"|" \
+  "$out/index.html"
+sed -i -e 's#src="\(loader\|phone\)\.js"#src="../\1.js"#g' -e 's#href="\([a-z0-9-]*\.\(png\|json\)\)"#href="../\1"#g' \
+  -e 's|data-wasm="tollivar.wasm"|data-wasm="../tollivar.wasm"|' \
+  -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/demo/tollivar.data")\"|" \
+  "$out/demo/index.html"
+
 # ---- probes the browser tests run under Node ---------------------------------------------------
 probe="$src/web/tests/probes/charconv_probe.cpp"
 if [ ! -f "$out/test/charconv_probe.js" ] || [ "$probe" -nt "$out/test/charconv_probe.js" ] ||
@@ -120,7 +139,7 @@ fi
 
 # ---- what a player downloads ------------------------------------------------------------------
 total=0
-for f in index.html page.js tollivar-data.js tollivar.js tollivar.wasm tollivar.data; do
+for f in index.html loader.js phone.js page.js tollivar-data.js tollivar.js tollivar.wasm tollivar.data; do
   total=$((total + $(gzip -9 -c "$out/$f" | wc -c)))
 done
 echo "build-web: $out ready; a player downloads $((total / 1024)) KB gzipped (html, js, wasm, data)"
