@@ -1,0 +1,86 @@
+// The phone's page in Chromium (playwright-core): lib/phone-suite.mjs, and what only Chromium
+// can show here: a tall desktop window plays, full screen is asked once a visit, a download
+// that stalls for the loader's limit fails and retries, and a cancelled touch logs no error.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+
+import { PHONE } from './lib/engines.mjs';
+import { phoneSuite, ready, runScript, shotsDir, tapElement, waitIn } from './lib/phone-suite.mjs';
+
+const suite = phoneSuite('chromium');
+
+describe('in Chromium only', () => {
+  test('a tall desktop window plays, without the upright screen', async () => {
+    const tab = await suite.open('', { width: 500, height: 800, phone: false });
+    try {
+      assert.equal((await ready(tab)).ok, true);
+      const s = await tab.evaluate(() => ({
+        phone: window.tollivar.phone(), active: window.tollivar.state().active,
+        cover: document.getElementById('upright').hidden,
+      }));
+      assert.deepEqual([s.phone.phoneOrTablet, s.phone.upright, s.active, s.cover], [false, false, true, true]);
+    } finally {
+      await tab.close();
+    }
+  });
+
+  test('full screen and landscape are asked at the first tap only, also after leaving', async () => {
+    const tab = await suite.open('', { width: PHONE.long, height: PHONE.short });
+    try {
+      assert.equal((await ready(tab)).ok, true);
+      assert.equal((await tab.evaluate(() => window.tollivar.phone())).fullscreenAsked, false);
+      await tab.tap(100, 100);
+      await waitIn(tab, () => !!document.fullscreenElement, null, 'full screen');
+      const first = await tab.evaluate(() => window.tollivar.phone());
+      assert.notEqual(first.lock, 'none', 'a landscape lock was asked');
+      await tab.evaluate(() => document.exitFullscreen());
+      await waitIn(tab, () => !document.fullscreenElement, null, 'leaving full screen');
+      await tab.tap(200, 200);
+      await new Promise((ok) => setTimeout(ok, 300));
+      assert.equal(await tab.evaluate(() => !!document.fullscreenElement), false, 'asked again');
+    } finally {
+      await tab.close();
+    }
+  });
+
+  test('a download that stalls is stopped after 15 s, said so, and its retry plays', async () => {
+    suite.env().proxy.block('/tollivar.wasm', 'stall');
+    const tab = await suite.open('');
+    try {
+      const started = Date.now();
+      await waitIn(tab, () => !document.getElementById('retry').hidden, null, 'the retry button', 25000);
+      const waited = Date.now() - started;
+      assert.ok(waited >= 14000, `failed after ${waited} ms`);
+      const bar = await tab.evaluate(() => Number(document.getElementById('progress').getAttribute('aria-valuenow')));
+      assert.ok(bar > 0 && bar < 100, `the bar showed the part that came: ${bar}%`);
+      assert.match(await tab.evaluate(() => document.getElementById('message').textContent),
+        /^Could not download the game \(tollivar\.wasm\): nothing arrived for 15 s\.$/);
+      await tab.screenshot(join(shotsDir, 'chromium-failed-download.png'));
+      await tapElement(tab, '#retry');
+      assert.equal((await ready(tab)).ok, true);
+      const played = await runScript(tab, 'wait 15000\nexpect label playpage\n');
+      assert.equal(played.code, 0, played.lines.join('\n'));
+    } finally {
+      await tab.close();
+    }
+  });
+
+  test('a cancelled touch releases the pointer and logs no error', async () => {
+    const tab = await suite.open('demo/', { width: PHONE.long, height: PHONE.short });
+    try {
+      assert.equal((await ready(tab)).ok, true);
+      const cdp = await tab.page.context().newCDPSession(tab.page);
+      const messages = [];
+      tab.page.on('console', (m) => messages.push(`${m.type()}: ${m.text()}`));
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 300, y: 200, id: 1 }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+      await waitIn(tab, () => window.tollivar.state().releases === 1 && !window.tollivar.state().pointer.down,
+        null, 'the release');
+      assert.deepEqual(messages.filter((m) => /cancel/i.test(m)), []);
+      assert.deepEqual(await tab.errors(), []);
+    } finally {
+      await tab.close();
+    }
+  });
+});
