@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { PHONE } from './lib/engines.mjs';
+import { saveDataUrl } from './lib/harness.mjs';
 import { phoneSuite, ready, runScript, shotsDir, tapElement, waitIn } from './lib/phone-suite.mjs';
 
 const suite = phoneSuite('chromium');
@@ -61,6 +62,48 @@ describe('in Chromium only', () => {
       assert.equal((await ready(tab)).ok, true);
       const played = await runScript(tab, 'wait 15000\nexpect label playpage\n');
       assert.equal(played.code, 0, played.lines.join('\n'));
+    } finally {
+      await tab.close();
+    }
+  });
+
+  test('the icons as a launcher shows them: the house inside the maskable circle', async () => {
+    const tab = await suite.open('', { width: PHONE.long, height: PHONE.short });
+    try {
+      const r = await tab.evaluate(async () => {
+        const load = (src) => new Promise((ok, fail) => {
+          const img = new Image();
+          img.onload = () => ok(img);
+          img.onerror = fail;
+          img.src = src;
+        });
+        const [maskable, any] = await Promise.all([load('icon-maskable-512.png'), load('icon-192.png')]);
+        const c = document.createElement('canvas');
+        c.width = 512 + 40 + 192;
+        c.height = 512;
+        const g = c.getContext('2d');
+        g.fillStyle = '#dddddd';
+        g.fillRect(0, 0, c.width, c.height);
+        g.save();
+        g.beginPath();
+        g.arc(256, 256, 256 * 0.8, 0, 2 * Math.PI); // the safe zone: what every mask keeps
+        g.clip();
+        g.drawImage(maskable, 0, 0);
+        g.restore();
+        g.save();
+        g.beginPath();
+        g.roundRect(552, 160, 192, 192, 40);
+        g.clip();
+        g.drawImage(any, 552, 160);
+        g.restore();
+        // Lit windows: warm pixels inside the circle.
+        const d = g.getImageData(56, 56, 400, 400).data;
+        let warm = 0;
+        for (let i = 0; i < d.length; i += 4) if (d[i] > 200 && d[i + 1] > 170 && d[i + 2] < 150) ++warm;
+        return { url: c.toDataURL('image/png'), warm };
+      });
+      assert.ok(r.warm > 500, `${r.warm} lit pixels in the circle`);
+      saveDataUrl(join(shotsDir, 'icon-installed.png'), r.url);
     } finally {
       await tab.close();
     }
