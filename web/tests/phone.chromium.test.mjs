@@ -50,6 +50,9 @@ describe('in Chromium only', () => {
     const tab = await suite.open('');
     try {
       const started = Date.now();
+      await waitIn(tab, () => Number(document.getElementById('progress').getAttribute('aria-valuenow')) > 0,
+        null, 'the first bytes');
+      await tab.screenshot(join(shotsDir, 'chromium-loading.png'));
       await waitIn(tab, () => !document.getElementById('retry').hidden, null, 'the retry button', 25000);
       const waited = Date.now() - started;
       assert.ok(waited >= 14000, `failed after ${waited} ms`);
