@@ -240,6 +240,7 @@ export function phoneSuite(name) {
         await waitIn(tab, shown, '#again', 'the end notice\'s button');
         assert.equal(await tab.evaluate(() => document.getElementById('message').textContent),
           'The game has ended.');
+        await tab.screenshot(join(shotsDir, `${name}-ended.png`));
         await tab.evaluate(() => { window.__before = true; });
         await tapElement(tab, '#again');
         await waitIn(tab, () => !window.__before && window.tollivar && window.tollivar.firstFrameMs !== null,
