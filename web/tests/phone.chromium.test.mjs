@@ -26,6 +26,30 @@ describe('in Chromium only', () => {
     }
   });
 
+  // Upright means taller than wide; a phone or tablet, a finger for the primary pointer and a
+  // screen whose shorter side is at most 1024 CSS pixels.
+  const devices = [
+    ['a phone', { width: 390, height: 844, phone: true }, true],
+    ['a large tablet', { width: 1024, height: 1366, phone: true,
+      context: { screen: { width: 1024, height: 1366 } } }, true],
+    ['a large touch screen', { width: 800, height: 1200, phone: true,
+      context: { screen: { width: 1920, height: 1200 } } }, false],
+    // A screen as small as a tablet's (playwright makes it the window's): the mouse decides.
+    ['a desktop window', { width: 600, height: 900, phone: false }, false],
+  ];
+  for (const [who, device, covered] of devices) {
+    test(`${who} held upright is ${covered ? '' : 'not '}covered`, async () => {
+      const tab = await suite.open('demo/', device);
+      try {
+        assert.equal((await ready(tab)).ok, true);
+        const s = await tab.evaluate(() => [window.tollivar.phone().upright, window.tollivar.state().active]);
+        assert.deepEqual(s, [covered, !covered]);
+      } finally {
+        await tab.close();
+      }
+    });
+  }
+
   test('full screen and landscape are asked at the first tap only, also after leaving', async () => {
     const tab = await suite.open('', { width: PHONE.long, height: PHONE.short });
     try {

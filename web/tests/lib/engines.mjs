@@ -154,11 +154,12 @@ async function chromiumEngine() {
     name: 'chromium',
     touch: true,
     fullscreen: true,
-    async open(url, { width, height, phone = true }) {
+    // `context`: more of playwright's context options (another device).
+    async open(url, { width, height, phone = true, context: more = {} }) {
       const context = await browser.newContext({
         viewport: { width, height }, screen: phone ? { width: PHONE.long, height: PHONE.short } : undefined,
         isMobile: phone, hasTouch: phone, userAgent: phone ? ANDROID_UA : undefined,
-        deviceScaleFactor: phone ? 2 : 1,
+        deviceScaleFactor: phone ? 2 : 1, ...more,
       });
       const page = await context.newPage();
       const errors = [];
