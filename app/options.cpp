@@ -13,7 +13,7 @@ const std::map<std::string, Kind>& known() {
         {"-h", Kind::Flag},         {"--verbose", Kind::Flag},   {"--script", Kind::Value},
         {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
         {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
-        {"--arch", Kind::Value},    {"--sounds", Kind::Value},  {"--icons", Kind::Value},
+        {"--arch", Kind::Value},    {"--sounds", Kind::Value},   {"--icons", Kind::Value},
     };
     return k;
 }

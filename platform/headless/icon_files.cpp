@@ -19,12 +19,9 @@ const std::vector<IconSpec>& pageIcons() {
     // the house must stay legible). Maskable: its farthest corner is 240 units from the centre
     // (468, 340), 40% of a side of 600; that square ends at the stage's bottom edge.
     static const std::vector<IconSpec> icons = {
-        {"favicon-32.png", 32, 258, 135, 420},
-        {"apple-touch-icon.png", 180, 218, 100, 500},
-        {"icon-192.png", 192, 218, 100, 500},
-        {"icon-512.png", 512, 218, 100, 500},
-        {"icon-maskable-192.png", 192, 168, 40, 600},
-        {"icon-maskable-512.png", 512, 168, 40, 600},
+        {"favicon-32.png", 32, 258, 135, 420},        {"apple-touch-icon.png", 180, 218, 100, 500},
+        {"icon-192.png", 192, 218, 100, 500},         {"icon-512.png", 512, 218, 100, 500},
+        {"icon-maskable-192.png", 192, 168, 40, 600}, {"icon-maskable-512.png", 512, 168, 40, 600},
     };
     return icons;
 }
@@ -45,7 +42,8 @@ rt::Library iconLibrary(const rt::Library& lib, std::string& error) {
             auto gone = std::remove_if(copy.layers.begin(), copy.layers.end(),
                                        [](const rt::Layer& l) { return l.name == kIconLeftOut; });
             if (gone == copy.layers.end()) {
-                error = std::string("icons: ") + kIconClass + " has no layer '" + kIconLeftOut + "'";
+                error =
+                    std::string("icons: ") + kIconClass + " has no layer '" + kIconLeftOut + "'";
                 return out;
             }
             copy.layers.erase(gone, copy.layers.end());

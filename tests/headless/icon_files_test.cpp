@@ -29,8 +29,7 @@ struct Pixel {
 };
 
 struct Png {
-    explicit Png(const std::string& path)
-        : s(cairo_image_surface_create_from_png(path.c_str())) {}
+    explicit Png(const std::string& path) : s(cairo_image_surface_create_from_png(path.c_str())) {}
     ~Png() { cairo_surface_destroy(s); }
     bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
     int width() const { return cairo_image_surface_get_width(s); }
@@ -46,7 +45,8 @@ struct Png {
 struct Icons : ::testing::Test {
     void SetUp() override {
         dir = (fs::temp_directory_path() /
-               ("tollivar-icons-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ("tollivar-icons-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                   .string();
         fs::remove_all(dir);
