@@ -10,6 +10,7 @@
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
 #include "platform/headless/headless_run.h"
+#include "platform/headless/icon_files.h"
 #include "platform/headless/sound_files.h"
 #include "runtime/stage.h"
 
@@ -64,6 +65,7 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
 int play(const Options& o) {
     rt::Library lib = rt::loadContentDir(o.contentDir);
     if (o.mode == Options::Mode::Sounds) return writeSoundFiles(lib, o.soundsDir);
+    if (o.mode == Options::Mode::Icons) return writeIcons(lib, o.iconsDir);
     const bool hasRoot = lib.find(o.rootClass) != nullptr;
     // The game's code runs on this library: it must hold every name the code looks up.
     if (hasRoot && o.rootClass == game::kRootClass)

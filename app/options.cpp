@@ -13,7 +13,7 @@ const std::map<std::string, Kind>& known() {
         {"-h", Kind::Flag},         {"--verbose", Kind::Flag},   {"--script", Kind::Value},
         {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
         {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
-        {"--arch", Kind::Value},    {"--sounds", Kind::Value},
+        {"--arch", Kind::Value},    {"--sounds", Kind::Value},   {"--icons", Kind::Value},
     };
     return k;
 }
@@ -66,6 +66,7 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
     o.settingsFile = get("--settings");
     o.arch = get("--arch");
     o.soundsDir = get("--sounds");
+    o.iconsDir = get("--icons");
     if (values.count("--content")) o.contentDir = values["--content"];
     if (values.count("--root")) o.rootClass = values["--root"];
     o.render = !noRender;
@@ -80,6 +81,8 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
 
     if (!o.galleryDir.empty() && !o.soundsDir.empty())
         throw OptionError("--gallery and --sounds run one at a time");
+    if (!o.iconsDir.empty() && (!o.galleryDir.empty() || !o.soundsDir.empty()))
+        throw OptionError("--icons runs on its own: not with --gallery or --sounds");
     if (!o.galleryDir.empty()) {
         if (headless || !o.script.empty())
             throw OptionError("--gallery runs on its own: not with --headless or --script");
@@ -88,6 +91,10 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         if (headless || !o.script.empty())
             throw OptionError("--sounds runs on its own: not with --headless or --script");
         o.mode = Options::Mode::Sounds;
+    } else if (!o.iconsDir.empty()) {
+        if (headless || !o.script.empty())
+            throw OptionError("--icons runs on its own: not with --headless or --script");
+        o.mode = Options::Mode::Icons;
     } else if (headless) {
         if (o.script.empty()) throw OptionError("--headless needs --script FILE");
         o.mode = Options::Mode::Headless;
@@ -117,6 +124,8 @@ std::string usageText() {
   --gallery DIR               write DIR/<Class>-<frame>.png for every class that lists
                               gallery frames
   --sounds DIR                write DIR/<sound>.wav for every sound of the content
+  --icons DIR                 write the web page's icons (favicon, apple-touch-icon, 192
+                              and 512 px, maskable) from the title screen's art
   --settings FILE             use another settings file
   --content DIR               the clip library (default: $TOLLIVAR_CONTENT, else the
                               source tree's content/)

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Gallery, Sounds, Help };
+    enum class Mode { Window, Headless, Gallery, Sounds, Icons, Help };
     Mode mode = Mode::Window;
     std::string script;       ///< --script FILE (headless)
     std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
@@ -19,6 +19,7 @@ struct Options {
     bool verbose = false;     ///< --verbose: diagnostic lines also go to standard error
     std::string arch;         ///< --arch NAME: the processor a headless run reports; empty: x86_64
     std::string soundsDir;    ///< --sounds DIR
+    std::string iconsDir;     ///< --icons DIR
 };
 
 /// A malformed command line; what() is one line.

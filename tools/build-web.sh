@@ -38,4 +38,34 @@ emcmake cmake -S . -B "$out/obj" -DTOLLIVAR_WEB_OUT="$out" -DTOLLIVAR_WEB_CONTEN
   -DTOLLIVAR_WEB_ROOT="$root" -DTOLLIVAR_WERROR="$werror" >"$out/obj/configure.log" 2>&1 ||
   { cat "$out/obj/configure.log" >&2; exit 1; }
 cmake --build "$out/obj" -j"${WEB_JOBS:-8}"
+
+# ---- the page's loader, phone screen, manifest and icons --------------------------------------
+# The icons are drawn by the native game from its title art (tollivar --icons), so this step
+# needs a native binary: $TOLLIVAR_BIN, else build/tollivar or build-play/tollivar, else one
+# built here as ./play builds it.
+native=${TOLLIVAR_BIN:-}
+for candidate in build/tollivar build-play/tollivar; do
+  [ -n "$native" ] || { [ -x "$candidate" ] && native=$PWD/$candidate; } || true
+done
+if [ -z "$native" ]; then
+  echo "build-web: building the native game for the icons"
+  cmake -S . -B build-play -DTOLLIVAR_WERROR=OFF -DTOLLIVAR_TESTS=OFF -DTOLLIVAR_BENCH=OFF >/dev/null
+  cmake --build build-play -j"${WEB_JOBS:-8}" --target tollivar >/dev/null
+  native=$PWD/build-play/tollivar
+fi
+"$native" --icons "$out" >/dev/null
+cp web/loader.js web/phone.js web/manifest.json "$out/"
+# The loader's progress bar counts against the sizes declared here (a compressed answer's
+# Content-Length is not the size of what it unpacks to).
+sed -i -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/tollivar.data")\"|" \
+  "$out/index.html"
+sed -i -e 's#src="\(loader\|phone\)\.js"#src="../\1.js"#g' -e 's#href="\([a-z0-9-]*\.\(png\|json\)\)"#href="../\1"#g' \
+  -e 's|data-wasm="tollivar.wasm"|data-wasm="../tollivar.wasm"|' \
+  -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/demo/tollivar.data")\"|" \
+  "$out/demo/index.html"
+
+# ---- what a player downloads, compressed beside itself (the build compressed the rest; the
+# page was stamped above, so its copies are made again) -------------------------------------------
+(cd "$out" && node "$OLDPWD/tools/compress-web.mjs" index.html loader.js phone.js page.js \
+   manifest.json tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
 echo "build-web: $out ready"

@@ -6,7 +6,7 @@ set -euo pipefail
 base=(build-essential cmake pkg-config libcairo2-dev libsdl2-dev nlohmann-json3-dev
       libboost-dev fonts-dejavu-core)
 test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev)
-web=(emscripten node-acorn nodejs npm chromium)
+web=(emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
 
 want=("${base[@]}")
 [ $# -eq 0 ] && set -- desktop test

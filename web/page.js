@@ -1,13 +1,18 @@
-// The page's side of the web build: checks what the browser can do, loads the game's scripts,
-// replays the painter's frames on the canvas, and offers the test hook window.tollivar.
+// The page's side of the web build: checks what the browser can do, has the game loaded
+// (loader.js), replays the painter's frames on the canvas, and offers the test hook
+// window.tollivar.
 //
-// index.html loads this file first; its data-load attribute lists the scripts that follow
-// (the content package's loader, then the compiled game), loaded in order only when the
-// browser has WebAssembly and a 2D canvas.
+// index.html loads loader.js and phone.js, then this file; its attributes name what the loader
+// fetches: data-wasm and data-data the WebAssembly and the data package, data-bytes their sizes
+// as the build declares them (empty: not declared), data-load the scripts that follow (the
+// content package's loader, then the compiled game), run in order once both are in. Nothing is
+// fetched unless the browser has WebAssembly and a 2D canvas.
 'use strict';
 
 var TollivarPage = (function () {
   var status = document.getElementById('status');
+  var message = document.getElementById('message');
+  var progress = document.getElementById('progress');
   var screen = document.getElementById('canvas');
   var contexts = [null, null, null];
   var shotCanvas = null;
@@ -27,11 +32,19 @@ var TollivarPage = (function () {
     utf8: null,
   };
 
+  // The status screen: 'loading' shows the progress bar, 'error' a message, 'ended' the end
+  // notice over the last picture. The loader shows its own retry button.
   function show(text, kind) {
-    status.textContent = text;
-    status.className = kind || '';
+    message.textContent = text;
+    status.className = 'screen ' + (kind || '');
+    progress.hidden = kind !== 'loading';
+    document.getElementById('retry').hidden = true;
+    document.getElementById('again').hidden = kind !== 'ended';
     status.hidden = false;
   }
+
+  /** True while the upright-phone screen covers the game (phone.js); read by the loop. */
+  api.covered = function () { return TollivarPhone.covered(); };
 
   // ---- what the platform asks of the page -------------------------------------------------
 
@@ -103,8 +116,12 @@ var TollivarPage = (function () {
     readyResolve({ ok: false, error: message });
   };
 
+  // Quitting in a browser ends the game; a new game is a new page.
   api.ended = function () {
-    show('The game has ended. Reload the page to play again.', 'ended');
+    show('The game has ended.', 'ended');
+    var again = document.getElementById('again');
+    again.onclick = function () { window.location.reload(); };
+    again.focus();
   };
 
   // ---- drawing: replays CanvasPainter's command stream (platform/web/canvas_painter.cpp) ----
@@ -350,16 +367,32 @@ var TollivarPage = (function () {
     return null;
   }
 
-  api.start = function (scripts) {
+  // A download that failed can be tried again: it leaves `ready` pending and sets `error`
+  // until the retry.
+  api.start = function (tag) {
+    TollivarPhone.init(document.getElementById('upright'));
     var lacking = missingFeature();
     if (lacking) { api.fail(lacking); return; }
     show('Loading\u2026', 'loading');
-    scripts.forEach(function (src) {
-      var s = document.createElement('script');
-      s.src = src;
-      s.async = false; // in the listed order
-      s.onerror = function () { api.fail('Could not load ' + src + '. Reload the page to try again.'); };
-      document.body.appendChild(s);
+    var bytes = (tag.getAttribute('data-bytes') || '').split(/\s+/).map(Number);
+    TollivarLoader.load({
+      wasm: tag.getAttribute('data-wasm'),
+      data: tag.getAttribute('data-data'),
+      bytes: [bytes[0] || 0, bytes[1] || 0],
+      scripts: (tag.getAttribute('data-load') || '').split(/\s+/).filter(Boolean),
+      ui: { message: message, track: progress, bar: document.getElementById('bar'),
+            retry: document.getElementById('retry') },
+      fatal: api.fail,
+      failed: function (text) {
+        api.error = text;
+        status.className = 'screen error';
+        progress.hidden = true;
+        status.hidden = false;
+      },
+      retrying: function () {
+        api.error = null;
+        show('Loading\u2026', 'loading');
+      },
     });
   };
 
@@ -370,11 +403,9 @@ var TollivarPage = (function () {
 var Module = {
   print: function (t) { console.log(t); },
   printErr: function (t) { console.warn(t); },
-  setStatus: function (t) {
-    var s = document.getElementById('status');
-    if (t && !TollivarPage.error && TollivarPage.firstFrameMs === null)
-      s.textContent = 'Loading\u2026 ' + t.replace(/^Downloading data\.\.\. /, '');
-  },
+  // The loader has both files already (loader.js).
+  instantiateWasm: function (imports, receive) { return TollivarLoader.instantiate(imports, receive); },
+  getPreloadedPackage: function () { return TollivarLoader.preloaded(); },
   onAbort: function (what) { TollivarPage.fail('The game stopped: ' + what); },
 };
 
@@ -403,6 +434,8 @@ window.tollivar = (function () {
       return r;
     },
     label: function () { return call('tv_web_label').label; },
+    // What the page did for a phone: {phoneOrTablet, upright, fullscreenAsked, fullscreen, lock}.
+    phone: function () { return TollivarPhone.state(); },
     // {x, y, shown} in stage units, or {error}.
     centreOf: function (path) { return call('tv_web_centre_of', path); },
     state: function () { return call('tv_web_state'); },
@@ -418,45 +451,4 @@ window.tollivar = (function () {
   };
 })();
 
-// ---- start-up speed: the game's WebAssembly (beside its script, NAME.js -> NAME.wasm) is
-// fetched and compiled from the start, while the scripts before it load, instead of once the
-// game's script has run. Without streaming compilation (an old browser, a host that does not
-// send application/wasm) it is compiled from the whole download.
-(function () {
-  var list = (document.currentScript.getAttribute('data-load') || '').split(/\s+/);
-  var game = list.filter(function (src) { return /tollivar\.js$/.test(src); })[0];
-  if (!game || typeof WebAssembly !== 'object' || typeof fetch !== 'function') return;
-  // The content package (NAME-data.js loads NAME.data) is asked for now too; its loader's own
-  // request then takes the preloaded answer instead of waiting another round trip.
-  list.forEach(function (src) {
-    if (!/-data\.js$/.test(src)) return;
-    var link = document.createElement('link');
-    link.rel = 'preload';
-    link.as = 'fetch';
-    link.crossOrigin = 'anonymous';
-    link.href = src.replace(/-data\.js$/, '.data');
-    document.head.appendChild(link);
-  });
-  var url = game.replace(/\.js$/, '.wasm');
-  var bytes = function () {
-    return fetch(url, { credentials: 'same-origin' }).then(function (r) {
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      return r.arrayBuffer();
-    }).then(function (b) { return WebAssembly.compile(b); });
-  };
-  var compiled = typeof WebAssembly.compileStreaming === 'function'
-    ? WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' })).catch(bytes)
-    : bytes();
-  compiled.catch(function () {}); // reported when the game asks for it
-  Module.instantiateWasm = function (imports, receive) {
-    compiled.then(function (module) {
-      return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
-    }).catch(function (e) {
-      TollivarPage.fail('Could not load ' + url + ' (' + (e && e.message ? e.message : e) + '). Reload the page to try again.');
-    });
-    return {};
-  };
-})();
-
-TollivarPage.start(
-  (document.currentScript.getAttribute('data-load') || '').split(/\s+/).filter(Boolean));
+TollivarPage.start(document.currentScript);

@@ -98,5 +98,7 @@ EM_BOOL WebInput::touch(int type, const EmscriptenTouchEvent& e) {
             }
         }
     }
-    return EM_TRUE; // no scrolling, zooming, selection or made-up mouse events
+    // Cancelling keeps the page from scrolling, zooming, selecting or making up mouse events.
+    // A touchcancel cannot be cancelled (the browser reports the attempt as an error).
+    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }

@@ -48,7 +48,9 @@ EM_JS(void, tv_js_listen_wakes, (const char* selector, void* callback, void* sel
 // clang-format on
 
 // clang-format off
-EM_JS(int, tv_js_page_hidden, (), { return document.hidden ? 1 : 0; });
+// The page's upright-phone screen hides the game as hiding the page does; the page announces
+// each change of it as a visibilitychange (web/page.js).
+EM_JS(int, tv_js_page_hidden, (), { return document.hidden || TollivarPage.covered() ? 1 : 0; });
 EM_JS(void, tv_js_first_frame, (), { TollivarPage.firstFrame(); });
 EM_JS(void, tv_js_ended, (), { TollivarPage.ended(); });
 // clang-format on
@@ -212,10 +214,11 @@ void WebLoop::networkMaybeChanged() {
 }
 
 // A browser may drop a hidden page's canvas pixels; shown again, it is drawn whole.
-EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent*, void* self) {
     auto* loop = static_cast<WebLoop*>(self);
-    if (!e->hidden) loop->stage_.markDirty();
-    loop->setActive(!e->hidden);
+    const bool hidden = tv_js_page_hidden() != 0;
+    if (!hidden) loop->stage_.markDirty();
+    loop->setActive(!hidden);
     loop->plannedSleep_ = 0; // the hidden time is a stall, not a sleep: not played
     loop->wake();
     return EM_FALSE;

@@ -24,7 +24,7 @@
 /// frame draws nothing and sends nothing to the page; whatever wipes the canvas (a new backing
 /// size, a lost context, the page shown again) makes the next frame draw everything.
 /// Lifecycle: Invoke once at start; Activate while the page is shown, Deactivate when it is
-/// hidden (visibilitychange); NetworkChange when navigator.onLine turns (online/offline
+/// hidden or the page's upright-phone screen covers it (visibilitychange); NetworkChange when navigator.onLine turns (online/offline
 /// events); Escape is the back key.
 class WebLoop {
   public:

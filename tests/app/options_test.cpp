@@ -77,6 +77,8 @@ TEST(Options, FaultsNameTheOption) {
         {{"--arch", "ARM"}, "--arch belongs to --headless --script FILE"},
         {{"--sounds", "d", "--headless", "--script", "a"}, "--sounds runs on its own"},
         {{"--sounds", "d", "--gallery", "g"}, "--gallery and --sounds run one at a time"},
+        {{"--icons", "d", "--headless", "--script", "a"}, "--icons runs on its own"},
+        {{"--icons", "d", "--sounds", "s"}, "--icons runs on its own"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
