@@ -102,7 +102,7 @@ struct App {
 
     /// The game's code runs on this library: once it is whole, it must hold every name the
     /// code looks up, or the game stops with the native game's message.
-    void holdToContract() const {
+    void holdToContract() {
         if (rootClass_ != game::kRootClass) return;
         if (auto refused = game::contract::refusal(content.library()))
             throw std::runtime_error(*refused);

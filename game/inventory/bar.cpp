@@ -11,8 +11,8 @@ namespace game {
 using rt::EventType;
 
 rt::Clip* Ads::barItem(int id) const {
-    auto* bar = c("pannals");
-    auto* content = bar ? bar->child("content") : nullptr;
+    auto* pannals = c("pannals");
+    auto* content = pannals ? pannals->child("content") : nullptr;
     return content ? content->child(barName(id)) : nullptr;
 }
 
@@ -55,8 +55,8 @@ void InventoryBar::subtakeInv(int id) {
 }
 
 void InventoryBar::funloop() {
-    auto* bar = c("pannals");
-    auto* content = bar ? bar->child("content") : nullptr;
+    auto* pannals = c("pannals");
+    auto* content = pannals ? pannals->child("content") : nullptr;
     if (!content) return;
     for (size_t k = 0; k < array.size(); ++k) {
         rt::Clip* item = array[k].get();

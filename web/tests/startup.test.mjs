@@ -72,7 +72,7 @@ describe('a still room sleeps', browser.suite, () => {
 /** A copy of the page and the compiled game over `content`, packed as the build packs it. */
 function pageOver(content) {
   const dir = mkdtempSync(join(tmpdir(), 'tollivar-page-'));
-  for (const f of ['index.html', 'page.js', 'tollivar.js', 'tollivar.wasm']) copyFileSync(join(buildDir, f), join(dir, f));
+  for (const f of ['index.html', 'loader.js', 'phone.js', 'page.js', 'tollivar.js', 'tollivar.wasm']) copyFileSync(join(buildDir, f), join(dir, f));
   execFileSync(join(repo, 'tools/package-web-content.sh'), [content, 'Ads', dir], {
     env: { ...process.env, NODE_PATH: '/usr/share/nodejs' },
   });
@@ -112,7 +112,7 @@ describe('bad content in the page', browser.suite, () => {
         const page = await context.newPage();
         await page.goto(url);
         await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
-        const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('status').textContent]);
+        const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('message').textContent]);
         t.diagnostic(shown[0]);
         assert.equal(shown[0], said);
         assert.equal(shown[1], said);

@@ -86,8 +86,10 @@ export async function startProxy() {
       res.writeHead(503, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' }).end('blocked\n');
       return;
     }
+    // A page the proxy rewrites is asked for plain: the server sends compressed copies.
+    const asked = phone ? { ...req.headers, 'accept-encoding': 'identity' } : req.headers;
     const forward = request({ host: target.hostname, port: target.port, path: path + search,
-      method: req.method, headers: { ...req.headers, host: target.host } }, (up) => {
+      method: req.method, headers: { ...asked, host: target.host } }, (up) => {
       const headers = { ...up.headers, 'cache-control': 'no-store' };
       const isPage = phone && /text\/html/.test(up.headers['content-type'] || '');
       if (!block && !isPage) {
