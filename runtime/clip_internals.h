@@ -43,6 +43,12 @@ struct ClipInternals {
     static const Clip::DrawState& drawState(const Clip& c) { return c.draw_; }
     /// Clips of the subtree that are playing a timeline of more than one frame, pre-order.
     static void collectPlaying(Clip& c, std::vector<ClipRef>& out);
+    /// The timeline of `c` advances on its own and the next frame step is number `nextStep`:
+    /// how many steps, counting that one as 1, until the first whose frame entry may change
+    /// anything (draw, sound, code or children); kNeverChanges when none will (stopped, one
+    /// frame, or a whole lap that changes nothing). A step the clip sits out counts.
+    static std::int64_t stepsToChange(const Clip& c, std::int64_t nextStep);
+    static const std::int64_t kNeverChanges;
     static void setStage(Clip& c, Stage* s) { c.stage_ = s; }
     static void setIdentity(Clip& c, const ClipClass* cls, std::string name) {
         c.cls_ = cls;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rt {
 
@@ -187,12 +188,15 @@ Cursor Stage::cursorAtPointer() const {
 // ---- time -----------------------------------------------------------------------------------
 
 namespace {
+/// How far short of a frame boundary a clock built from float sums may sit and still be on it.
+constexpr double kBoundaryTolMs = 1e-6 * 1000.0 / Stage::kFps;
 std::int64_t framesAt(double ms) { return static_cast<std::int64_t>(std::floor(ms * Stage::kFps / 1000.0 + 1e-6)); }
+/// The stage time at which frame step `n` is due.
+double frameMs(std::int64_t n) { return double(n) * 1000.0 / Stage::kFps; }
 } // namespace
 
 double Stage::msToNextFrame() const {
-    double next = double(framesRun_ + 1) * 1000.0 / kFps;
-    return std::max(0.0, next - nowMs_);
+    return std::max(0.0, frameMs(framesRun_ + 1) - nowMs_);
 }
 
 void Stage::advance(double ms) {
@@ -202,17 +206,38 @@ void Stage::advance(double ms) {
         queue_.pop_front();
         handleInput(in);
     }
-    nowMs_ += std::max(0.0, ms);
-    scheduler_.runUntil(nowMs_);
-    if (tweens_.anyRunning()) tweens_.advance(ms);
-    std::int64_t due = framesAt(nowMs_);
-    if (due - framesRun_ > kMaxFramesPerTick) framesRun_ = due - kMaxFramesPerTick;
+    const double end = nowMs_ + std::max(0.0, ms);
+    const std::int64_t due = framesAt(end);
+    // The frame steps known to change nothing are all run, however many a long step holds (a
+    // sleep the loop was allowed), so every timeline keeps its phase; past them at most
+    // kMaxFramesPerTick run, and the oldest of the rest are dropped (the loop stalled).
+    if (due - framesRun_ > kMaxFramesPerTick) {
+        const std::int64_t still = stillSteps();
+        if (still < ClipInternals::kNeverChanges - kMaxFramesPerTick &&
+            due - framesRun_ > still + kMaxFramesPerTick)
+            framesRun_ = due - (still + kMaxFramesPerTick);
+    }
+    // Timers, tweens and frames interleave as they would in steps that each end on the next
+    // frame boundary: what is due by a boundary runs before that frame.
+    bool stepped = false;
     while (framesRun_ < due) {
+        double at = frameMs(framesRun_ + 1);
+        if (end - at < kBoundaryTolMs) at = end;
+        passTime(std::max(nowMs_, at));
         ++framesRun_;
         stepFrame();
+        stepped = true;
     }
+    if (!stepped || end > nowMs_) passTime(end);
     --dispatchDepth_;
     if (dispatchDepth_ == 0) graveyard_.clear();
+}
+
+void Stage::passTime(double to) {
+    const double ms = to - nowMs_;
+    nowMs_ = to;
+    scheduler_.runUntil(nowMs_);
+    if (tweens_.anyRunning()) tweens_.advance(ms);
 }
 
 void Stage::stepFrame() {
@@ -232,16 +257,42 @@ void Stage::stepFrame() {
 }
 
 bool Stage::busy(double withinMs) const {
-    if (tweens_.anyRunning() || dragged_.get()) return true;
-    if (std::any_of(listeners_.begin(), listeners_.end(),
-                    [](const Listener& l) { return l.type == EventType::EnterFrame; }))
-        return true;
+    if (tweens_.anyRunning() || dragged_.get() || enterFrameHeard()) return true;
     double due = scheduler_.nextDue();
     if (due >= 0 && due - nowMs_ <= withinMs) return true;
     if (!root_) return false;
     std::vector<ClipRef> playing;
     ClipInternals::collectPlaying(*root_, playing);
     return !playing.empty();
+}
+
+bool Stage::enterFrameHeard() const {
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [](const Listener& l) { return l.type == EventType::EnterFrame; });
+}
+
+std::int64_t Stage::stillSteps() const {
+    // A tween moves, a dragged clip follows the pointer and a handler runs on every step.
+    if (tweens_.anyRunning() || dragged_.get() || enterFrameHeard()) return 0;
+    std::int64_t first = ClipInternals::kNeverChanges;
+    if (!root_) return first;
+    std::vector<ClipRef> playing;
+    ClipInternals::collectPlaying(*root_, playing);
+    for (auto& r : playing)
+        if (const Clip* c = r.get())
+            first = std::min(first, ClipInternals::stepsToChange(*c, framesRun_ + 1));
+    return first == ClipInternals::kNeverChanges ? first : first - 1;
+}
+
+double Stage::msToNextChange() const {
+    if (!queue_.empty()) return 0;
+    double wait = std::numeric_limits<double>::infinity();
+    const double due = scheduler_.nextDue();
+    if (due >= 0) wait = std::max(0.0, due - nowMs_);
+    const std::int64_t still = stillSteps();
+    if (still != ClipInternals::kNeverChanges)
+        wait = std::min(wait, std::max(0.0, frameMs(framesRun_ + still + 1) - nowMs_));
+    return wait;
 }
 
 } // namespace rt

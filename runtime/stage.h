@@ -5,10 +5,15 @@
 //      order (a dragged clip follows each move);
 //   2. due timers, earliest first;
 //   3. tweens advance, then their completions run;
-//   4. timeline frames: for each 1/30 s boundary crossed (at most kMaxFramesPerTick), every clip
-//      that was playing at the start of that frame step advances one frame (display order,
-//      parents before children), then the stage's EnterFrame handlers run;
+//   4. timeline frames: for each 1/30 s boundary crossed, every clip that was playing at the
+//      start of that frame step advances one frame (display order, parents before children),
+//      then the stage's EnterFrame handlers run;
 //   5. deferred destruction of removed clips.
+// A tick that crosses frame boundaries runs steps 2 to 4 once per boundary, as ticks that each
+// end on a boundary would: the timers due by a boundary, then the tweens up to it, then that
+// frame; then steps 2 and 3 for the rest of the tick. Every frame is stepped however long the
+// tick, as long as the frames up to the last kMaxFramesPerTick change nothing (the loop slept
+// for msToNextChange()); when more than that would change things, the oldest are dropped.
 // Drawing is separate. Between ticks a platform takes the damage (the stage rects whose pixels
 // changed since it last drew) and draws only those, each with render(painter, rect), onto the
 // pixels it kept; a still frame has no damage and draws nothing.
@@ -111,6 +116,13 @@ public:
     /// True while anything will change without input: a playing timeline, a running tween,
     /// an EnterFrame handler or a timer due within `withinMs`.
     bool busy(double withinMs) const;
+    /// Milliseconds until anything can next change without input, which is how long a loop
+    /// may sleep (input wakes it): 0 while input waits; the next frame boundary while a tween
+    /// runs, a clip is dragged or an EnterFrame handler listens; else the earlier of the next
+    /// timer and the boundary of the first frame step that may change a playing timeline's
+    /// clip (ClipInternals::stepsToChange). Infinite when nothing will change on its own.
+    /// Advancing by that much steps through every frame up to it, changing nothing on the way.
+    double msToNextChange() const;
 
     // ---- drawing ------------------------------------------------------------------------
     /// What changed on screen since the last takeDamage() or full render(), and forget it:
@@ -156,6 +168,12 @@ private:
     void dispatchPointer(EventType type, Clip* target, Point pos);
     void dispatchStage(EventType type, Point pos, int key, Clip* target);
     void stepFrame();
+    /// Moves the clock to `to` (no earlier than now): the timers due by then, then the tweens.
+    void passTime(double to);
+    bool enterFrameHeard() const;
+    /// How many frame steps from the next one on are known to change nothing (kNeverChanges
+    /// of ClipInternals: all of them).
+    std::int64_t stillSteps() const;
     void retire(std::shared_ptr<Clip> c);
     /// A rect changed on screen because of `source`; voids the memos it meets from outside.
     void addDamage(const Rect& r, const Clip& source);

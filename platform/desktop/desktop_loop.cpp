@@ -96,9 +96,7 @@ void Loop::run() {
 
 double Loop::idleMs(double now) const {
     double wait = nextNetPoll_ - now;
-    if (stage_.busy(0)) wait = std::min(wait, stage_.msToNextFrame());
-    const double due = stage_.scheduler().nextDue();
-    if (due >= 0) wait = std::min(wait, due - stage_.now());
+    wait = std::min(wait, stage_.msToNextChange()); // timers, tweens and the timelines' next change
     return std::clamp(wait, 0.0, netPollMs_);
 }
 
