@@ -4,6 +4,7 @@
 #include <emscripten/eventloop.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 // Gives the canvas a backing store of its CSS size times devicePixelRatio (each axis at most
@@ -109,17 +110,19 @@ void WebLoop::wake() {
 void WebLoop::schedule() {
     plannedSleep_ = 0;
     if (ended_ || frameAsked_ || timeout_ || !realTime_) return;
-    if (stage_.busy(0)) {
+    // Nothing can change before msToNextChange() without input: sleep that long (a playing
+    // timeline that holds still, as a pickup's glint between shows, sleeps too).
+    const double quiet = stage_.msToNextChange();
+    if (quiet < kAwakeBelowMs) {
         requestFrame();
         return;
     }
-    const double due = stage_.scheduler().nextDue();
-    if (due < 0) {
+    if (std::isinf(quiet)) {
         plannedSleep_ = std::numeric_limits<double>::infinity();
         return;
     }
-    // The timeout runs out at the timer's time; the animation frame after it runs the timer.
-    plannedSleep_ = std::max(0.0, due - stage_.now());
+    // The timeout runs out when the change is due; the animation frame after it plays it.
+    plannedSleep_ = quiet;
     timeout_ = emscripten_set_timeout(&WebLoop::onTimeout, plannedSleep_, this);
 }
 

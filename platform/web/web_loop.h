@@ -64,6 +64,9 @@ class WebLoop {
     /// browser stops animation frames while the page is hidden; that time, and any other
     /// stall, is not replayed.
     static constexpr double kMaxStepMs = 250;
+    /// A change due sooner than this (a timeline's next frame at 30 fps) is met by animation
+    /// frames; a later one by a timeout first.
+    static constexpr double kAwakeBelowMs = 1000.0 / 30 + 1;
 
     /// Animation frames the browser called back since the start (the still room asks for
     /// none between its changes).

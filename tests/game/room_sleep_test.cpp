@@ -19,7 +19,6 @@
 namespace {
 
 TEST(RoomSleep, RoomF1SleepsThroughTheGlintsStillFramesWakingOnlyForTheClock) {
-    game::MyVar::reset_fun();
     rt::Library lib = rt::loadContentDir(TV_CONTENT_DIR);
     auto cfg = std::make_shared<game::ServiceConfig>();
     cfg->settings = game::loadSettings(TV_SETTINGS_FILE);

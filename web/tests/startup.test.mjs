@@ -41,8 +41,10 @@ describe('a still room sleeps', browser.suite, () => {
         `drawn in ${seconds.toFixed(2)} s of "f1"`);
       assert.ok(seconds > 2.5, `the clock ran ${seconds} s`);
       // The clock's tick once a second, and at most one more frame for each (a frame whose time
-      // stamp comes just before the timer's time).
-      assert.ok(frames >= 2 && frames <= 2 * Math.ceil(seconds) + 1, `${frames} frames in ${seconds} s`);
+      // stamp comes just before the timer's time); and the room's pickup may glint once in the
+      // window (its star shows for 19 timeline frames every 10 s; the frames between are still).
+      const glint = 19 + 1;
+      assert.ok(frames >= 2 && frames <= 2 * Math.ceil(seconds) + 1 + glint, `${frames} frames in ${seconds} s`);
 
       // Woken early (a pointer moving over the room between two ticks), a frame still plays
       // all the real time since the one before.
