@@ -9,21 +9,9 @@ namespace fs = std::filesystem;
 
 WebContent::WebContent(const std::string& dir, const std::vector<std::string>& first,
                        bool readAll) {
-    std::error_code ec;
-    const fs::path root(dir);
-    if (!fs::is_directory(root, ec)) throw rt::ContentError(dir + ": not a readable content directory");
     std::vector<std::pair<std::string, std::string>> files; // relative path, path
-    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        std::error_code fileEc; // an entry that cannot be examined is not a content file
-        // settings.json at the top holds release settings, not clips.
-        if (p.extension() == ".json" && it->is_regular_file(fileEc) &&
-            p.lexically_relative(root) != "settings.json")
-            files.emplace_back(p.lexically_relative(root).generic_string(), p.generic_string());
-    }
-    if (ec) throw rt::ContentError(dir + ": cannot list the content directory: " + ec.message());
-    std::sort(files.begin(), files.end());
+    for (const std::string& rel : rt::contentFiles(dir))
+        files.emplace_back(rel, (fs::path(dir) / rel).generic_string());
     // The built-in classes, which rt::loadContentDir adds even to an empty folder.
     rt::loadContentText(lib_, "{\"classes\": {}}", dir);
     for (const auto& [rel, path] : files) {

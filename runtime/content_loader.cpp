@@ -252,12 +252,12 @@ void loadContentText(Library& lib, const std::string& text, const std::string& f
     }
 }
 
-Library loadContentDir(const std::string& dir) {
+std::vector<std::string> contentFiles(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path root(dir);
+    const fs::path root(dir);
     if (!fs::is_directory(root, ec)) throw ContentError(dir + ": not a readable content directory");
-    std::vector<fs::path> files;
+    std::vector<std::string> files;
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
@@ -265,18 +265,19 @@ Library loadContentDir(const std::string& dir) {
         // settings.json at the top holds release settings, not clips.
         if (p.extension() == ".json" && it->is_regular_file(fileEc) &&
             p.lexically_relative(root) != "settings.json")
-            files.push_back(p);
+            files.push_back(p.lexically_relative(root).generic_string());
     }
     if (ec) throw ContentError(dir + ": cannot list the content directory: " + ec.message());
-    std::sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) {
-        return a.lexically_relative(root).generic_string() <
-               b.lexically_relative(root).generic_string();
-    });
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
+Library loadContentDir(const std::string& dir) {
+    const std::vector<std::string> files = contentFiles(dir);
     Library lib;
     addBuiltins(lib);
-    for (const auto& p : files) {
-        std::string name = p.generic_string(), why;
+    for (const std::string& rel : files) {
+        std::string name = (std::filesystem::path(dir) / rel).generic_string(), why;
         std::optional<std::string> text = readTextFile(name, kMaxFileBytes, why);
         if (!text) throw ContentError(printable(name + ": " + why));
         loadContentText(lib, *text, name);

@@ -98,7 +98,11 @@ private:
 /// Parse one content file's text (JSON) into `lib`. `file` names it in messages.
 /// Throws ContentError on any fault; `lib` may then hold some of the file's classes.
 void loadContentText(Library& lib, const std::string& text, const std::string& file);
-/// Load every *.json file below `dir` (sorted by path), then check references across files
+/// The content files below `dir`, as paths relative to it ('/' between names), sorted: every
+/// *.json file but the release settings (settings.json at the top). Throws ContentError when
+/// `dir` cannot be listed.
+std::vector<std::string> contentFiles(const std::string& dir);
+/// Load every content file below `dir` (contentFiles), then check references across files
 /// (every placed class exists, tweens pair with a matching next keyframe, every sound named by
 /// a keyframe or a class is defined). Throws ContentError.
 Library loadContentDir(const std::string& dir);
