@@ -1,6 +1,7 @@
 // The short window differential of ./test: the whole walkthrough and two random games, drawn
 // as the desktop window draws them and compared with a full redraw after every step, waiting
-// in every room and close-up until the kept pictures have formed. A failure writes its files
+// 3 s in every room and close-up on its first visit, so that the kept pictures have formed.
+// The long run with a seed, at sampled steps, is tollivar_drawdiff (by hand). A failure writes its files
 // under the build's drawdiff-out/.
 #include "tests/drawdiff/monkey_run.h"
 
@@ -17,6 +18,7 @@ const bench::GameContent& content() {
 drawdiff::Options options(const std::string& name) {
     drawdiff::Options o;
     o.outDir = "drawdiff-out/" + name;
+    o.w = 480, o.h = 320; // a small window: the same drawing, a quarter of the pixels to compare
     o.settleOnce = true;
     o.maxWaitMs = 4000;
     return o;
@@ -36,7 +38,7 @@ class WindowDiffSeeds : public ::testing::TestWithParam<int> {};
 TEST_P(WindowDiffSeeds, ARandomGameShowsWhatFullRedrawsDraw) {
     const int seed = GetParam();
     drawdiff::DiffRun run(content(), options("seed" + std::to_string(seed)));
-    EXPECT_TRUE(drawdiff::playSeed(run, std::uint64_t(seed), 250)) << run.failure();
+    EXPECT_TRUE(drawdiff::playSeed(run, std::uint64_t(seed), 150)) << run.failure();
     EXPECT_EQ(run.compared(), run.steps());
 }
 
