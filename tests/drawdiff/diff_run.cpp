@@ -2,6 +2,7 @@
 
 #include "runtime/clip.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace drawdiff {
@@ -54,10 +55,15 @@ std::string DiffRun::bar() {
 void DiffRun::afterStep(rt::Stage& stage) {
     if (!failure_.empty()) return;
     ++steps_;
+    const long long sentBefore = window_.pixelsSent();
     if (!window_.draw(stage)) {
         failure_ = window_.error();
         return;
     }
+    // A step that redraws most of the window is a transition under way (a room change, a
+    // close-up opening or closing): it and the next lines are compared at every step.
+    if (window_.pixelsSent() - sentBefore > kLargeShare * options_.w * options_.h)
+        hot_ = std::max(hot_, 2);
     if (options_.every > 0 && hot_ == 0 && steps_ % options_.every != 0) return;
     ++compared_;
     const tvtest::PictureDiff d = window_.compare(stage);

@@ -19,8 +19,9 @@ namespace drawdiff {
 
 struct Options {
     int w = 960, h = 640;
-    /// Compare every step (0), or every `every`-th step and every step of the line that
-    /// changes the view or the bar (a pickup, a drop) and of the line after it.
+    /// Compare every step (0), or every `every`-th step, every step from one that redraws
+    /// most of the window to the end of the next line, and every step of the two lines after
+    /// one that changed the view or the bar (a pickup, a drop).
     int every = 0;
     /// The wait added after a line that changed the view (none after a line that waits as
     /// long itself).
