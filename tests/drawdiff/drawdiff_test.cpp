@@ -38,7 +38,7 @@ class WindowDiffSeeds : public ::testing::TestWithParam<int> {};
 TEST_P(WindowDiffSeeds, ARandomGameShowsWhatFullRedrawsDraw) {
     const int seed = GetParam();
     drawdiff::DiffRun run(content(), options("seed" + std::to_string(seed)));
-    EXPECT_TRUE(drawdiff::playSeed(run, std::uint64_t(seed), 150)) << run.failure();
+    EXPECT_TRUE(drawdiff::playSeed(run, std::uint64_t(seed), TV_DRAWDIFF_EVENTS)) << run.failure();
     EXPECT_EQ(run.compared(), run.steps());
 }
 
