@@ -64,7 +64,7 @@ void DiffRun::afterStep(rt::Stage& stage) {
     // close-up opening or closing): it and the next lines are compared at every step.
     if (window_.pixelsSent() - sentBefore > kLargeShare * options_.w * options_.h)
         hot_ = std::max(hot_, 2);
-    if (options_.every > 0 && hot_ == 0 && steps_ % options_.every != 0) return;
+    if (!comparing_ || (options_.every > 0 && hot_ == 0 && steps_ % options_.every != 0)) return;
     ++compared_;
     const tvtest::PictureDiff d = window_.compare(stage);
     if (d.same()) return;
@@ -93,7 +93,7 @@ bool DiffRun::command(const rt::script::Command& cmd, const std::string& text) {
     const bool viewChanged = v != view_;
     if (viewChanged || b != bar_) hot_ = 2;
     view_ = v, bar_ = b;
-    if (!viewChanged) return true;
+    if (!viewChanged || !comparing_) return true;
     ++viewChanges_;
     if (options_.settleOnce && !settled_.insert(v).second) return true;
     const bool waitedEnough =

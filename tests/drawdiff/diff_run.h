@@ -43,6 +43,10 @@ class DiffRun {
     /// The walkthrough's commands [from, to), without its expectations and shots.
     bool walkthrough(std::size_t from, std::size_t to);
 
+    /// While off, steps are drawn but not compared and views are not waited out (a prefix that
+    /// another run compares already).
+    void setComparing(bool on) { comparing_ = on; }
+
     rt::Stage& stage() { return session_.stage(); }
     bench::GameSession& session() { return session_; }
     const std::string& failure() const { return failure_; }
@@ -69,6 +73,7 @@ class DiffRun {
     std::vector<std::string> script_;
     std::string failure_;
     bool differed_ = false;
+    bool comparing_ = true;
     long steps_ = 0, compared_ = 0, viewChanges_ = 0;
     int hot_ = 0; ///< lines still compared at every step (sampled runs)
     std::string view_, bar_;

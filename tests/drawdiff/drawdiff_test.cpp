@@ -1,5 +1,6 @@
-// The short window differential of ./test: the whole walkthrough and two random games, drawn
-// as the desktop window draws them and compared with a full redraw after every step, waiting
+// The short window differential of ./test: the whole walkthrough and two random games (after a
+// part of the walkthrough, drawn only), drawn as the desktop window draws them and compared with
+// a full redraw after every step, waiting
 // 3 s in every room and close-up on its first visit, so that the kept pictures have formed.
 // The long run with a seed, at sampled steps, is tollivar_drawdiff (by hand). A failure writes its files
 // under the build's drawdiff-out/.
@@ -38,8 +39,10 @@ class WindowDiffSeeds : public ::testing::TestWithParam<int> {};
 TEST_P(WindowDiffSeeds, ARandomGameShowsWhatFullRedrawsDraw) {
     const int seed = GetParam();
     drawdiff::DiffRun run(content(), options("seed" + std::to_string(seed)));
-    EXPECT_TRUE(drawdiff::playSeed(run, std::uint64_t(seed), TV_DRAWDIFF_EVENTS)) << run.failure();
-    EXPECT_EQ(run.compared(), run.steps());
+    // The walkthrough's part is the test above's; here it is only drawn.
+    EXPECT_TRUE(drawdiff::playSeed(run, std::uint64_t(seed), TV_DRAWDIFF_EVENTS, false))
+        << run.failure();
+    EXPECT_GT(run.compared(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, WindowDiffSeeds, ::testing::Values(1, 2));

@@ -9,7 +9,8 @@
 namespace drawdiff {
 
 /// Plays seed `seed` for `events` random events on `run`; false at the first difference or
-/// failed line (run.failure()). The script it played is run.script().
-bool playSeed(DiffRun& run, std::uint64_t seed, long events);
+/// failed line (run.failure()). The script it played is run.script(). With `comparePrefix`
+/// off, the walkthrough's part is drawn but neither compared nor waited out.
+bool playSeed(DiffRun& run, std::uint64_t seed, long events, bool comparePrefix = true);
 
 } // namespace drawdiff
