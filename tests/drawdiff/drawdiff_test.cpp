@@ -1,9 +1,8 @@
 // The short window differential of ./test: the whole walkthrough and two random games (after a
 // part of the walkthrough, drawn only), drawn as the desktop window draws them and compared with
-// a full redraw after every step, waiting
-// 3 s in every room and close-up on its first visit, so that the kept pictures have formed.
-// The long run with a seed, at sampled steps, is tollivar_drawdiff (by hand). A failure writes its files
-// under the build's drawdiff-out/.
+// a full redraw after every step, waiting 3 s in every room and close-up on its first visit so
+// that the kept pictures have formed. The long run with a seed, at sampled steps, is
+// tollivar_drawdiff (by hand). A failure writes its files under the build's drawdiff-out/.
 #include "tests/drawdiff/monkey_run.h"
 
 #include <gtest/gtest.h>
