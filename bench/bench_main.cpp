@@ -119,9 +119,25 @@ void summary(const Recorder& rec) {
     }
     if (const auto* r = rec.find("BM_PickupFlightFrame")) {
         const double us = Recorder::micros(r->real, r->unit);
-        line("a frame of the pickup flight <= 1/4 of a full redraw", us <= fullUs / 4,
+        line("a frame of the pickup flight <= 1/10 of a full redraw", us <= fullUs / 10,
              fmt("%.0f us vs %.0f us: %.3f", us, fullUs, us / fullUs));
     }
+    double mb[2] = {-1, -1};
+    int i = 0;
+    for (const char* size : {"w:960/h:640", "w:2880/h:1920"}) {
+        const auto* r = rec.find(std::string("BM_WalkthroughFrames/") + size);
+        if (!r) continue;
+        auto at = [&](const char* k) { return r->counters.count(k) ? r->counters.at(k) : -1; };
+        mb[i++] = at("most_MB");
+        line((std::string("every walkthrough frame as the window draws <= 16.7 ms, ") + size)
+                 .c_str(),
+             at("over_16_7ms") == 0,
+             fmt("%.0f of %.0f frames over; the dearest %.1f ms", at("over_16_7ms"),
+                 at("frames"), at("worst_frame_ms")));
+    }
+    if (mb[0] >= 0 && mb[1] >= 0)
+        line("the picture and its caches at most, 2880x1920 beside 960x640", true,
+             fmt("%.0f MB beside %.0f MB", mb[1], mb[0]));
     if (const auto* r = rec.find("BM_MazeRunFrame")) {
         const double us = Recorder::micros(r->real, r->unit);
         line("a frame of the maze run (for reference)", true,

@@ -38,8 +38,9 @@ struct GameContent {
     rt::ClipFactory factory;
     rt::script::Script walkthrough;
 
+    /// `script`: a play script file, or with `text` its text (includes are read beside `script`).
     GameContent(const std::string& contentDir, const std::string& settingsFile,
-                const std::string& script) {
+                const std::string& script, const std::string* text = nullptr) {
         lib = rt::loadContentDir(contentDir);
         auto cfg = std::make_shared<game::ServiceConfig>();
         cfg->settings = game::loadSettings(settingsFile);
@@ -47,7 +48,7 @@ struct GameContent {
         cfg->scriptedVideo = true;
         game::registerClasses(factory, cfg);
         const std::vector<std::string> verbs{"net", "app", "key", "video"};
-        walkthrough = rt::script::parse(readText(script), script, verbs);
+        walkthrough = rt::script::parse(text ? *text : readText(script), script, verbs);
         rt::script::expandIncludes(walkthrough, readText, verbs);
     }
 };
@@ -96,6 +97,23 @@ class GameSession {
                                        {&headless_, &video_});
         if (rc != 0) throw std::runtime_error("walkthrough stopped: " + last);
     }
+
+    /// Runs one command (of any script) with `afterStep` after every step; the runner's exit
+    /// code (0 fine, 1 an expectation failed, 2 a script error), its last line in `said`.
+    int runOne(const rt::script::Command& cmd, std::function<void(rt::Stage&)> afterStep,
+               std::string* said = nullptr) {
+        rt::script::Script one;
+        one.file = content_.walkthrough.file;
+        one.commands = {cmd};
+        rt::script::RunOptions opts;
+        opts.out = [said](const std::string& line) {
+            if (said) *said = line;
+        };
+        opts.afterStep = std::move(afterStep);
+        return rt::script::run(stage_, one, opts, {&hostExpect_, &gameExpect_},
+                               {&headless_, &video_});
+    }
+    const GameContent& content() const { return content_; }
 
   private:
     const GameContent& content_;

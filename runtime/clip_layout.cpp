@@ -51,11 +51,17 @@ struct DrawWalk {
                area > kLargeShare * Stage::kWidth * Stage::kHeight;
     }
 
+    /// A changing clip that the layout floats whole or cuts at, never looks into (given that
+    /// it is changing below): its subtree is painted after every still item. One looked into
+    /// (largeBetweenChanges) is still itself: its items are in the backdrop but for the
+    /// changing clips inside, and they cover what is drawn before it.
+    bool floatsOrCuts(const Clip& c) const { return changingSelf(c) && !largeBetweenChanges(c); }
+
     /// The clips changing themselves (not below one that is), visible, in draw order.
     void changing(const Clip& c, ClipPath& path, std::vector<ClipPath>& out) const {
         if (!draws(c) || !changingBelow(c)) return;
         path.push_back(&c);
-        if (changingSelf(c) && !largeBetweenChanges(c)) out.push_back(path);
+        if (floatsOrCuts(c)) out.push_back(path);
         else
             for (const auto& it : c.items_)
                 if (it.clip) changing(*it.clip, path, out);
@@ -72,11 +78,13 @@ struct DrawWalk {
         return c.text_ && !c.text_->text.empty() && c.draw_.own.intersects(e);
     }
 
-    /// Whether a still item of the subtree meets `e`, shape by shape. Changing clips are not
-    /// looked into: they float or follow the cut, and are painted after every still item.
+    /// Whether a still item of the subtree meets `e`, shape by shape. The clips that float or
+    /// cut are not looked into: they are painted after every still item. The same test as
+    /// changing()'s, or a float would miss the still items drawn over it inside a clip that
+    /// changing() looks into (a room's open close-up over the room's fire).
     bool stillMeets(const Clip& c, const Matrix& parent, const Rect& e) const {
         if (!draws(c) || !c.draw_.shown.intersects(e)) return false;
-        if (changingBelow(c) && changingSelf(c)) return false;
+        if (changingBelow(c) && floatsOrCuts(c)) return false;
         const Matrix m = parent * c.localMatrix();
         for (const auto& it : c.items_)
             if (it.clip ? stillMeets(*it.clip, m, e) : shapesMeet(*it.key, m, e)) return true;

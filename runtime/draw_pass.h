@@ -11,17 +11,26 @@
 // the floated subtrees and everything from the cut on, culled to the rect.
 //  - A changing clip floats: it is left out of the backdrop and painted on top, with the still
 //    items drawn after it that meet its envelope (every rect it covered while changing), its
-//    followers, and theirs in turn. Painting them after the backdrop then does what painting
+//    followers, and theirs in turn. Still means every item but those inside a clip that floats
+//    or is the cut; a large clip between two changes (a room holding an open close-up) is not
+//    floated whole but looked into, so its own items and its still children are still, and
+//    follow a float drawn before it (the room's fire under the close-up). Painting them after the backdrop then does what painting
 //    them in their place does: nothing left in the backdrop is drawn over their pixels. A float
 //    that moves beyond its envelope takes the new ground if nothing there is drawn after it,
 //    else it voids the backdrop. Changing siblings whose extents meet float as their parent.
 //  - The cut is the first changing clip that cannot float; none: the backdrop holds the rest.
 // Every pixel comes out of the same operations in the same order as in a full redraw, so the
-// picture is the same to the bit.
+// picture is the same to the bit. The reference is render(painter) over black with each fill's
+// alpha the product of its ancestors' (no group opacity anywhere, kept or not), and the test of
+// the whole scheme is differential: tests/game/damage_pictures_test.cpp and the window
+// differential (tests/drawdiff/: the walkthrough and random games with waits that let every
+// kept picture form, compared after every step in ./test, at sampled steps by hand with a seed).
 //
 // Painting a rect keeps to whole rows of device pixels across the stage (strips), and the
 // backdrop is drawn on a surface in the target's own pixels: gradients come out of the same
-// arithmetic only where a row's span starts at the same pixel of the same surface.
+// arithmetic only where a row's span starts at the same pixel of the same surface. The
+// painter keeps the rest alike (Painter::clipRegion): Cairo draws gradients in fixed bands of
+// rows, strokes across a strip's edge apart, and clip rects on whole device pixels.
 //
 // A floated subtree that keeps coming back to states it had (a looping flame) keeps the
 // finished picture of its envelope per state: the memo, copied from the target at the end of a

@@ -60,3 +60,13 @@ cairo_surface_t* CairoCaches::scratch(int w, int h) {
     }
     return scratch_;
 }
+
+std::size_t CairoCaches::bytes() const {
+    std::size_t n = 0;
+    for (const auto& [key, e] : entries_)
+        n += std::size_t(cairo_image_surface_get_stride(e.surface)) * std::size_t(e.h);
+    if (scratch_)
+        n += std::size_t(cairo_image_surface_get_stride(scratch_)) *
+             std::size_t(cairo_image_surface_get_height(scratch_));
+    return n;
+}

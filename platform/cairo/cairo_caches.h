@@ -36,6 +36,8 @@ class CairoCaches {
     /// cleared by that user); nullptr when Cairo cannot make it.
     cairo_surface_t* scratch(int w, int h);
     std::size_t size() const { return entries_.size(); }
+    /// Bytes of pixels held: the entries and the scratch surface.
+    std::size_t bytes() const;
 
   private:
     std::map<rt::Painter::CacheKey, Entry> entries_;

@@ -190,7 +190,25 @@ void CairoPainter::clipRect(const rt::Rect& r) {
         op.rect = {}; // an empty clip: nothing inside it shows
     else
         op.rect = r;
-    cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
+    // An axis-aligned clip is snapped to whole device pixels: Cairo blends a clip's partial
+    // pixels with what is drawn under it one way when the clip is all it has, another when a
+    // region's pixel box comes with it, so a clip edge across a pixel would differ between a
+    // full redraw and a redraw of part of the picture.
+    if (op.matrix.xy == 0 && op.matrix.yx == 0 && !op.rect.empty()) {
+        double x0 = op.rect.x, y0 = op.rect.y, x1 = op.rect.right(), y1 = op.rect.bottom();
+        cairo_user_to_device(cr_, &x0, &y0);
+        cairo_user_to_device(cr_, &x1, &y1);
+        const double l = std::round(std::min(x0, x1)), rr = std::round(std::max(x0, x1));
+        const double t = std::round(std::min(y0, y1)), b = std::round(std::max(y0, y1));
+        cairo_matrix_init_identity(&op.matrix);
+        op.rect = rr > l && b > t ? rt::Rect{l, t, rr - l, b - t} : rt::Rect{};
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
+        cairo_restore(cr_);
+    } else {
+        cairo_rectangle(cr_, op.rect.x, op.rect.y, op.rect.w, op.rect.h);
+    }
     cairo_clip(cr_);
     clips_.push_back(op);
     state_.clips = clips_.size();

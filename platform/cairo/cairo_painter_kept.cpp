@@ -216,7 +216,17 @@ bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, doubl
     const int tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
     cairo_surface_t* scratch = caches_->scratch(tw, th);
     if (!scratch) return false;
-    const int x = region_.x, y = region_.y, w = region_.w, h = region_.h;
+    // Only the region's pixels under the path (widened by the stroke and a pixel of
+    // antialiasing) and inside the rows can change: those alone go to the scratch and back.
+    const rt::Rect b = path.bounds();
+    const double grow = width / 2 + 1;
+    int px, py, pw, ph;
+    if (!devicePixels({b.x - grow, b.y - grow, b.w + 2 * grow, b.h + 2 * grow}, px, py, pw, ph))
+        return true;
+    const int x = std::max({region_.x, px, rows.x}), y = std::max({region_.y, py, rows.y});
+    const int w = std::min({region_.x + region_.w, px + pw, rows.x + rows.w}) - x;
+    const int h = std::min({region_.y + region_.h, py + ph, rows.y + rows.h}) - y;
+    if (w <= 0 || h <= 0) return true;
     cairo_surface_flush(t);
     cairo_t* c = cairo_create(scratch);
     cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);

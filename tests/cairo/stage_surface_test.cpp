@@ -14,7 +14,8 @@ namespace {
 
 // A gradient backdrop; a spinner under a translucent pane (it cannot float alone); a looping
 // fire whose flame tweens (a memo's case); a window with a clip rect and a strip scrolling in
-// it; a text field that changes like a clock, under a badge drawn after it (a follower); a clip
+// it; a scaled panel whose clip rect's edges cross pixels, its art reaching them; a text field
+// that changes like a clock, under a badge drawn after it (a follower); a clip
 // that moves across everything, hides, shows translucent; a square on top.
 const char* kScene = R"({ "classes": {
   "Scene": { "layers": [
@@ -31,6 +32,9 @@ const char* kScene = R"({ "classes": {
       "instance": { "name": "fire", "class": "Fire", "x": 700.3, "y": 420.6 } } ] },
     { "name": "win", "keys": [ { "frame": 1,
       "instance": { "name": "win", "class": "Win", "x": 80, "y": 480, "rot": 4 } } ] },
+    { "name": "panel", "keys": [ { "frame": 1,
+      "instance": { "name": "panel", "class": "Panel", "x": 232.3, "y": 348.2, "sx": 0.62,
+                    "sy": 0.62 } } ] },
     { "name": "label", "keys": [ { "frame": 1,
       "instance": { "name": "txt", "class": "@text", "x": 600, "y": 40,
         "text": { "value": "0", "size": 28, "bold": true, "color": "#ffee88",
@@ -64,6 +68,12 @@ const char* kScene = R"({ "classes": {
   "Win": { "clip": [0, 0, 200, 100], "layers": [
     { "keys": [ { "frame": 1, "shapes": [ { "rect": [0, 0, 200, 100], "fill": "#101010" } ] } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "strip", "class": "Strip" } } ] } ] },
+  "Panel": { "clip": [0, 0, 620, 387], "layers": [ { "keys": [ { "frame": 1, "shapes": [
+    { "rect": [20, 20, 500, 347], "fill": "#1a120c" },
+    { "rect": [520, 0, 100, 387], "fill": { "linear": [520, 0, 620, 0],
+      "stops": [[0, "#7a4e2c"], [1, "#5a3a22"]] } },
+    { "rect": [1.5, 1.5, 617, 384], "radius": 4, "stroke": { "color": "#2a1a0c", "width": 3 } }
+    ] } ] } ] },
   "Strip": { "layers": [ { "keys": [ { "frame": 1, "shapes": [
     { "rect": [0, 10, 60, 80], "fill": "#c04040" }, { "rect": [80, 10, 60, 80], "fill": "#40c040" },
     { "rect": [160, 10, 60, 80], "fill": "#4040c0" },

@@ -9,27 +9,59 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <ostream>
+#include <memory>
 #include <string>
 
 namespace {
 
-const bench::GameContent& opening() {
-    static const bench::GameContent c(TV_CONTENT_DIR, TV_SETTINGS_FILE,
-                                      TV_CONTENT_DIR "/../tests/play/chapters/01_opening.play");
-    return c;
-}
+const char* kOpening = TV_CONTENT_DIR "/../tests/play/chapters/01_opening.play";
 
-struct Size {
+// Five seconds in room main keep the pictures of the fire's loop; the framed picture above the
+// fireplace then opens over the fire, and stays open long enough for the room's layout to
+// settle with the close-up in it.
+const char* kFireThenCloseUp = R"(
+wait 14200
+tap play_btn
+tap next_btns
+wait 400
+expect label main
+wait 5000
+tap Clip1.mv1
+wait 1500
+expect var WheelClue true
+tap Down_btn
+wait 3000
+)";
+
+struct Case {
+    const char* name;
+    const char* script; ///< a file, or with `text` the name the text goes by
+    const char* text;
     int w, h;
 };
 
-class DamagePicturesTest : public ::testing::TestWithParam<Size> {};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(DamagePicturesTest, TheOpeningChapterDrawnFromDamageEqualsFullRedraws) {
-    const Size size = GetParam();
-    bench::GameSession session(opening());
-    StageSurface picture(size.w, size.h);
-    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.w, size.h);
+const bench::GameContent& content(const Case& c) {
+    static std::map<std::string, std::unique_ptr<bench::GameContent>> loaded;
+    auto& slot = loaded[c.name];
+    if (!slot) {
+        const std::string text = c.text ? c.text : "";
+        slot = std::make_unique<bench::GameContent>(TV_CONTENT_DIR, TV_SETTINGS_FILE, c.script,
+                                                    c.text ? &text : nullptr);
+    }
+    return *slot;
+}
+
+class DamagePicturesTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DamagePicturesTest, DrawnFromDamageEqualsFullRedraws) {
+    const Case& c = GetParam();
+    bench::GameSession session(content(c));
+    StageSurface picture(c.w, c.h);
+    cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
     std::vector<rt::PixelRect> drawn;
     std::string error;
     long steps = 0, pixelsDrawn = 0;
@@ -43,7 +75,7 @@ TEST_P(DamagePicturesTest, TheOpeningChapterDrawnFromDamageEqualsFullRedraws) {
             return;
         }
         for (const rt::PixelRect& px : drawn) pixelsDrawn += long(px.w) * px.h;
-        renderStageToSurface(stage, full, double(size.w) / 960, double(size.h) / 640);
+        renderStageToSurface(stage, full, double(c.w) / 960, double(c.h) / 640);
         const tvtest::PictureDiff d = tvtest::diffPictures(picture.surface(), full);
         if (!d.same()) {
             ADD_FAILURE() << "step " << steps << " at " << stage.now() << " ms: " << d.describe();
@@ -53,15 +85,17 @@ TEST_P(DamagePicturesTest, TheOpeningChapterDrawnFromDamageEqualsFullRedraws) {
     cairo_surface_destroy(full);
     // The splash and the fire change every step, the rest little: drawing everything every
     // step would be steps * w * h.
-    EXPECT_LT(pixelsDrawn, steps * long(size.w) * size.h / 2)
-        << double(pixelsDrawn) / double(steps * long(size.w) * size.h);
+    EXPECT_LT(pixelsDrawn, steps * long(c.w) * c.h / 2)
+        << double(pixelsDrawn) / double(steps * long(c.w) * c.h);
     EXPECT_GE(picture.caches().size(), 1u) << "the backdrop was kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, DamagePicturesTest,
-                         ::testing::Values(Size{960, 640}, Size{1171, 743}),
-                         [](const ::testing::TestParamInfo<Size>& p) {
-                             return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DamagePicturesTest,
+    ::testing::Values(Case{"Opening960x640", kOpening, nullptr, 960, 640},
+                      Case{"Opening1171x743", kOpening, nullptr, 1171, 743},
+                      Case{"CloseUpOverTheKeptFire", "fire_then_closeup.play", kFireThenCloseUp,
+                           960, 640}),
+    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -1,0 +1,64 @@
+// Every frame of the walkthrough drawn as the window draws it (the damage only, through the kept
+// picture and its caches), at the stage's own size and at a big phone's: the dearest frame,
+// where it falls, how many frames miss a 60 Hz display's 16.7 ms, and the memory the picture
+// and its caches hold at most.
+#include "bench/bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace bench {
+namespace {
+
+constexpr double kBudgetUs = 1e6 / 60;
+
+void BM_WalkthroughFrames(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    long frames = 0, over = 0;
+    double worstUs = 0, totalUs = 0;
+    std::size_t worstStep = 0, step = 0, mostBytes = 0;
+    std::string worstLine;
+    for (auto _ : state) {
+        GameSession s(content());
+        StageSurface picture(w, h);
+        std::vector<rt::PixelRect> drawn;
+        std::string error;
+        const auto& cmds = s.content().walkthrough.commands;
+        for (std::size_t k = 0; k < cmds.size(); ++k)
+            s.run(k, k + 1, [&](rt::Stage& st) {
+                const auto t0 = Clock::now();
+                picture.update(st, drawn, error);
+                const double us = microsSince(t0);
+                ++frames, ++step, totalUs += us;
+                if (us > kBudgetUs) ++over;
+                if (us > worstUs) {
+                    worstUs = us, worstStep = step;
+                    const std::string& f = cmds[k].file;
+                    worstLine = f.substr(f.find_last_of('/') + 1) + ":" +
+                                std::to_string(cmds[k].line) + " " + cmds[k].verb +
+                                (cmds[k].args.empty() ? "" : " " + cmds[k].args[0]);
+                }
+                const std::size_t bytes = picture.caches().bytes() + std::size_t(w) * h * 4;
+                mostBytes = std::max(mostBytes, bytes);
+            });
+        state.SetIterationTime(totalUs / 1e6);
+    }
+    state.counters["frames"] = double(frames);
+    state.counters["over_16_7ms"] = double(over);
+    state.counters["worst_frame_ms"] = worstUs / 1e3;
+    state.counters["worst_step"] = double(worstStep);
+    state.counters["mean_frame_ms"] = totalUs / 1e3 / double(std::max(1L, frames));
+    state.counters["most_MB"] = double(mostBytes) / (1 << 20);
+    state.SetLabel("dearest in " + worstLine);
+}
+BENCHMARK(BM_WalkthroughFrames)
+    ->Args({960, 640})
+    ->Args({2880, 1920})
+    ->ArgNames({"w", "h"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace bench

@@ -1,0 +1,89 @@
+// The browser's screen against a whole redraw while the player stays in a view long enough for
+// every kept picture to form: three seconds in room "main" with its fire, then the framed
+// picture above the fireplace opened over the fire and looked at for three seconds, closed, and
+// room "f1" entered. Stepped frame by frame on the page's own clock; after every frame the
+// screen must be the whole redraw of the same moment, within the strips' tolerance.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { gameBrowser, openPage, runInPage } from './lib/harness.mjs';
+
+const AS_HEADLESS = '?video=scripted&clock=script';
+const FRAME_MS = 1000 / 30;
+const SECONDS = 3;
+// As in repaint.test.mjs: a few levels where a thin stroke's antialiasing reaches a strip's
+// edge row; anything more is a wrong pixel.
+const TOLERANCE = 8;
+
+const toMain = `wait 14200
+expect label playpage
+tap play_btn
+tap next_btns
+wait 400
+expect label main
+`;
+
+/** One stepped frame, then the screen beside a whole redraw: {worst, off, at, drawn}. */
+async function stepAndCompare(page, ms) {
+  return page.evaluate(([step, tolerance]) => {
+    const s = window.tollivar.step(step);
+    const screen = document.getElementById('canvas');
+    const whole = window.tollivar.drawWhole();
+    const w = screen.width, h = screen.height;
+    if (whole.width !== w || whole.height !== h)
+      return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
+    const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
+    const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
+    let worst = 0, off = 0, at = null;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
+        Math.abs(a[i + 2] - b[i + 2]));
+      if (d > worst) worst = d;
+      if (d > tolerance && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
+    }
+    return { drawn: s.drawn.length, worst, off, at };
+  }, [ms, TOLERANCE]);
+}
+
+const browser = gameBrowser();
+
+describe('the browser screen is the whole redraw in every view', browser.suite, () => {
+  for (const deviceScaleFactor of [1, 1.5]) {
+    test(`the fire, then the close-up over it, then f1, at ${deviceScaleFactor} device pixels a CSS pixel`,
+      async (t) => {
+        const { context, page, ready } = await openPage(browser.env, AS_HEADLESS,
+          { viewport: { width: 960, height: 640 }, deviceScaleFactor });
+        try {
+          assert.equal(ready.ok, true, ready.error);
+          let worst = 0, frames = 0;
+          const stay = async (where) => {
+            for (let f = 1; f <= SECONDS * 30; ++f) {
+              const s = await stepAndCompare(page, f === 1 ? 0 : FRAME_MS);
+              assert.equal(s.error, undefined, s.error);
+              assert.equal(s.off, 0, `${where}, frame ${f}: ${s.off} pixels more than ` +
+                `${TOLERANCE} levels off the whole redraw, the first at ${s.at}`);
+              worst = Math.max(worst, s.worst);
+              ++frames;
+            }
+          };
+          const run = async (text) => {
+            const r = await runInPage(page, text);
+            assert.equal(r.code, 0, r.lines.join('\n'));
+          };
+          await run(toMain);
+          await stay('room main');
+          await run('tap Clip1.mv1\n');
+          await stay('the framed picture open over the fire');
+          await run('expect var WheelClue true\ntap Down_btn\n');
+          await stay('back in room main');
+          await run('tap Right_btn\n');
+          await stay('walking to f1');
+          await run('expect label f1\n');
+          t.diagnostic(`${frames} frames compared; largest channel difference ${worst}`);
+          assert.deepEqual(page.errors, []);
+        } finally {
+          await context.close();
+        }
+      });
+  }
+});
