@@ -19,13 +19,18 @@ set(TOLLIVAR_BENCH OFF)
 set(TOLLIVAR_DESKTOP OFF)
 
 # Flags of every configuration alike: -Oz and LTO (with emmalloc, about 15% less to download
-# than -Os, at no measurable frame cost), WebAssembly's own exceptions (no JavaScript
-# trampoline around each call that may throw).
+# than -Os, at no measurable frame cost) and -fexceptions. WebAssembly's own exceptions
+# (-fwasm-exceptions) would leave out the JavaScript trampoline around each call that may
+# throw (125 KB less WebAssembly, 13 KB less gzipped), but WebKitGTK 2.50, the engine family of
+# the phones' other browser, stops such a build with "Out of bounds memory access" inside a
+# play script's run when the machine is loaded (2 of 5 runs of the browser tests; the same
+# tests with -fexceptions: 3 of 3 clean). A phone's browser that crashes costs more than the
+# trampolines.
 foreach(config "" _DEBUG _RELEASE _RELWITHDEBINFO _MINSIZEREL)
   set(CMAKE_CXX_FLAGS${config} "")
   set(CMAKE_EXE_LINKER_FLAGS${config} "")
 endforeach()
-set(TV_WEB_FLAGS -Oz -flto -fwasm-exceptions)
+set(TV_WEB_FLAGS -Oz -flto -fexceptions)
 add_compile_options(${TV_WEB_FLAGS}
   # emcc does not search /usr/include; the header-only libraries are Debian's.
   "SHELL:-idirafter /usr/include"

@@ -277,7 +277,7 @@ async function webkitEngine() {
       script: `var done = arguments[arguments.length - 1], arg = arguments[0];
         Promise.resolve().then(function () { return (${fn.toString()})(arg); })
           .then(function (v) { done({ ok: v === undefined ? null : v }); },
-                function (e) { done({ error: String(e && e.stack || e) }); });`,
+                function (e) { done({ error: e && e.stack ? String(e) + ' at ' + e.stack : String(e) }); });`,
       args: [arg === undefined ? null : arg],
     });
     if (r && r.error !== undefined) throw new Error(r.error);
