@@ -23,6 +23,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from './serve.mjs';
+import { TO_F1 } from './tests/lib/routes.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
@@ -39,17 +40,6 @@ for (let i = 2; i < process.argv.length; ++i) {
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: false };
 const SLOW_4G = { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 };
 
-// Into room "f1" as a player gets there (tests/play/chapters/01_opening.play), then right.
-const TO_F1 = `wait 14200
-expect label playpage
-tap play_btn
-tap next_btns
-wait 400
-expect label main
-tap Right_btn
-wait 400
-expect label f1
-`;
 
 // Counts animation-frame callbacks the page's own code gets (installed before its scripts).
 function countFrames() {

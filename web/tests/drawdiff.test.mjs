@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { gameBrowser, openPage, runInPage } from './lib/harness.mjs';
+import { gameBrowser, openPage, runInPage, stepAndCompare } from './lib/harness.mjs';
 
 const AS_HEADLESS = '?video=scripted&clock=script';
 const FRAME_MS = 1000 / 30;
@@ -23,28 +23,6 @@ wait 400
 expect label main
 `;
 
-/** One stepped frame, then the screen beside a whole redraw: {worst, off, at, drawn}. */
-async function stepAndCompare(page, ms) {
-  return page.evaluate(([step, tolerance]) => {
-    const s = window.tollivar.step(step);
-    const screen = document.getElementById('canvas');
-    const whole = window.tollivar.drawWhole();
-    const w = screen.width, h = screen.height;
-    if (whole.width !== w || whole.height !== h)
-      return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
-    const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
-    const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
-    let worst = 0, off = 0, at = null;
-    for (let i = 0; i < a.length; i += 4) {
-      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
-        Math.abs(a[i + 2] - b[i + 2]));
-      if (d > worst) worst = d;
-      if (d > tolerance && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
-    }
-    return { drawn: s.drawn.length, worst, off, at };
-  }, [ms, TOLERANCE]);
-}
-
 const browser = gameBrowser();
 
 describe('the browser screen is the whole redraw in every view', browser.suite, () => {
@@ -58,7 +36,7 @@ describe('the browser screen is the whole redraw in every view', browser.suite, 
           let worst = 0, frames = 0;
           const stay = async (where) => {
             for (let f = 1; f <= SECONDS * 30; ++f) {
-              const s = await stepAndCompare(page, f === 1 ? 0 : FRAME_MS);
+              const s = await stepAndCompare(page, f === 1 ? 0 : FRAME_MS, TOLERANCE);
               assert.equal(s.error, undefined, s.error);
               assert.equal(s.off, 0, `${where}, frame ${f}: ${s.off} pixels more than ` +
                 `${TOLERANCE} levels off the whole redraw, the first at ${s.at}`);

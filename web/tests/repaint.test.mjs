@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { gameBrowser, openPage, runInPage } from './lib/harness.mjs';
+import { gameBrowser, openPage, runInPage, stepAndCompare } from './lib/harness.mjs';
 
 const AS_HEADLESS = '?video=scripted&clock=script';
 const FRAME_MS = 1000 / 30;
@@ -43,34 +43,6 @@ function countScreenCalls() {
       return original.apply(this, args);
     };
   }
-}
-
-/**
- * One stepped frame of `ms`, then the screen beside a whole redraw of the same moment:
- * {drawn, framesDrawn, size, worst (largest channel difference), off (pixels beyond the
- * tolerance), at (the first of them), calls (on the screen's context during the step)}.
- */
-async function stepAndCompare(page, ms) {
-  return page.evaluate(([step, tolerance]) => {
-    const before = window.screenCalls;
-    const s = window.tollivar.step(step);
-    const calls = window.screenCalls - before;
-    const screen = document.getElementById('canvas');
-    const whole = window.tollivar.drawWhole();
-    const w = screen.width, h = screen.height;
-    if (whole.width !== w || whole.height !== h)
-      return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
-    const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
-    const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
-    let worst = 0, off = 0, at = null;
-    for (let i = 0; i < a.length; i += 4) {
-      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
-        Math.abs(a[i + 2] - b[i + 2]));
-      if (d > worst) worst = d;
-      if (d > tolerance && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
-    }
-    return { drawn: s.drawn, framesDrawn: s.framesDrawn, size: [w, h], worst, off, at, calls };
-  }, [ms, TOLERANCE]);
 }
 
 /** Rows drawn by a frame's rects, as a share of the screen's height. */
@@ -119,7 +91,7 @@ describe('the browser draws only the damage', browser.suite, () => {
         const r = await runInPage(page, toMain);
         assert.equal(r.code, 0, r.lines.join('\n'));
         // Whatever the script changed reaches the screen on the next frame.
-        const first = await stepAndCompare(page, 0);
+        const first = await stepAndCompare(page, 0, TOLERANCE);
         assert.equal(first.off, 0, `after the script: ${JSON.stringify(first)}`);
 
         const tap = await runInPage(page, 'tap icon1\n');
@@ -145,7 +117,7 @@ describe('the browser draws only the damage', browser.suite, () => {
         let partial = 0, worst = 0;
         for (let frame = 1; frame <= 50; ++frame) {
           const what = between[frame - 1];
-          const s = await stepAndCompare(page, FRAME_MS);
+          const s = await stepAndCompare(page, FRAME_MS, TOLERANCE);
           assert.equal(s.error, undefined, s.error);
           const where = `frame ${frame}${what ? ` (after ${what[0]})` : ''}`;
           assert.equal(s.off, 0, `${where}: ${s.off} pixels more than ${TOLERANCE} levels off ` +
@@ -172,11 +144,11 @@ describe('the browser draws only the damage', browser.suite, () => {
       assert.equal(ready.ok, true, ready.error);
       const r = await runInPage(page, toF1);
       assert.equal(r.code, 0, r.lines.join('\n'));
-      await stepAndCompare(page, 0); // the script's own changes
+      await stepAndCompare(page, 0, TOLERANCE); // the script's own changes
       const start = await page.evaluate(() => window.tollivar.state().framesDrawn);
       const frames = [];
       for (let frame = 1; frame <= 60; ++frame) {
-        const s = await stepAndCompare(page, FRAME_MS);
+        const s = await stepAndCompare(page, FRAME_MS, TOLERANCE);
         assert.equal(s.off, 0, `frame ${frame}: ${JSON.stringify(s)}`);
         if (s.drawn.length === 0) assert.equal(s.calls, 0, `frame ${frame}: a still frame used the canvas`);
         else frames.push([frame, rowShare(s)]);

@@ -9,18 +9,7 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { startServer } from '../serve.mjs';
-import { buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel } from './lib/harness.mjs';
-
-const toF1 = `wait 14200
-expect label playpage
-tap play_btn
-tap next_btns
-wait 400
-expect label main
-tap Right_btn
-wait 400
-expect label f1
-`;
+import { TO_F1, buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel } from './lib/harness.mjs';
 
 const browser = gameBrowser();
 
@@ -29,7 +18,7 @@ describe('a still room sleeps', browser.suite, () => {
     const { context, page, ready } = await openPage(browser.env, '?video=scripted');
     try {
       assert.equal(ready.ok, true, ready.error);
-      const r = await runInPage(page, toF1);
+      const r = await runInPage(page, TO_F1);
       assert.equal(r.code, 0, r.lines.join('\n'));
       await page.waitForTimeout(300); // the script's own changes reach the screen
       const before = await page.evaluate(() => window.tollivar.state());

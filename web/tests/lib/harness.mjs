@@ -10,6 +10,8 @@ import { chromium } from 'playwright-core';
 
 import { startServer } from '../../serve.mjs';
 
+export { TO_F1 } from './routes.mjs';
+
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
 export const compareDir = join(buildDir, 'compare');
@@ -199,3 +201,33 @@ export async function comparePictures(page, urlA, urlB) {
  * Cairo about 0.1-0.2% and 0.01-0.03%; two demo frames that differ by one star 0.18% and 0.39%.
  */
 export const SAME_PICTURE = { mean: 0.01, bad: 0.001 };
+
+
+/**
+ * One frame stepped by `ms` through the test hook, then the screen beside a whole redraw:
+ * {drawn (the strips drawn), framesDrawn, size, worst, off (pixels more than `tolerance`
+ * levels off), at (the first of them), calls (the screen's drawing calls, where the page
+ * counts them in window.screenCalls)}.
+ */
+export async function stepAndCompare(page, ms, tolerance) {
+  return page.evaluate(([step, tol]) => {
+    const before = window.screenCalls;
+    const s = window.tollivar.step(step);
+    const calls = before === undefined ? undefined : window.screenCalls - before;
+    const screen = document.getElementById('canvas');
+    const whole = window.tollivar.drawWhole();
+    const w = screen.width, h = screen.height;
+    if (whole.width !== w || whole.height !== h)
+      return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
+    const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
+    const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
+    let worst = 0, off = 0, at = null;
+    for (let i = 0; i < a.length; i += 4) {
+      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
+        Math.abs(a[i + 2] - b[i + 2]));
+      if (d > worst) worst = d;
+      if (d > tol && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
+    }
+    return { drawn: s.drawn, framesDrawn: s.framesDrawn, size: [w, h], worst, off, at, calls };
+  }, [ms, tolerance]);
+}
