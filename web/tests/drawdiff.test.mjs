@@ -6,22 +6,13 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { gameBrowser, openPage, runInPage, stepAndCompare } from './lib/harness.mjs';
+import { gameBrowser, openPage, runInPage, stepAndCompare, STRIP_TOLERANCE as TOLERANCE } from './lib/harness.mjs';
+import { AS_HEADLESS, toMain } from './lib/routes.mjs';
 
-const AS_HEADLESS = '?video=scripted&clock=script';
+const TO_MAIN = toMain();
+
 const FRAME_MS = 1000 / 30;
 const SECONDS = 3;
-// As in repaint.test.mjs: a few levels where a thin stroke's antialiasing reaches a strip's
-// edge row; anything more is a wrong pixel.
-const TOLERANCE = 8;
-
-const toMain = `wait 14200
-expect label playpage
-tap play_btn
-tap next_btns
-wait 400
-expect label main
-`;
 
 const browser = gameBrowser();
 
@@ -48,7 +39,7 @@ describe('the browser screen is the whole redraw in every view', browser.suite, 
             const r = await runInPage(page, text);
             assert.equal(r.code, 0, r.lines.join('\n'));
           };
-          await run(toMain);
+          await run(TO_MAIN);
           await stay('room main');
           await run('tap Clip1.mv1\n');
           await stay('the framed picture open over the fire');

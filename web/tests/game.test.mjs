@@ -11,20 +11,12 @@ import {
   SAME_PICTURE, compareDir, comparePictures, gameBrowser, openPage, pngDataUrl, repo, runInPage, runNative,
   saveDataUrl, tapClip, waitForLabel,
 } from './lib/harness.mjs';
+import { AS_HEADLESS, toMain } from './lib/routes.mjs';
+
+const TO_MAIN = toMain(1000) + 'shot main\n';
 
 // What makes a play script in the page play exactly as headless (web_main.cpp).
-const AS_HEADLESS = '?video=scripted&clock=script';
 const walkthrough = 'tests/play/walkthrough.play';
-
-// Title and instructions, then room "main" a second after play began.
-const toMain = `wait 14200
-expect label playpage
-tap play_btn
-tap next_btns
-wait 1000
-expect label main
-shot main
-`;
 
 const browser = gameBrowser();
 
@@ -67,7 +59,7 @@ describe('the game in the browser', browser.suite, () => {
   test('the page takes the hint\'s walkthrough address, at the first step not done', async () => {
     const { context, page } = await openPage(browser.env, AS_HEADLESS);
     try {
-      const r = await runInPage(page, toMain + `video nofill
+      const r = await runInPage(page, TO_MAIN + `video nofill
 tap walk_btn
 tap watch_vid..vid_Btn
 expect shown pageNotice false
@@ -98,13 +90,13 @@ expect opened "/videos/Tollivar.html#study-picture"
 
   test('room "main" in the browser is the headless picture', async (t) => {
     const script = join(compareDir, 'main.play');
-    writeFileSync(script, toMain);
+    writeFileSync(script, TO_MAIN);
     const native = runNative(['--headless', '--script', script, '--shots', join(compareDir, 'headless')]);
     assert.equal(native.status, 0, native.stdout + native.stderr);
 
     const { context, page } = await openPage(browser.env, AS_HEADLESS);
     try {
-      const r = await runInPage(page, toMain);
+      const r = await runInPage(page, TO_MAIN);
       assert.equal(r.code, 0, r.lines.join('\n'));
       const web = join(compareDir, 'web', 'main.png');
       saveDataUrl(web, r.shots.main);

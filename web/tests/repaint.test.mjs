@@ -7,25 +7,12 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { gameBrowser, openPage, runInPage, stepAndCompare } from './lib/harness.mjs';
+import { gameBrowser, openPage, runInPage, stepAndCompare, STRIP_TOLERANCE as TOLERANCE } from './lib/harness.mjs';
+import { AS_HEADLESS, TO_F1, toMain } from './lib/routes.mjs';
 
-const AS_HEADLESS = '?video=scripted&clock=script';
+const TO_MAIN = toMain();
+
 const FRAME_MS = 1000 / 30;
-
-// Into room "main" as a player gets there (tests/play/chapters/01_opening.play).
-const toMain = `wait 14200
-expect label playpage
-tap play_btn
-tap next_btns
-wait 400
-expect label main
-`;
-const toF1 = toMain + 'tap Right_btn\nwait 400\nexpect label f1\n';
-
-// A strip comes out as the whole redraw draws it, but for a thin stroke that the runtime leaves
-// out of the strip while its antialiasing reaches the strip's edge row: a few levels there.
-// Anything more is a wrong pixel.
-const TOLERANCE = 8;
 
 /**
  * Counts the calls made on the screen canvas's 2D context (window.screenCalls), so a test can
@@ -88,7 +75,7 @@ describe('the browser draws only the damage', browser.suite, () => {
         { viewport, deviceScaleFactor }, countScreenCalls);
       try {
         assert.equal(ready.ok, true, ready.error);
-        const r = await runInPage(page, toMain);
+        const r = await runInPage(page, TO_MAIN);
         assert.equal(r.code, 0, r.lines.join('\n'));
         // Whatever the script changed reaches the screen on the next frame.
         const first = await stepAndCompare(page, 0, TOLERANCE);
@@ -142,7 +129,7 @@ describe('the browser draws only the damage', browser.suite, () => {
     const { context, page, ready } = await openPage(browser.env, AS_HEADLESS, {}, countScreenCalls);
     try {
       assert.equal(ready.ok, true, ready.error);
-      const r = await runInPage(page, toF1);
+      const r = await runInPage(page, TO_F1);
       assert.equal(r.code, 0, r.lines.join('\n'));
       await stepAndCompare(page, 0, TOLERANCE); // the script's own changes
       const start = await page.evaluate(() => window.tollivar.state().framesDrawn);
@@ -168,7 +155,7 @@ describe('the browser draws only the damage', browser.suite, () => {
     const { context, page, ready } = await openPage(browser.env, '?video=scripted', {}, countScreenCalls);
     try {
       assert.equal(ready.ok, true, ready.error);
-      const r = await runInPage(page, toF1);
+      const r = await runInPage(page, TO_F1);
       assert.equal(r.code, 0, r.lines.join('\n'));
       await page.waitForTimeout(200); // the script's own changes reach the screen
       const before = await page.evaluate(() => [window.tollivar.state(), window.screenCalls]);

@@ -56,6 +56,14 @@ const PHONE_SHIM = `(function () {
 
 // ---- the proxy ---------------------------------------------------------------------------------
 
+/** The page's uncaught errors and console errors, as they come (Playwright and Puppeteer alike). */
+function collectErrors(page) {
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  return errors;
+}
+
 /**
  * The game's server behind a proxy. `block(name, how, times)`: the next `times` requests whose
  * path ends in `name` fail: 'refuse' answers 503; 'stall' sends the headers and the first
@@ -164,9 +172,7 @@ async function chromiumEngine() {
         deviceScaleFactor: phone ? 2 : 1, ...more,
       });
       const page = await context.newPage();
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      const errors = collectErrors(page);
       await page.goto(url);
       return {
         errors: async () => errors,
@@ -208,9 +214,7 @@ async function firefoxEngine() {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.setViewport({ width, height });
-      const errors = [];
-      page.on('pageerror', (e) => errors.push(e.message));
-      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      const errors = collectErrors(page);
       await page.goto(url);
       return {
         errors: async () => errors,

@@ -203,6 +203,11 @@ export async function comparePictures(page, urlA, urlB) {
 export const SAME_PICTURE = { mean: 0.01, bad: 0.001 };
 
 
+// A strip comes out as the whole redraw draws it, but for a thin stroke that the runtime leaves
+// out of the strip while its antialiasing reaches the strip's edge row: a few levels there.
+// Anything more is a wrong pixel.
+export const STRIP_TOLERANCE = 8;
+
 /**
  * One frame stepped by `ms` through the test hook, then the screen beside a whole redraw:
  * {drawn (the strips drawn), framesDrawn, size, worst, off (pixels more than `tolerance`

@@ -10,19 +10,12 @@ import { after, before, describe, test } from 'node:test';
 
 import { PHONE, startEngine } from './engines.mjs';
 import { buildDir, contentMissing, playFiles, repo } from './harness.mjs';
+import { AS_HEADLESS, toMain } from './routes.mjs';
+
+const TO_MAIN = toMain(2000);
 
 export const shotsDir = join(buildDir, 'compare', 'phone');
-const AS_HEADLESS = '?video=scripted&clock=script';
 const walkthrough = 'tests/play/walkthrough.play';
-
-// Title and instructions, then room "main" two seconds after play began.
-const toMain = `wait 14200
-expect label playpage
-tap play_btn
-tap next_btns
-wait 2000
-expect label main
-`;
 
 /**
  * Polls `fn(arg)` in the tab until it returns something truthy; returns that. A page that is
@@ -126,7 +119,7 @@ export function phoneSuite(name) {
       const tab = await open(AS_HEADLESS);
       try {
         assert.equal((await ready(tab)).ok, true);
-        const start = await runScript(tab, toMain + 'expect root timerunss 2\n');
+        const start = await runScript(tab, TO_MAIN + 'expect root timerunss 2\n');
         assert.equal(start.code, 0, start.lines.join('\n'));
         assert.equal((await tab.evaluate(() => window.tollivar.state())).architecture, 'ARM');
 
@@ -235,7 +228,7 @@ export function phoneSuite(name) {
       const tab = await open(AS_HEADLESS);
       try {
         assert.equal((await ready(tab)).ok, true);
-        const quit = await runScript(tab, toMain + 'tap pause_btn\ntap pauseBg..okBtn\n');
+        const quit = await runScript(tab, TO_MAIN + 'tap pause_btn\ntap pauseBg..okBtn\n');
         assert.equal(quit.code, 0, quit.lines.join('\n'));
         await waitIn(tab, shown, '#again', 'the end notice\'s button');
         assert.equal(await tab.evaluate(() => document.getElementById('message').textContent),

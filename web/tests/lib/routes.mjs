@@ -1,13 +1,20 @@
-// Play-script roads through the game that the browser tests and the benchmark share.
+// Play-script roads through the game, and the page's switches, that the browser tests and the
+// benchmark share.
 
-/** Into room "f1" as a player gets there (tests/play/chapters/01_opening.play), then right. */
-export const TO_F1 = `wait 14200
+/** What makes a play script in the page play exactly as headless (app/web_main.cpp). */
+export const AS_HEADLESS = '?video=scripted&clock=script';
+
+/** Title and instructions, then room "main" `settleMs` after play began
+ * (tests/play/chapters/01_opening.play). */
+export function toMain(settleMs = 400) {
+  return `wait 14200
 expect label playpage
 tap play_btn
 tap next_btns
-wait 400
+wait ${settleMs}
 expect label main
-tap Right_btn
-wait 400
-expect label f1
 `;
+}
+
+/** Into room "main" as a player gets there, then right into room "f1". */
+export const TO_F1 = toMain() + 'tap Right_btn\nwait 400\nexpect label f1\n';
