@@ -256,16 +256,6 @@ void Stage::stepFrame() {
     inFrameStep_ = false;
 }
 
-bool Stage::busy(double withinMs) const {
-    if (tweens_.anyRunning() || dragged_.get() || enterFrameHeard()) return true;
-    double due = scheduler_.nextDue();
-    if (due >= 0 && due - nowMs_ <= withinMs) return true;
-    if (!root_) return false;
-    std::vector<ClipRef> playing;
-    ClipInternals::collectPlaying(*root_, playing);
-    return !playing.empty();
-}
-
 bool Stage::enterFrameHeard() const {
     return std::any_of(listeners_.begin(), listeners_.end(),
                        [](const Listener& l) { return l.type == EventType::EnterFrame; });

@@ -113,9 +113,6 @@ public:
     double now() const { return nowMs_; }
     /// Milliseconds until the next timeline frame boundary.
     double msToNextFrame() const;
-    /// True while anything will change without input: a playing timeline, a running tween,
-    /// an EnterFrame handler or a timer due within `withinMs`.
-    bool busy(double withinMs) const;
     /// Milliseconds until anything can next change without input, which is how long a loop
     /// may sleep (input wakes it): 0 while input waits; the next frame boundary while a tween
     /// runs, a clip is dragged or an EnterFrame handler listens; else the earlier of the next

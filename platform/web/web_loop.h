@@ -15,12 +15,13 @@
 
 /// Each animation frame runs the same one step as the desktop loop: advance the stage by the
 /// real time since the last frame, then draw what changed. A frame is asked for only when the
-/// game has something to run: while the stage is busy (a playing timeline, a tween, a drag, a
-/// per-frame handler), the next animation frame; else, with a timer due, an animation frame
-/// once a timeout of its delay ran out; else none until something wakes the loop (wake():
-/// input, a key, visibility, the network, a resize, a restored canvas, the test hook), as the
-/// desktop loop sleeps in SDL_WaitEventTimeout. The screen canvas keeps its pixels
-/// between frames, so a frame draws only the stage's damage (Stage::drawDamage) and a still
+/// game has something to run: while a change is due within a frame (Stage::msToNextChange: a
+/// timeline frame that changes the picture, a tween, a drag, a per-frame handler), the next
+/// animation frame; else, with a change due later (a timer, a still timeline's next change),
+/// an animation frame once a timeout of that delay ran out; else none until something wakes
+/// the loop (wake(): input, a key, visibility, the network, a resize, a restored canvas, the
+/// test hook), as the desktop loop sleeps in SDL_WaitEventTimeout. The screen canvas keeps its
+/// pixels between frames, so a frame draws only the stage's damage (Stage::drawDamage) and a still
 /// frame draws nothing and sends nothing to the page; whatever wipes the canvas (a new backing
 /// size, a lost context, the page shown again) makes the next frame draw everything.
 /// Lifecycle: Invoke once at start; Activate while the page is shown, Deactivate when it is
