@@ -78,6 +78,31 @@ public:
         (void)key, (void)bounds;
         return false;
     }
+
+    // ---- layers -----------------------------------------------------------------------------
+    // A layer is a subtree's picture kept apart, in the device pixels of the transform it was
+    // drawn under, and put on the target later under another transform and alpha: a moving or
+    // fading clip whose inside does not change is drawn once and then only composited.
+
+    /// Starts drawing into the layer under `key` instead of the target: transparent pixels
+    /// covering `bounds` (current units) in the device pixels of the current transform,
+    /// rounded out to whole pixels, with that transform, alpha 1 and no clip. The painter
+    /// remembers the transform. What `key` held before is replaced. False (and drawing stays on
+    /// the target) when the painter keeps no pixels or is already drawing into a cache or a
+    /// layer. Every true is followed by one endCache().
+    virtual bool beginLayer(CacheKey key, const Rect& bounds) {
+        (void)key, (void)bounds;
+        return false;
+    }
+    /// Composites the layer over the target (source over): a point of its picture goes where
+    /// the current transform puts the point that the transform at beginLayer put there, with
+    /// the current alpha times `alpha`, inside the current clip. A layer moved by whole device
+    /// pixels is copied pixel for pixel; otherwise it is filtered. False when nothing is kept
+    /// under `key` (then nothing is drawn).
+    virtual bool drawLayer(CacheKey key, double alpha) {
+        (void)key, (void)alpha;
+        return false;
+    }
 };
 
 } // namespace rt
