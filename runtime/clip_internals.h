@@ -22,6 +22,19 @@ struct ClipInternals {
     /// Draw as `pass` says: culled, before or after a cut (draw_pass.h). `parent`: the parent's
     /// local-to-stage matrix; `depth`: 0 for the root.
     static void paint(const Clip& c, const Matrix& parent, PaintPass& pass, std::size_t depth);
+    /// What paint() draws of a clip once its transform, alpha and clip rect are in force: its
+    /// items in order (`followers`: those of its items that follow a float) and its text.
+    /// `m`: the clip's local-to-stage matrix.
+    static void paintContents(const Clip& c, const Matrix& m, PaintPass& pass, std::size_t depth,
+                              const std::vector<int>& followers);
+    /// The content of a subtree as it draws, but for the clip's own transform, alpha and
+    /// visibility: equal hashes, equal pixels in the clip's own units.
+    static std::uint64_t insideHash(const Clip& c);
+    /// Whether the clip or a visible descendant draws text.
+    static bool holdsText(const Clip& c);
+    /// How many shapes and texts the clip and its visible descendants draw, counting up to
+    /// `most` at most.
+    static int drawings(const Clip& c, int most);
     /// Bring the draw state of a subtree up to date and add what changed on screen to the
     /// pass's damage (draw_pass.h); returns the stage rect the subtree now draws.
     static Rect collect(Clip& c, const CollectFrom& from, CollectPass& pass);

@@ -216,10 +216,15 @@ struct DrawWalk {
 
     static std::uint64_t hash(const Clip& c) {
         std::uint64_t h = 0;
-        mix(h, c.cls_);
         for (double v : {c.x_, c.y_, c.sx_, c.sy_, c.rot_, c.alpha_}) mix(h, v);
         mix(h, std::uint64_t(c.visible_));
         if (!c.visible_) return h;
+        mix(h, insideOf(c));
+        return h;
+    }
+    static std::uint64_t insideOf(const Clip& c) {
+        std::uint64_t h = 0;
+        mix(h, c.cls_);
         for (const auto& it : c.items_) {
             mix(h, std::uint64_t(it.layer));
             mix(h, it.key);
@@ -300,5 +305,7 @@ bool ClipInternals::backdropUnchanged(const Clip& root, Layout& l, std::uint64_t
 }
 
 std::uint64_t ClipInternals::stateHash(const Clip& c) { return DrawWalk::hash(c); }
+
+std::uint64_t ClipInternals::insideHash(const Clip& c) { return DrawWalk::insideOf(c); }
 
 } // namespace rt

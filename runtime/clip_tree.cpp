@@ -20,9 +20,70 @@ void drawShape(const Shape& s, Painter& p) {
 
 } // namespace
 
+bool ClipInternals::holdsText(const Clip& c) {
+    if (c.text_ && !c.text_->text.empty()) return true;
+    for (const auto& it : c.items_) {
+        if (it.clip ? it.clip->visible_ && holdsText(*it.clip)
+                    : std::any_of(it.key->shapes.begin(), it.key->shapes.end(),
+                                  [](const Shape& s) { return s.isText; }))
+            return true;
+    }
+    return false;
+}
+
+int ClipInternals::drawings(const Clip& c, int most) {
+    int n = c.text_ && !c.text_->text.empty() ? 1 : 0;
+    for (const auto& it : c.items_) {
+        if (n >= most) break;
+        if (!it.clip) n += int(it.key->shapes.size());
+        else if (it.clip->visible_ && it.clip->alpha_ > 0) n += drawings(*it.clip, most - n);
+    }
+    return std::min(n, most);
+}
+
 void ClipInternals::render(const Clip& c, Painter& p) {
     PaintPass pass{p};
     paint(c, Matrix{}, pass, 0);
+}
+
+void ClipInternals::paintContents(const Clip& c, const Matrix& m, PaintPass& pass,
+                                  std::size_t depth, const std::vector<int>& followers) {
+    using Mode = PaintPass::Mode;
+    Painter& p = pass.painter;
+    // Own items: always in Full and Backdrop; in Top after the cut or inside a float; in Only
+    // inside the subtree. Checked per item, as the cut may be reached between two of them.
+    auto own = [&] {
+        switch (pass.mode) {
+        case Mode::Full:
+        case Mode::Backdrop: return true;
+        case Mode::Top: return pass.drawing || pass.inFloat > 0;
+        case Mode::Only: return pass.drawing;
+        }
+        return false;
+    };
+    for (std::size_t k = 0; k < c.items_.size(); ++k) {
+        const auto& it = c.items_[k];
+        // A float's followers are left out of the backdrop and go on top in their place.
+        const bool follower = std::count(followers.begin(), followers.end(), int(k)) != 0;
+        if (follower && pass.mode == Mode::Backdrop) continue;
+        if (follower && pass.mode == Mode::Top) ++pass.inFloat;
+        if (it.clip) {
+            paint(*it.clip, m, pass, depth + 1);
+        } else if (own()) {
+            for (const auto& s : it.key->shapes)
+                if (!pass.cull || m.applyBounds(inkBounds(s)).intersects(*pass.cull))
+                    drawShape(s, p);
+        }
+        if (follower && pass.mode == Mode::Top) --pass.inFloat;
+        if (pass.stopped) break;
+    }
+    if (!pass.stopped && own() && c.text_ && !c.text_->text.empty()) {
+        const auto& t = *c.text_;
+        double ax = t.box.x;
+        if (t.style.align == TextAlign::Center) ax = t.box.x + t.box.w / 2;
+        if (t.style.align == TextAlign::Right) ax = t.box.right();
+        p.fillText(t.text, {ax, t.box.y + t.style.size}, t.style);
+    }
 }
 
 // Culling uses the rects of the last collection, so a culled paint must follow one. A subtree
@@ -64,6 +125,11 @@ void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass,
         return;
     }
     if (isFloat && pass.mode == Mode::Top && pass.floatHook && pass.floatHook(c)) return;
+    // A clip whose whole subtree this pass paints may come from its layer instead.
+    const bool whole = pass.mode == Mode::Full ||
+                       (pass.mode == Mode::Top && (pass.drawing || pass.inFloat > 0 || isFloat));
+    if (pass.layerHook && c.parent_ && whole && !holdsCut && !open && pass.layerHook(c, parent))
+        return;
 
     const Matrix m = parent * c.localMatrix();
     Painter& p = pass.painter;
@@ -73,40 +139,7 @@ void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass,
     if (c.cls_->clipRect) p.clipRect(*c.cls_->clipRect);
     if (isFloat) ++pass.inFloat;
     if (isOnly) pass.drawing = true;
-    // Own items: always in Full and Backdrop; in Top after the cut or inside a float; in Only
-    // inside the subtree. Checked per item, as the cut may be reached between two of them.
-    auto own = [&] {
-        switch (pass.mode) {
-        case Mode::Full:
-        case Mode::Backdrop: return true;
-        case Mode::Top: return pass.drawing || pass.inFloat > 0;
-        case Mode::Only: return pass.drawing;
-        }
-        return false;
-    };
-    for (std::size_t k = 0; k < c.items_.size(); ++k) {
-        const auto& it = c.items_[k];
-        // A float's followers are left out of the backdrop and go on top in their place.
-        const bool follower = std::count(followers.begin(), followers.end(), int(k)) != 0;
-        if (follower && pass.mode == Mode::Backdrop) continue;
-        if (follower && pass.mode == Mode::Top) ++pass.inFloat;
-        if (it.clip) {
-            paint(*it.clip, m, pass, depth + 1);
-        } else if (own()) {
-            for (const auto& s : it.key->shapes)
-                if (!pass.cull || m.applyBounds(inkBounds(s)).intersects(*pass.cull))
-                    drawShape(s, p);
-        }
-        if (follower && pass.mode == Mode::Top) --pass.inFloat;
-        if (pass.stopped) break;
-    }
-    if (!pass.stopped && own() && c.text_ && !c.text_->text.empty()) {
-        const auto& t = *c.text_;
-        double ax = t.box.x;
-        if (t.style.align == TextAlign::Center) ax = t.box.x + t.box.w / 2;
-        if (t.style.align == TextAlign::Right) ax = t.box.right();
-        p.fillText(t.text, {ax, t.box.y + t.style.size}, t.style);
-    }
+    paintContents(c, m, pass, depth, followers);
     if (isFloat) --pass.inFloat;
     if (isOnly) pass.drawing = false, pass.stopped = true;
     p.restore();

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
@@ -104,14 +105,42 @@ struct PaintPass {
     const Rect* cull = nullptr;
     const ClipPath* only = nullptr;
     std::function<bool(const Clip&)> floatHook;
+    /// Offered every clip (not the root) whose whole subtree the pass paints, before it is
+    /// painted, with its parent's local-to-stage matrix: true when it drew the subtree otherwise
+    /// (from its layer).
+    std::function<bool(const Clip&, const Matrix&)> layerHook;
 
     bool drawing = false; ///< Top: the cut was reached; Only: inside the subtree
     int inFloat = 0;      ///< Top: depth inside a floated subtree being painted
     bool stopped = false; ///< nothing more is painted
 };
 
-/// The stage's backdrop and memos (stage_draw.cpp).
+/// A moving clip's layer (stage_layers.cpp): its subtree's picture, drawn in the clip's own
+/// units under `drawnAt`, and composited under the clip's transform of each frame.
+struct KeptLayer {
+    ClipRef clip;
+    std::uint64_t inside = 0;       ///< the clip's insideHash as of collection `insideSerial`
+    std::uint64_t insideSerial = 0;
+    std::uint64_t insideSince = 0; ///< the first collection that saw `inside`
+    Painter::CacheKey key = 0;     ///< the painter's layer (0: none yet)
+    bool drawn = false;            ///< the painter holds a picture of `drawnInside`
+    std::uint64_t drawnInside = 0;
+    std::uint64_t drawnSerial = 0; ///< the collection it was last drawn in
+    Matrix drawnAt;                ///< the clip's local-to-stage matrix it was drawn under
+    Rect bounds;                   ///< what the picture holds, in the clip's own units
+    bool text = false;             ///< it holds text: it may only move, by whole device pixels
+    double pixels = 0;             ///< device pixels it holds
+    /// Stage rects shown from the layer since the clip was last painted directly there: within
+    /// a filter's blur of the exact picture, and drawn directly once the clip settles.
+    Rect approx;
+};
+
+/// The stage's backdrop, memos and layers (stage_draw.cpp, stage_layers.cpp).
 struct Backdrop {
+    /// A key no stage has used: painter cache keys differ between stages, so stages may share
+    /// a painter's caches.
+    static Painter::CacheKey newKey();
+
     struct Memo {
         std::uint64_t state;
         Painter::CacheKey key;
@@ -141,6 +170,11 @@ struct Backdrop {
     /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
     /// leaves those out): where the tree it shows may have changed since.
     DamageAccumulator sinceBuild;
+    std::unordered_map<const Clip*, KeptLayer> layers;
+    double layerPixels = 0; ///< device pixels the layers hold
+    /// Where layers showed that are given up while drawing: damage for the next frame (a full
+    /// render() between frames takes the damage, not this).
+    std::vector<Rect> exactDue;
     double sx = 0, sy = 0; ///< the target's device pixels per stage unit (0: not known)
     int width = 0, height = 0; ///< the target's size in device pixels
 };

@@ -282,6 +282,10 @@ double Stage::msToNextChange() const {
     const std::int64_t still = stillSteps();
     if (still != ClipInternals::kNeverChanges)
         wait = std::min(wait, std::max(0.0, frameMs(framesRun_ + still + 1) - nowMs_));
+    // A layer on screen is drawn directly at the first frame its clip does not move.
+    bool shown = !backdrop_->exactDue.empty();
+    for (const auto& [clip, l] : backdrop_->layers) shown = shown || !l.approx.empty();
+    if (shown) wait = std::min(wait, msToNextFrame());
     return wait;
 }
 

@@ -39,6 +39,7 @@
 namespace rt {
 
 struct Backdrop;
+struct KeptLayer;
 struct Layout;
 
 /// Makes the C++ object for a clip class: behaviour classes register here by class name;
@@ -137,12 +138,18 @@ public:
     /// pixels, see toStage), clipped to it, onto what the painter kept: the pixels outside
     /// `clip` are not touched and those inside come out as render(p) over black makes them.
     /// Keeps the damage for takeDamage(). With a painter that keeps caches, the still part of
-    /// the picture comes from the backdrop cache (runtime/draw_pass.h).
+    /// the picture comes from the backdrop cache, and a moving clip from its layer, which is
+    /// only close to its direct picture (approximateRects(); runtime/draw_pass.h).
     void render(Painter& p, const Rect& clip);
     /// A platform's frame, when it keeps its pixels between frames: takes the damage and draws
     /// each rect of it, rounded out to whole device pixels (stage units scaled by sx, sy onto a
     /// target of w x h pixels). Returns the pixel rects drawn; none on a still frame.
     std::vector<PixelRect> drawDamage(Painter& p, double sx, double sy, int w, int h);
+    /// Stage rects where the picture drawn last came from the layers of moving clips,
+    /// composited under a transform they were not drawn for: there it is within a filter's
+    /// blur of render(p); elsewhere it is the same to the bit. They are drawn directly once
+    /// the first frame their clips do not move.
+    std::vector<Rect> approximateRects() const;
 
     /// Topmost clip that would receive a press at this point (honours the pointer switches),
     /// or nullptr for the bare stage.
@@ -188,6 +195,19 @@ private:
     void readyMemos(Painter& p);
     /// At the end of a frame: keeps the finished pictures of the states due.
     void captureMemos(Painter& p);
+    /// Paints `c` (its parent's local-to-stage matrix `parent`) from its layer, drawing the
+    /// layer first when it has none that fits; false when `c` is to be painted directly.
+    bool drawFromLayer(Painter& p, const Clip& c, const Matrix& parent);
+    /// Draws the picture of `c` that `l` keeps; false when the painter keeps none.
+    bool drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l);
+    bool placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
+                    const Rect& shown, Matrix& placed) const;
+    /// The layers of clips that settled (or went) are given up, and where the screen shows
+    /// them is damage, to be drawn directly.
+    void settleLayers();
+    void dropLayers(Painter& p);
+    /// A layer composited in this collection's frame meets `r`.
+    bool layeredNear(const Rect& r) const;
     void followDrag();
 
     const Library& lib_;

@@ -14,7 +14,6 @@ namespace {
 const Rect kStageRect{0, 0, Stage::kWidth, Stage::kHeight};
 constexpr double kStageArea = double(Stage::kWidth) * Stage::kHeight;
 
-/// Painter cache keys differ between stages, so stages may share a painter's caches.
 std::atomic<Painter::CacheKey> g_nextKey{1};
 
 /// A backdrop that still shows the tree is checked for a better layout (clips that settled
@@ -104,6 +103,8 @@ void adoptLayout(Backdrop& b, Layout layout, std::vector<Backdrop::FloatMemos> m
 
 } // namespace
 
+Painter::CacheKey Backdrop::newKey() { return g_nextKey++; }
+
 void Stage::collect() {
     if (!root_) return;
     const auto& d = ClipInternals::drawState(*root_);
@@ -135,11 +136,13 @@ void Stage::addDamage(const Rect& r, const Clip& source) {
 
 Damage Stage::takeDamage() {
     collect();
+    settleLayers();
     return damage_.take();
 }
 
 bool Stage::needsRedraw() {
     collect();
+    settleLayers();
     return !damage_.empty();
 }
 
@@ -158,9 +161,12 @@ std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w
     Backdrop& b = *backdrop_;
     if (margin != b.margin || sx != b.sx || sy != b.sy || w != b.width || h != b.height) {
         dropBackdrop(p);
+        dropLayers(p);
         b.margin = margin;
         b.sx = sx, b.sy = sy, b.width = w, b.height = h;
     }
+    for (Painter::CacheKey k : b.voided) p.dropCache(k);
+    b.voided.clear();
     drawn = stripsOf(damage.all ? std::vector<Rect>{kStageRect} : damage.rects, sx, sy, w, h);
     for (const PixelRect& r : drawn) render(p, toStage(r, sx, sy));
     captureMemos(p);
@@ -178,6 +184,9 @@ void Stage::render(Painter& p, const Rect& clip) {
         fillBlack(p, clip);
         if (root_) {
             PaintPass pass{p, PaintPass::Mode::Full, nullptr, &clip};
+            pass.layerHook = [&](const Clip& c, const Matrix& parent) {
+                return drawFromLayer(p, c, parent);
+            };
             ClipInternals::paint(*root_, Matrix{}, pass, 0);
         }
     } else {
@@ -196,6 +205,9 @@ void Stage::render(Painter& p, const Rect& clip) {
                     }
             }
             return false;
+        };
+        pass.layerHook = [&](const Clip& c, const Matrix& parent) {
+            return drawFromLayer(p, c, parent);
         };
         ClipInternals::paint(*root_, Matrix{}, pass, 0);
         for (Painter::CacheKey key : memos) p.drawCache(key);
@@ -364,6 +376,7 @@ void Stage::captureMemos(Painter& p) {
         if (m.kept.size() >= kMemoStates ||
             b.memoPixels + pixels > kMemoStages * kStageArea * pxPerUnit2)
             continue;
+        if (layeredNear(e)) continue; // the target there is a layer's filtered copy
         const Painter::CacheKey key = g_nextKey++;
         if (!p.keepTarget(key, e)) continue;
         m.kept.push_back({m.state, key, pixels});

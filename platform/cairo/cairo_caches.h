@@ -16,6 +16,8 @@ class CairoCaches {
         cairo_surface_t* surface = nullptr; ///< ARGB32
         int x = 0, y = 0;                   ///< target pixel of the surface's (0, 0)
         int w = 0, h = 0;
+        /// A layer's: the transform it was drawn under (its units to the target's pixels).
+        cairo_matrix_t drawn{1, 0, 0, 1, 0, 0};
     };
 
     CairoCaches() = default;
@@ -27,7 +29,7 @@ class CairoCaches {
     const Entry* find(rt::Painter::CacheKey key) const;
     /// An entry of w x h transparent pixels at (x, y) under `key`, replacing what was there
     /// (its surface is reused when the size matches); nullptr when Cairo cannot make it.
-    const Entry* make(rt::Painter::CacheKey key, int x, int y, int w, int h);
+    Entry* make(rt::Painter::CacheKey key, int x, int y, int w, int h);
     void drop(rt::Painter::CacheKey key);
     void clear();
     /// Whether make() keeps anything (true at first); the scratch surface is there either way.

@@ -43,6 +43,8 @@ class CairoPainter : public rt::Painter {
     bool drawCache(CacheKey key) override;
     void dropCache(CacheKey key) override;
     bool keepTarget(CacheKey key, const rt::Rect& bounds) override;
+    bool beginLayer(CacheKey key, const rt::Rect& bounds) override;
+    bool drawLayer(CacheKey key, double alpha) override;
 
     double alpha() const { return state_.alpha; }
     /// Number of save() calls not yet matched by restore().

@@ -123,6 +123,68 @@ void CairoPainter::dropCache(CacheKey key) {
     if (caches_) caches_->drop(key);
 }
 
+// ---- layers ------------------------------------------------------------------------------------
+
+// A layer is not cut to the target: a clip moving in from beyond it shows its pixels later.
+bool CairoPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || target_ || state_.hidden || bounds.empty()) return false;
+    cairo_surface_t* t = cairo_get_target(cr_);
+    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const double cx[] = {bounds.x, bounds.right(), bounds.x, bounds.right()};
+    const double cy[] = {bounds.y, bounds.y, bounds.bottom(), bounds.bottom()};
+    double l = INFINITY, top = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (int i = 0; i < 4; ++i) {
+        double px = cx[i], py = cy[i];
+        cairo_user_to_device(cr_, &px, &py);
+        l = std::min(l, px), r = std::max(r, px), top = std::min(top, py), b = std::max(b, py);
+    }
+    const double most = 4.0 * cairo_image_surface_get_width(t) * cairo_image_surface_get_height(t);
+    if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(top) || !std::isfinite(b) ||
+        (r - l) * (b - top) > most)
+        return false;
+    const int x = int(std::floor(l)), y = int(std::floor(top));
+    const int w = int(std::ceil(r)) - x, h = int(std::ceil(b)) - y;
+    CairoCaches::Entry* e = w > 0 && h > 0 ? caches_->make(key, x, y, w, h) : nullptr;
+    if (!e) return false;
+    cairo_get_matrix(cr_, &e->drawn);
+    if (!enterCache(*e)) {
+        caches_->drop(key);
+        return false;
+    }
+    state_.alpha = 1;
+    return true;
+}
+
+// A layer moved by whole pixels is copied as it is; one turned or scaled is filtered
+// (bilinear, or Cairo's reducing filter below half its size).
+bool CairoPainter::drawLayer(CacheKey key, double alpha) {
+    const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
+    if (!e || target_ || cairo_get_target(cr_) == e->surface) return false;
+    if (!canDraw() || !(alpha > 0)) return true;
+    cairo_matrix_t now, toUser = e->drawn, m;
+    cairo_get_matrix(cr_, &now);
+    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return false;
+    cairo_matrix_init_translate(&m, e->x, e->y);
+    cairo_matrix_multiply(&m, &m, &toUser); // layer pixels -> the units it was drawn in
+    cairo_matrix_multiply(&m, &m, &now);    // -> the target's pixels now
+    const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 &&
+                       std::abs(m.x0 - std::round(m.x0)) < 1e-6 &&
+                       std::abs(m.y0 - std::round(m.y0)) < 1e-6;
+    if (whole) m.x0 = std::round(m.x0), m.y0 = std::round(m.y0);
+    const double size = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &m);
+    cairo_set_source_surface(cr_, e->surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), whole ? CAIRO_FILTER_NEAREST
+                                                    : size < 0.5 ? CAIRO_FILTER_GOOD
+                                                                 : CAIRO_FILTER_BILINEAR);
+    cairo_rectangle(cr_, 0, 0, e->w, e->h);
+    cairo_clip(cr_);
+    cairo_paint_with_alpha(cr_, std::clamp(state_.alpha * alpha, 0.0, 1.0));
+    cairo_restore(cr_);
+    return true;
+}
+
 // ---- part of a picture -----------------------------------------------------------------------
 
 void CairoPainter::clipRegion(const rt::Rect& r) {

@@ -120,7 +120,8 @@ TEST_P(StageSurfaceTest, EveryFrameEqualsAFullRedraw) {
             for (const rt::PixelRect& px : drawn) steadyPixels += long(px.w) * px.h;
         mostCaches = std::max(mostCaches, picture.caches().size());
         renderStageToSurface(*fx.stage, full, double(c.w) / 960, double(c.h) / 640);
-        const tvtest::PictureDiff d = tvtest::diffPictures(picture.surface(), full);
+        const tvtest::PictureDiff d = tvtest::diffPictures(
+            picture.surface(), full, fx.stage->approximateRects(), double(c.w) / 960, double(c.h) / 640);
         ASSERT_TRUE(d.same()) << "frame " << f << ": " << d.describe();
     }
     cairo_surface_destroy(full);

@@ -95,13 +95,18 @@ TEST_P(WindowFrameTest, ShowsWhatAFullRedrawDrawsAndSendsOnlyTheDamage) {
         EXPECT_EQ(w, f < 12 ? 480 : 701);
         cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         renderStageToSurface(*fx.stage, full, double(w) / 960, double(h) / 640);
-        const tvtest::PictureDiff d = tvtest::diffPictures(shown, full);
+        const tvtest::PictureDiff d = tvtest::diffPictures(
+            shown, full, fx.stage->approximateRects(), double(w) / 960, double(h) / 640);
         EXPECT_TRUE(d.same()) << "frame " << f << ": " << d.describe();
         cairo_surface_destroy(full);
         cairo_surface_destroy(shown);
 
         if (f == 0 || f == 12) EXPECT_EQ(sent, (long long)w * h) << "frame " << f;
-        else if (still) EXPECT_EQ(sent, 0) << "frame " << f;
+        // The box moved last frame from its layer: once still, it is drawn directly, exactly.
+        else if (still) {
+            EXPECT_LT(sent, (long long)w * h / 3) << "frame " << f;
+            EXPECT_TRUE(fx.stage->approximateRects().empty()) << "frame " << f;
+        }
         else EXPECT_LT(sent, (long long)w * h / 3) << "frame " << f;
     }
 }
@@ -126,7 +131,8 @@ TEST_P(WindowFrameTest, AskedToPresentAgainItShowsThePictureWithoutDrawing) {
     cairo_surface_t* shown = windowPixels(window, renderer);
     cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 480, 320);
     renderStageToSurface(*fx.stage, full, 0.5, 0.5);
-    const tvtest::PictureDiff d = tvtest::diffPictures(shown, full);
+    const tvtest::PictureDiff d =
+        tvtest::diffPictures(shown, full, fx.stage->approximateRects(), 0.5, 0.5);
     EXPECT_TRUE(d.same()) << d.describe();
     cairo_surface_destroy(full);
     cairo_surface_destroy(shown);

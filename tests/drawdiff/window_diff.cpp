@@ -63,7 +63,8 @@ tvtest::PictureDiff WindowDiff::compare(rt::Stage& stage) {
     cairo_surface_mark_dirty(shown_);
     renderStageToSurface(stage, full_, double(w_) / rt::Stage::kWidth,
                          double(h_) / rt::Stage::kHeight);
-    return tvtest::diffPictures(shown_, full_);
+    return tvtest::diffPictures(shown_, full_, stage.approximateRects(),
+                                double(w_) / rt::Stage::kWidth, double(h_) / rt::Stage::kHeight);
 }
 
 bool WindowDiff::writeFailure(const std::string& dir, const std::vector<std::string>& lines) const {

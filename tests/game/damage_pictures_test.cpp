@@ -76,7 +76,8 @@ TEST_P(DamagePicturesTest, DrawnFromDamageEqualsFullRedraws) {
         }
         for (const rt::PixelRect& px : drawn) pixelsDrawn += long(px.w) * px.h;
         renderStageToSurface(stage, full, double(c.w) / 960, double(c.h) / 640);
-        const tvtest::PictureDiff d = tvtest::diffPictures(picture.surface(), full);
+        const tvtest::PictureDiff d = tvtest::diffPictures(
+            picture.surface(), full, stage.approximateRects(), double(c.w) / 960, double(c.h) / 640);
         if (!d.same()) {
             ADD_FAILURE() << "step " << steps << " at " << stage.now() << " ms: " << d.describe();
             failed = true;

@@ -4,6 +4,8 @@
 #include "platform/cairo/stage_surface.h"
 #include "tests/runtime/test_support.h"
 
+#include "tests/cairo/picture_diff.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,13 +137,13 @@ struct Player {
         dump(*stage().root(), frames, o);
         return o.str();
     }
-    bool samePicture(const Player& other) const {
-        cairo_surface_flush(picture.surface());
-        cairo_surface_flush(other.picture.surface());
-        const int stride = cairo_image_surface_get_stride(picture.surface());
-        return std::memcmp(cairo_image_surface_get_data(picture.surface()),
-                           cairo_image_surface_get_data(other.picture.surface()),
-                           std::size_t(stride) * picture.height()) == 0;
+    /// The same to the bit, but where either shows a moving clip from its layer (drawn at
+    /// another time, under another transform).
+    bool samePicture(Player& other) {
+        std::vector<Rect> loose = stage().approximateRects();
+        for (const Rect& r : other.stage().approximateRects()) loose.push_back(r);
+        return tvtest::diffPictures(picture.surface(), other.picture.surface(), loose, 0.5, 0.5)
+            .same();
     }
 };
 

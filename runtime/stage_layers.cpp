@@ -1,0 +1,219 @@
+// The layers of moving clips (draw_pass.h): a clip that moves, turns, grows or fades while its
+// inside stays the same is drawn once into a layer and then composited each frame.
+//
+// Order within a frame: the paint walk offers each clip whose whole subtree it paints to
+// drawFromLayer() before painting it. A clip is layered in a frame where it moved (its last
+// change was collected now) while its inside (ClipInternals::insideHash) is the one an earlier
+// collection saw: the first frame of a new inside paints it directly. The composite is
+// filtered, so where it shows the picture is only close to a full redraw; at the first frame
+// the clip does not move (or is gone, or its inside changed) those rects are damage again and
+// the clip is painted directly there, to the bit.
+#include "clip_internals.h"
+#include "stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+constexpr double kStageArea = double(Stage::kWidth) * Stage::kHeight;
+
+/// A layer is drawn again once it would be magnified more than this: text and art stay sharp.
+/// Reductions keep it: a clip growing to its size comes from a layer drawn at that size.
+constexpr double kMagnifyLimit = 1.2;
+/// One layer holds at most this many stages' worth of pixels, all of them kLayerStages.
+constexpr double kLayerShare = 1.5;
+constexpr double kLayerStages = 3;
+
+Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
+
+bool within(const Rect& r, const Rect& outer) {
+    constexpr double e = 1e-6;
+    return r.x >= outer.x - e && r.y >= outer.y - e && r.right() <= outer.right() + e &&
+           r.bottom() <= outer.bottom() + e;
+}
+
+bool invertible(const Matrix& m) {
+    const double det = m.a * m.d - m.b * m.c;
+    return std::isfinite(det) && std::abs(det) > 1e-12;
+}
+
+/// The clip's local matrix with each scale at least 1 in size: the layer of a clip smaller
+/// than its own units is drawn at its own size.
+Matrix drawingMatrix(const Clip& c) {
+    auto grown = [](double s) { return std::abs(s) >= 1 ? s : (s < 0 ? -1.0 : 1.0); };
+    return Matrix::fromTransform(c.x(), c.y(), grown(c.scaleX()), grown(c.scaleY()),
+                                 c.rotation());
+}
+
+} // namespace
+
+// The local matrix to composite `l` under, for a clip now at `local` under `parent`: false
+// when the layer does not fit (another inside, magnified beyond kMagnifyLimit, or not holding
+// all that shows). Text is hinted to whole pixels at its size: a layer holding text may only
+// move, and is put at whole device pixels, as the glyphs would be.
+bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
+                       const Rect& shown, Matrix& placed) const {
+    if (!l.drawn || l.drawnInside != l.inside) return false;
+    const Matrix m = parent * local;
+    const Matrix r = m * l.drawnAt.inverted();
+    if (std::max(std::hypot(r.a, r.b), std::hypot(r.c, r.d)) > kMagnifyLimit ||
+        !within(m.inverted().applyBounds(shown), l.bounds))
+        return false;
+    placed = local;
+    if (!l.text) return true;
+    constexpr double e = 1e-9;
+    if (std::abs(r.a - 1) > e || std::abs(r.b) > e || std::abs(r.c) > e || std::abs(r.d - 1) > e)
+        return false;
+    const Backdrop& b = *backdrop_;
+    const Matrix snapped{1, 0, 0, 1, std::round(r.tx * b.sx) / b.sx, std::round(r.ty * b.sy) / b.sy};
+    placed = parent.inverted() * snapped * l.drawnAt;
+    return true;
+}
+
+bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
+    Backdrop& b = *backdrop_;
+    const Clip::DrawState& d = ClipInternals::drawState(c);
+    if (!(b.sx > 0) || d.selfMs != nowMs_ || d.shown.empty()) return false;
+    KeptLayer& l = b.layers[&c];
+    if (l.clip.get() != &c) { // new, or another clip where a gone one was
+        if (!l.approx.empty()) b.exactDue.push_back(l.approx);
+        if (l.key) b.voided.push_back(l.key);
+        b.layerPixels -= l.pixels;
+        l = KeptLayer{};
+        l.clip = const_cast<Clip&>(c).ref();
+    }
+    if (l.insideSerial != collections_) {
+        const std::uint64_t inside = ClipInternals::insideHash(c);
+        if (inside != l.inside || l.insideSerial == 0) {
+            l.inside = inside;
+            l.insideSince = collections_;
+        }
+        l.insideSerial = collections_;
+    }
+    const Matrix local = c.localMatrix();
+    const Matrix m = parent * local;
+    auto direct = [&] { // painted directly from now on: what showed the layer is drawn again
+        if (!l.approx.empty()) b.exactDue.push_back(l.approx);
+        l.approx = {};
+        return false;
+    };
+    if (l.insideSince == collections_ || !invertible(m)) return direct();
+    // Faded, each of its shapes is faded on its own, over those below it: one picture faded
+    // whole is the same only when it is one shape.
+    double alpha = c.alpha();
+    for (const Clip* a = c.parent(); a; a = a->parent()) alpha *= a->alpha();
+    if (alpha < 1 && ClipInternals::drawings(c, 2) > 1) return direct();
+    // A layer that does not fit two frames running (a clip sliding in from beyond the stage)
+    // costs more than painting: it is painted until it fits again.
+    Matrix placed;
+    if (!placeLayer(l, parent, local, d.shown, placed) &&
+        (l.drawnSerial + 1 == collections_ || !drawLayerPicture(p, c, parent, l) ||
+         !placeLayer(l, parent, local, d.shown, placed)))
+        return direct();
+    p.save();
+    p.transform(placed);
+    const bool drew = p.drawLayer(l.key, c.alpha());
+    p.restore();
+    if (!drew) {
+        l.drawn = false;
+        return direct();
+    }
+    l.approx = l.approx.united(inflated(d.shown, b.margin));
+    return true;
+}
+
+bool Stage::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l) {
+    Backdrop& b = *backdrop_;
+    const bool text = ClipInternals::holdsText(c);
+    const Matrix drawLocal = text ? c.localMatrix() : drawingMatrix(c);
+    const Matrix at = parent * drawLocal;
+    const Clip::DrawState& d = ClipInternals::drawState(c);
+    // What shows of it now, in its own units (the walk checks that what shows later is inside).
+    const Rect bounds = (parent * c.localMatrix()).inverted().applyBounds(inflated(d.shown, 2 * b.margin));
+    const Rect onStage = at.applyBounds(bounds);
+    const double pixels = onStage.w * onStage.h * b.sx * b.sy;
+    const double stagePixels = kStageArea * b.sx * b.sy;
+    if (!(pixels > 0) || pixels > kLayerShare * stagePixels) return false;
+    b.layerPixels -= l.pixels;
+    l.pixels = 0;
+    l.drawn = false;
+    if (b.layerPixels + pixels > kLayerStages * stagePixels) { // the layers not used now go
+        for (auto it = b.layers.begin(); it != b.layers.end();) {
+            KeptLayer& o = it->second;
+            if (&o == &l || o.drawnSerial == collections_ || !o.approx.empty()) {
+                ++it;
+                continue;
+            }
+            if (o.key) b.voided.push_back(o.key);
+            b.layerPixels -= o.pixels;
+            it = b.layers.erase(it);
+        }
+        if (b.layerPixels + pixels > kLayerStages * stagePixels) return false;
+    }
+    if (!l.key) l.key = Backdrop::newKey();
+    p.save();
+    p.transform(drawLocal);
+    const bool began = p.beginLayer(l.key, bounds);
+    if (began) {
+        if (c.clipClass().clipRect) p.clipRect(*c.clipClass().clipRect);
+        PaintPass whole{p};
+        ClipInternals::paintContents(c, at, whole, 0, {});
+        p.endCache();
+    }
+    p.restore();
+    if (!began) return false;
+    l.drawn = true;
+    l.drawnInside = l.inside;
+    l.drawnSerial = collections_;
+    l.drawnAt = at;
+    l.bounds = bounds;
+    l.text = text;
+    l.pixels = pixels;
+    b.layerPixels += pixels;
+    return true;
+}
+
+void Stage::settleLayers() {
+    Backdrop& b = *backdrop_;
+    for (const Rect& r : b.exactDue) damage_.add(r);
+    b.exactDue.clear();
+    for (auto it = b.layers.begin(); it != b.layers.end();) {
+        KeptLayer& l = it->second;
+        const Clip* c = l.clip.get();
+        if (c && ClipInternals::drawState(*c).selfMs == nowMs_) {
+            ++it;
+            continue;
+        }
+        if (!l.approx.empty()) damage_.add(l.approx);
+        if (l.key) b.voided.push_back(l.key);
+        b.layerPixels -= l.pixels;
+        it = b.layers.erase(it);
+    }
+    if (b.layers.empty()) b.layerPixels = 0;
+}
+
+void Stage::dropLayers(Painter& p) {
+    Backdrop& b = *backdrop_;
+    for (auto& [clip, l] : b.layers)
+        if (l.key) p.dropCache(l.key);
+    b.layers.clear();
+    b.layerPixels = 0;
+}
+
+bool Stage::layeredNear(const Rect& r) const {
+    for (const auto& [clip, l] : backdrop_->layers)
+        if (!l.approx.empty() && l.approx.intersects(r)) return true;
+    return false;
+}
+
+std::vector<Rect> Stage::approximateRects() const {
+    std::vector<Rect> out = backdrop_->exactDue;
+    for (const auto& [clip, l] : backdrop_->layers)
+        if (!l.approx.empty()) out.push_back(l.approx);
+    return out;
+}
+
+} // namespace rt
