@@ -39,6 +39,11 @@ struct DrawWalk {
     /// A subtree that settled kRepeatMs ago holds nothing that is still changing.
     bool changingBelow(const Clip& c) const { return now - c.draw_.subMs < kRepeatMs; }
     static bool draws(const Clip& c) { return c.visible_ && c.alpha_ > 0; }
+    /// Covering more than kLargeShare of the stage.
+    static bool large(const Clip& c) {
+        const Rect& r = c.draw_.shown;
+        return !r.empty() && r.w * r.h > kLargeShare * Stage::kWidth * Stage::kHeight;
+    }
     /// Changing only because it changed twice within kRepeatMs, its last change settled, and
     /// covering more than kLargeShare of the stage: a close-up's holder after it opened and
     /// took one more step. It is looked into instead of floating whole, so that what moves
@@ -237,7 +242,8 @@ struct DrawWalk {
 
 // Floats whose extents meet and that share a parent float as that parent when it can: one
 // float for the flames of one fire, so that the fire's loop has memos (a flame's memo would be
-// voided by the other flame's damage every frame).
+// voided by the other flame's damage every frame). Not a large parent (a screen whose parts
+// move apart): painting all of it in every frame's damage costs more than the memos save.
 Layout ClipInternals::layout(const Clip& root, double now, double margin) {
     const DrawWalk walk{now};
     std::vector<ClipPath> changing;
@@ -253,7 +259,7 @@ Layout ClipInternals::layout(const Clip& root, double now, double margin) {
             const Layout::Float& g = out.floats.back();
             const ClipPath parent(f.path.begin(), f.path.end() - 1);
             if (g.path.size() != f.path.size() || !startsWith(g.path, parent) ||
-                !inflated(g.extent, margin).intersects(f.extent))
+                !inflated(g.extent, margin).intersects(f.extent) || DrawWalk::large(*parent.back()))
                 break;
             Layout::Float up;
             if (!walk.canFloat(parent, margin, up)) break;

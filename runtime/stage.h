@@ -206,7 +206,7 @@ private:
     /// them is damage, to be drawn directly.
     void settleLayers();
     void dropLayers(Painter& p);
-    /// A layer composited in this collection's frame meets `r`.
+    /// The screen shows a layer that meets `r` (approximateRects()).
     bool layeredNear(const Rect& r) const;
     void followDrag();
 

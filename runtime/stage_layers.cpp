@@ -204,6 +204,8 @@ void Stage::dropLayers(Painter& p) {
 }
 
 bool Stage::layeredNear(const Rect& r) const {
+    for (const Rect& due : backdrop_->exactDue)
+        if (due.intersects(r)) return true;
     for (const auto& [clip, l] : backdrop_->layers)
         if (!l.approx.empty() && l.approx.intersects(r)) return true;
     return false;
