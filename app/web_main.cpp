@@ -257,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_draw_whole() {
     if (!app) return answer(notRunning());
     if (!app->complete()) return answer(badContent());
     drawStageOn(app->stage, CanvasPainter::Target::Whole, app->loop.backingWidth(),
-                app->loop.backingHeight());
+                app->loop.backingHeight(), &app->loop.caches(), CanvasPainter::Kept::Build);
     return answer(nlohmann::json::object());
 }
 
@@ -285,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
 }
 
 /// What the platform did: pointer, events sent, network, frames drawn (and animation frames
-/// run), addresses opened.
+/// run), what the screen's painter keeps, addresses opened.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
     if (!app) return answer(notRunning());
     rt::Stage& s = app->stage;
@@ -304,6 +304,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
         {"animationFrames", app->loop.framesRun()},
         {"meanDrawMs", app->loop.meanDrawMs()},
         {"backing", {app->loop.backingWidth(), app->loop.backingHeight()}},
+        {"kept", {{"entries", app->loop.caches().size()}, {"bytes", app->loop.caches().bytes()}}},
         {"now", s.now()},
         {"opened", app->host.openedUrls()},
     });
