@@ -27,6 +27,16 @@ const CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, in
         cairo_destroy(cr);
     }
     e.x = x, e.y = y, e.w = w, e.h = h;
+    e.layer = false;
+    return &e;
+}
+
+const CairoCaches::Entry* CairoCaches::makeLayer(rt::Painter::CacheKey key, int x, int y, int w,
+                                                 int h, const cairo_matrix_t& drawn) {
+    if (!make(key, x, y, w, h)) return nullptr;
+    Entry& e = entries_[key];
+    e.layer = true;
+    e.drawn = drawn;
     return &e;
 }
 
