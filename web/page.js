@@ -624,6 +624,12 @@ window.tollivar = (function () {
       call('tv_web_draw_whole');
       return TollivarPage.wholeCanvas();
     },
+    // The off-page canvas with the painter's layer check drawn on it (app/web_main.cpp,
+    // tv_web_layer_probe): `spec` is {drawn, shown, alpha, layered}.
+    layerProbe: function (spec) {
+      if (!call('tv_web_layer_probe', JSON.stringify(spec)).drawn) throw new Error('tollivar: no layer');
+      return TollivarPage.wholeCanvas();
+    },
   };
 })();
 
