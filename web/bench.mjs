@@ -3,10 +3,12 @@
 // canvas, as the browser tests run it) emulating a big phone held sideways: 844x390 CSS px at a
 // device pixel ratio of 3, with touch. The server is web/serve.mjs, as `./play --web` runs it.
 //
-//   the fire of room main, once its kept pictures formed (3 s there): the mean time of a frame
-//     (one step of 1/30 s through the test hook, until the canvas has drawn it) beside a whole
-//     redraw of the same screen (the test hook's drawWhole, until drawn), on the page's own
-//     clock (clock=script); and what the screen's painter keeps there
+//   the fire of room main, once its kept pictures formed (3 s there), on the page's own clock
+//     (clock=script): the mean time of drawing a frame (the stage's drawing and the page's
+//     replay, WebLoop::meanDrawMs, then until the canvas has drawn it) beside a whole redraw of
+//     the same screen (the test hook's drawWhole, until drawn); the same frame with the
+//     game's step before it (one step of 1/30 s through the test hook); and what the screen's
+//     painter keeps there
 //   still room f1, 10 s: animation-frame callbacks a second; main-thread CPU (CDP
 //     Performance.getMetrics, TaskDuration over the wall time); every browser process's CPU
 //     (utime + stime from /proc, the whole process tree under this script), % of one core
@@ -192,17 +194,25 @@ async function fire(url, frames = 120, wholes = 30) {
       const frameMs = 1000 / 30;
       for (let f = 0; f < 90; ++f) window.tollivar.step(frameMs); // the kept pictures form
       screen.getImageData(0, 0, 1, 1);
-      let frameTotal = 0, drawn = 0, rows = 0;
+      const drawMs = () => {
+        const st = window.tollivar.state();
+        return st.meanDrawMs * st.framesDrawn;
+      };
+      const draw0 = drawMs();
+      let frameTotal = 0, settleTotal = 0, drawn = 0, rows = 0;
       for (let f = 0; drawn < n && f < 4 * n; ++f) {
         const t0 = performance.now();
         const s = window.tollivar.step(frameMs);
+        const t1 = performance.now();
         screen.getImageData(0, 0, 1, 1);
-        const t = performance.now() - t0;
+        const t2 = performance.now();
         if (s.drawn.length === 0) continue;
-        frameTotal += t;
+        frameTotal += t2 - t0;
+        settleTotal += t2 - t1;
         rows += s.drawn.reduce((sum, d) => sum + d[3], 0);
         ++drawn;
       }
+      const drawTotal = drawMs() - draw0 + settleTotal;
       let wholeTotal = 0;
       for (let k = 0; k < m; ++k) {
         const t0 = performance.now();
@@ -212,7 +222,7 @@ async function fire(url, frames = 120, wholes = 30) {
       }
       const state = window.tollivar.state();
       return {
-        frameMs: frameTotal / drawn, wholeMs: wholeTotal / m, drawn,
+        frameMs: frameTotal / drawn, drawMs: drawTotal / drawn, wholeMs: wholeTotal / m, drawn,
         rowShare: rows / drawn / state.backing[1], kept: state.kept,
       };
     }, [frames, wholes]);
@@ -232,9 +242,11 @@ try {
   const pct = (x) => `${x.toFixed(2)}%`;
 
   const f = await fire(game.url + AS_HEADLESS);
-  row('room main: a frame of the fire, as a share of a whole redraw',
-    `${(f.frameMs / f.wholeMs).toFixed(3)} (${f.frameMs.toFixed(2)} ms of ${f.wholeMs.toFixed(1)} ms; ` +
+  row('room main: drawing a frame of the fire, as a share of a whole redraw',
+    `${(f.drawMs / f.wholeMs).toFixed(3)} (${f.drawMs.toFixed(2)} ms of ${f.wholeMs.toFixed(1)} ms; ` +
     `${(100 * f.rowShare).toFixed(0)}% of the rows)`, '', 'at most 1/8 (0.125)');
+  row('room main: the frame with the game\'s step (its clips, tweens, damage)',
+    `${(f.frameMs / f.wholeMs).toFixed(3)} (${f.frameMs.toFixed(2)} ms)`, '', '');
   if (f.kept)
     row('room main: kept by the screen\'s painter', `${f.kept.entries} canvases, ` +
       `${(f.kept.bytes / 1048576).toFixed(1)} MB`, '', '');

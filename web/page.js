@@ -295,13 +295,16 @@ var TollivarPage = (function () {
       return g;
     }
 
-    function enterRegion(x, y, w, h) {
+    // Unless `primed` is false: then the first command copies kept pixels over the region.
+    function enterRegion(x, y, w, h, primed) {
       var s = scratchFor(main.canvas, mainAlpha, outer !== null);
       s.save();
       s.setTransform(1, 0, 0, 1, 0, 0);
       s.globalAlpha = 1;
-      s.clearRect(x, y, w, h);
-      s.drawImage(main.canvas, x, y, w, h, x, y, w, h);
+      if (primed) {
+        s.clearRect(x, y, w, h);
+        s.drawImage(main.canvas, x, y, w, h, x, y, w, h);
+      }
       s.setTransform(main.getTransform());
       s.globalAlpha = main.globalAlpha;
       setStyles(s);
@@ -441,9 +444,9 @@ var TollivarPage = (function () {
           ctx.clip();
           i += 4;
           break;
-        case 10: { // a region of whole device pixels: x y w h apart
+        case 10: { // a region of whole device pixels: x y w h apart primed
           if (c[i + 4] && !region) {
-            enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3]);
+            enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 5] === 1);
           } else {
             var m = ctx.getTransform();
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -452,7 +455,7 @@ var TollivarPage = (function () {
             ctx.clip();
             ctx.setTransform(m);
           }
-          i += 5;
+          i += 6;
           break;
         }
         case 11: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha

@@ -40,8 +40,10 @@ enum Code {
     kStroke = 7,      ///< width PAINT: stroke the last path, round joins and caps
     kText = 8,        ///< x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
     kClip = 9,        ///< x y w h: intersect the clip (w = h = 0: clip everything)
-    kClipPixels = 10, ///< x y w h apart: intersect the clip with whole device pixels (w = h = 0
-                      ///< too); apart 1: draw on the scratch canvas until the enclosing restore
+    kClipPixels = 10, ///< x y w h apart primed: intersect the clip with whole device pixels
+                      ///< (w = h = 0 too); apart 1: draw on the scratch canvas until the
+                      ///< enclosing restore, which starts as the canvas's pixels there unless
+                      ///< primed is 0 (the first command copies kept pixels over all of them)
     kKeepBegin = 11,  ///< KEY w h fresh layer a b c d tx ty alpha: draw into the kept canvas of
                       ///< w x h pixels (fresh 1: made or cleared; layer 1: with an alpha
                       ///< channel) with that transform and alpha, no clip, until kKeepEnd
@@ -284,8 +286,11 @@ void CanvasPainter::clipRegion(const rt::Rect& r) {
     const bool whole = w > 0 && l <= 0 && t <= 0 && l + w >= width_ && t + h >= height_;
     if (whole && !state_.clipped) return;
     op(kClipPixels);
-    cmds_.insert(cmds_.end(), {l, t, w, h, 0.0});
-    if (!state_.clipped && w > 0) state_.region = long(cmds_.size()) - 1;
+    cmds_.insert(cmds_.end(), {l, t, w, h, 0.0, 1.0});
+    if (!state_.clipped && w > 0) {
+        state_.region = long(cmds_.size()) - 2;
+        state_.regionStart = long(cmds_.size());
+    }
     state_.clipped = true;
 }
 
@@ -377,6 +382,13 @@ bool CanvasPainter::drawCache(CacheKey key) {
     if (!e || e->layer || (into_ && into_->key == key)) return false;
     if (kept_ != Kept::Own && !into_) return false; // this target's picture is drawn whole
     const int x = e->x - (into_ ? into_->x : 0), y = e->y - (into_ ? into_->y : 0);
+    // First in a region and over all of it (a strip of the backdrop), the copy makes every
+    // pixel of the region: a scratch for it need not start from the canvas's.
+    if (state_.region >= 0 && long(cmds_.size()) == state_.regionStart) {
+        const double* r = &cmds_[std::size_t(state_.region) - 4];
+        if (x <= r[0] && y <= r[1] && x + e->w >= r[0] + r[2] && y + e->h >= r[1] + r[3])
+            cmds_[std::size_t(state_.region) + 1] = 0;
+    }
     cmds_.insert(cmds_.end(), {double(kKeepDraw), double(key), double(x), double(y)});
     return true;
 }

@@ -94,6 +94,7 @@ class CanvasPainter : public rt::Painter {
         rt::Matrix matrix;    ///< current units -> the device pixels of the canvas drawn on
         bool clipped = false; ///< a clipRect or a clipRegion is in force
         long region = -1;     ///< index in cmds_ of the open region's "apart" operand, or -1
+        long regionStart = -1; ///< size of cmds_ right after the open region's command
     };
     /// The kept canvas being drawn into instead of the target.
     struct Into {
