@@ -20,8 +20,8 @@
 /// With `caches`, the painter keeps pixels there (rt::Painter's caches), as long as it draws on
 /// an image surface: a cache is an image of the target's device pixels under the bounds, put
 /// back by a plain copy; a layer an image in the device pixels of the transform it was begun
-/// under, painted through the transform that maps those to the current ones. The caches' scratch surface also makes a redraw of part of an image
-/// (clipRegion) come out as a full redraw does.
+/// under, painted through the transform that maps those to the current ones. The caches' scratch
+/// surface also makes a redraw of part of an image (clipRegion) come out as a full redraw does.
 class CairoPainter : public rt::Painter {
   public:
     explicit CairoPainter(cairo_t* cr, CairoCaches* caches = nullptr);

@@ -12,8 +12,8 @@ constexpr double kMaxLayerSide = 8192;
 
 } // namespace
 
-cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int& y, int& w,
-                                            int& h, bool toTarget) const {
+cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h,
+                                            bool toTarget) const {
     cairo_surface_t* t = cairo_get_target(cr_);
     if (bounds.empty() || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
     const double cx[] = {bounds.x, bounds.right(), bounds.x, bounds.right()};
@@ -152,7 +152,8 @@ bool CairoPainter::drawLayer(CacheKey key, double alpha) {
     cairo_set_matrix(cr_, &m);
     cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     cairo_set_source_surface(cr_, e->surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr_),
+                             whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
     cairo_paint_with_alpha(cr_, a);
     cairo_restore(cr_);
     return true;

@@ -331,10 +331,9 @@ bool CanvasPainter::make(CacheKey key, const CanvasCaches::Entry& e) {
 
 void CanvasPainter::enter(CacheKey key, const CanvasCaches::Entry& e, bool fresh,
                           const rt::Matrix& matrix, double alpha) {
-    cmds_.insert(cmds_.end(),
-                 {double(kKeepBegin), double(key), double(e.w), double(e.h), fresh ? 1.0 : 0.0,
-                  e.layer ? 1.0 : 0.0, matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
-                  matrix.ty, alpha});
+    cmds_.insert(cmds_.end(), {double(kKeepBegin), double(key), double(e.w), double(e.h),
+                               fresh ? 1.0 : 0.0, e.layer ? 1.0 : 0.0, matrix.a, matrix.b, matrix.c,
+                               matrix.d, matrix.tx, matrix.ty, alpha});
     keptChanged_ = true;
     into_ = Into{key, e.x, e.y, state_, std::move(stack_), width_, height_};
     stack_.clear();
@@ -429,8 +428,8 @@ bool CanvasPainter::drawLayer(CacheKey key, double alpha) {
     if (!e || !e->layer || kept_ != Kept::Own || (into_ && into_->key == key)) return false;
     const double a = state_.alpha * clamp01(alpha);
     if (state_.hidden || !(a > 0)) return true;
-    rt::Matrix m = state_.matrix * e->drawn.inverted() *
-                   rt::Matrix{1, 0, 0, 1, double(e->x), double(e->y)};
+    rt::Matrix m =
+        state_.matrix * e->drawn.inverted() * rt::Matrix{1, 0, 0, 1, double(e->x), double(e->y)};
     const double v[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
     if (!std::all_of(std::begin(v), std::end(v), [](double d) { return std::isfinite(d); }))
         return true;

@@ -89,20 +89,20 @@ class CanvasPainter : public rt::Painter {
 
   private:
     struct State {
-        double alpha = 1;     ///< product of multiplyAlpha() factors, 0..1
-        bool hidden = false;  ///< a degenerate transform: nothing draws at this level
-        rt::Matrix matrix;    ///< current units -> the device pixels of the canvas drawn on
-        bool clipped = false; ///< a clipRect or a clipRegion is in force
-        long region = -1;     ///< index in cmds_ of the open region's "apart" operand, or -1
+        double alpha = 1;      ///< product of multiplyAlpha() factors, 0..1
+        bool hidden = false;   ///< a degenerate transform: nothing draws at this level
+        rt::Matrix matrix;     ///< current units -> the device pixels of the canvas drawn on
+        bool clipped = false;  ///< a clipRect or a clipRegion is in force
+        long region = -1;      ///< index in cmds_ of the open region's "apart" operand, or -1
         long regionStart = -1; ///< size of cmds_ right after the open region's command
     };
     /// The kept canvas being drawn into instead of the target.
     struct Into {
         CacheKey key;
-        int x, y; ///< its pixel (0, 0) on the target
-        State state;               ///< the target's, to go back to
-        std::vector<State> stack;  ///< the target's
-        int width, height;         ///< the target's
+        int x, y;                 ///< its pixel (0, 0) on the target
+        State state;              ///< the target's, to go back to
+        std::vector<State> stack; ///< the target's
+        int width, height;        ///< the target's
     };
     bool canDraw() const { return !state_.hidden && state_.alpha > 0; }
     void op(double code) { cmds_.push_back(code); }

@@ -33,8 +33,8 @@ const rt::Rect kArtBounds{-25, -20, 50, 42};
 bool drawLayerProbe(const LayerProbe& probe, int width, int height) {
     CanvasCaches caches{int(CanvasPainter::Target::Whole)};
     caches.fit(width, height);
-    CanvasPainter p(CanvasPainter::Target::Whole, width, height, 1, 1,
-                    CanvasPainter::Start::Clear, &caches);
+    CanvasPainter p(CanvasPainter::Target::Whole, width, height, 1, 1, CanvasPainter::Start::Clear,
+                    &caches);
     p.fillPath(box(0, 0, width, height / 2.0), rt::Paint::solid({0.1, 0.2, 0.6, 1}));
     p.fillPath(box(0, height / 2.0, width, height / 2.0), rt::Paint::solid({0.7, 0.6, 0.1, 1}));
     constexpr rt::Painter::CacheKey kKey = 1;

@@ -5,10 +5,10 @@
 #include "runtime/geometry.h"
 
 struct LayerProbe {
-    rt::Matrix drawn;      ///< the transform the layer is drawn under (stage units)
-    rt::Matrix shown;      ///< the transform it is composited under, or the art drawn under
-    double alpha = 1;      ///< the layer's alpha (directly: the art's alpha)
-    bool layered = true;   ///< through a layer, or directly
+    rt::Matrix drawn;    ///< the transform the layer is drawn under (stage units)
+    rt::Matrix shown;    ///< the transform it is composited under, or the art drawn under
+    double alpha = 1;    ///< the layer's alpha (directly: the art's alpha)
+    bool layered = true; ///< through a layer, or directly
 };
 
 /// Clears the off-page canvas (width x height pixels, a stage unit a pixel) to a backdrop of
