@@ -9,6 +9,8 @@
 //     the same screen (the test hook's drawWhole, until drawn); the same frame with the
 //     game's step before it (one step of 1/30 s through the test hook); and what the screen's
 //     painter keeps there
+//   room main on real time, 10 s (its fire at 30 frames a second): main-thread CPU and every
+//     browser process's CPU, measured as for room f1 below
 //   still room f1, 10 s: animation-frame callbacks a second; main-thread CPU (CDP
 //     Performance.getMetrics, TaskDuration over the wall time); every browser process's CPU
 //     (utime + stime from /proc, the whole process tree under this script), % of one core
@@ -135,7 +137,7 @@ async function coldLoad(browser, url, { slow = false, game = true } = {}) {
 }
 
 /** The still room's (or the static page's) figures over `seconds` of wall time. */
-async function still(url, game) {
+async function still(url, game, room = 'f1') {
   const browser = await launch();
   try {
     const context = await browser.newContext(PHONE);
@@ -145,8 +147,9 @@ async function still(url, game) {
     if (game) {
       const ready = await page.evaluate(() => window.tollivar.ready);
       if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
-      const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), TO_F1);
-      if (r.code !== 0) throw new Error(`into f1: ${r.lines.join('\n')}`);
+      const road = room === 'f1' ? TO_F1 : toMain();
+      const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), road);
+      if (r.code !== 0) throw new Error(`into ${room}: ${r.lines.join('\n')}`);
     }
     await page.waitForTimeout(2000); // the room's own changes settle
     const cdp = await context.newCDPSession(page);
@@ -163,7 +166,7 @@ async function still(url, game) {
     const t1 = await task();
     const wall = (performance.now() - w0) / 1000;
     const label = game ? await page.evaluate(() => window.tollivar.label()) : 'static';
-    if (game && label !== 'f1') throw new Error(`the room left f1 for ${label}`);
+    if (game && label !== room) throw new Error(`the room left ${room} for ${label}`);
     return {
       raf: (f1 - f0) / wall,
       main: (100 * (t1 - t0)) / wall,
@@ -250,6 +253,9 @@ try {
   if (f.kept)
     row('room main: kept by the screen\'s painter', `${f.kept.entries} canvases, ` +
       `${(f.kept.bytes / 1048576).toFixed(1)} MB`, '', '');
+  const sMain = await still(gameUrl, true, 'main');
+  row(`room main, the fire on real time: main-thread CPU (${seconds} s)`, pct(sMain.main), '', '');
+  row('room main, the fire on real time: all browser processes', pct(sMain.all), '', '');
 
   if (!fireOnly) {
     const sGame = await still(gameUrl, true);
