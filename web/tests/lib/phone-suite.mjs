@@ -150,7 +150,8 @@ export function phoneSuite(name) {
     // offscreen canvases: after every frame by the fire the screen is the whole redraw.
     // WebKitGTK draws one pixel of a flame up to 44 levels apart in a strip in some frames of
     // the fire's first lap (5, 17 of its 24), with kept pixels or without them: drawing every
-    // strip directly, as the page did before it kept pixels, is off at the same pixels.
+    // strip directly, as the page did before it kept pixels, is off at the same pixels, and so
+    // is a strip drawn under a plain clip instead of on the scratch canvas.
     const knownOff = name === 'webkit'
       ? { todo: 'WebKitGTK: one pixel of a flame off the whole redraw in a strip' } : {};
     test('by the fire of room main every frame on the screen is the whole redraw', knownOff, async (t) => {
