@@ -19,6 +19,7 @@
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
 #include "platform/web/web_host.h"
+#include "platform/web/layer_probe.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_loop.h"
 #include "platform/web/web_script.h"
@@ -257,8 +258,28 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_draw_whole() {
     if (!app) return answer(notRunning());
     if (!app->complete()) return answer(badContent());
     drawStageOn(app->stage, CanvasPainter::Target::Whole, app->loop.backingWidth(),
-                app->loop.backingHeight());
+                app->loop.backingHeight(), &app->loop.caches(), CanvasPainter::Kept::Build);
     return answer(nlohmann::json::object());
+}
+
+/// {"drawn": true|false}: the painter's layer check (platform/web/layer_probe.h) on the page's
+/// off-page canvas; `spec` is {"drawn": [a, b, c, d, tx, ty], "shown": [...], "alpha", "layered"}.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_layer_probe(const char* spec) {
+    if (!app) return answer(notRunning());
+    try {
+        const nlohmann::json j = nlohmann::json::parse(spec);
+        auto matrix = [&](const char* key) {
+            const auto& m = j.at(key);
+            return rt::Matrix{m.at(0).get<double>(), m.at(1).get<double>(), m.at(2).get<double>(),
+                              m.at(3).get<double>(), m.at(4).get<double>(), m.at(5).get<double>()};
+        };
+        LayerProbe probe{matrix("drawn"), matrix("shown"), j.value("alpha", 1.0),
+                         j.value("layered", true)};
+        const bool drawn = drawLayerProbe(probe, app->loop.backingWidth(), app->loop.backingHeight());
+        return answer({{"drawn", drawn}});
+    } catch (const std::exception& e) {
+        return answer({{"error", std::string("layer probe: ") + e.what()}});
+    }
 }
 
 /// {"label": L}: the root's current label.
@@ -285,7 +306,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_centre_of(const char* path) {
 }
 
 /// What the platform did: pointer, events sent, network, frames drawn (and animation frames
-/// run), addresses opened.
+/// run), what the screen's painter keeps, addresses opened.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
     if (!app) return answer(notRunning());
     rt::Stage& s = app->stage;
@@ -304,6 +325,7 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_state() {
         {"animationFrames", app->loop.framesRun()},
         {"meanDrawMs", app->loop.meanDrawMs()},
         {"backing", {app->loop.backingWidth(), app->loop.backingHeight()}},
+        {"kept", {{"entries", app->loop.caches().size()}, {"bytes", app->loop.caches().bytes()}}},
         {"now", s.now()},
         {"opened", app->host.openedUrls()},
     });

@@ -4,9 +4,9 @@
 # reference, in the first room, whose fire is animated at 30 frames a second.
 # Usage: tools/bench.sh [benchmark options...]   (passed to tollivar_bench, e.g.
 #        --benchmark_filter=Frame)
-#        tools/bench.sh --web [--seconds S]   builds the browser version and prints its figures
-#        instead (web/bench.mjs: headless Chromium as a big phone held sideways, each figure
-#        beside a static page's, from one run)
+#        tools/bench.sh --web [--seconds S] [--fire]   builds the browser version and prints its
+#        figures instead (web/bench.mjs: headless Chromium as a big phone held sideways, each
+#        figure beside a static page's, from one run; --fire: a frame of room main's fire alone)
 # The build is build/, the one ./test uses; with no build type asked for it is RelWithDebInfo
 # (-O2), as CMakeLists.txt sets it.
 set -euo pipefail

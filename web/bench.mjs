@@ -3,6 +3,14 @@
 // canvas, as the browser tests run it) emulating a big phone held sideways: 844x390 CSS px at a
 // device pixel ratio of 3, with touch. The server is web/serve.mjs, as `./play --web` runs it.
 //
+//   the fire of room main, once its kept pictures formed (3 s there), on the page's own clock
+//     (clock=script): the mean time of drawing a frame (the stage's drawing and the page's
+//     replay, WebLoop::meanDrawMs, then until the canvas has drawn it) beside a whole redraw of
+//     the same screen (the test hook's drawWhole, until drawn); the same frame with the
+//     game's step before it (one step of 1/30 s through the test hook); and what the screen's
+//     painter keeps there
+//   room main on real time, 10 s (its fire at 30 frames a second): main-thread CPU and every
+//     browser process's CPU, measured as for room f1 below
 //   still room f1, 10 s: animation-frame callbacks a second; main-thread CPU (CDP
 //     Performance.getMetrics, TaskDuration over the wall time); every browser process's CPU
 //     (utime + stime from /proc, the whole process tree under this script), % of one core
@@ -12,8 +20,9 @@
 //   what a player downloads: the bytes on the wire for that load (compressed as served), and
 //     the shipped files' total with gzip -9 and with Brotli
 //
-// Usage: node web/bench.mjs [--seconds S]   (after tools/build-web.sh; CHROMIUM names another
-// browser binary, TOLLIVAR_WEB_BUILD another build folder). A benchmark, not a test: it prints.
+// Usage: node web/bench.mjs [--seconds S] [--fire]   (after tools/build-web.sh; --fire: the
+// fire's figures alone; CHROMIUM names another browser binary, TOLLIVAR_WEB_BUILD another
+// build folder). A benchmark, not a test: it prints.
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
@@ -23,16 +32,18 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from './serve.mjs';
-import { TO_F1 } from './tests/lib/routes.mjs';
+import { AS_HEADLESS, TO_F1, toMain } from './tests/lib/routes.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 let seconds = 10;
+let fireOnly = false;
 for (let i = 2; i < process.argv.length; ++i) {
   if (process.argv[i] === '--seconds' && Number(process.argv[i + 1]) > 0) seconds = Number(process.argv[++i]);
+  else if (process.argv[i] === '--fire') fireOnly = true;
   else {
-    console.error('usage: node web/bench.mjs [--seconds S]');
+    console.error('usage: node web/bench.mjs [--seconds S] [--fire]');
     process.exit(2);
   }
 }
@@ -126,7 +137,7 @@ async function coldLoad(browser, url, { slow = false, game = true } = {}) {
 }
 
 /** The still room's (or the static page's) figures over `seconds` of wall time. */
-async function still(url, game) {
+async function still(url, game, room = 'f1') {
   const browser = await launch();
   try {
     const context = await browser.newContext(PHONE);
@@ -136,8 +147,9 @@ async function still(url, game) {
     if (game) {
       const ready = await page.evaluate(() => window.tollivar.ready);
       if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
-      const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), TO_F1);
-      if (r.code !== 0) throw new Error(`into f1: ${r.lines.join('\n')}`);
+      const road = room === 'f1' ? TO_F1 : toMain();
+      const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), road);
+      if (r.code !== 0) throw new Error(`into ${room}: ${r.lines.join('\n')}`);
     }
     await page.waitForTimeout(2000); // the room's own changes settle
     const cdp = await context.newCDPSession(page);
@@ -154,12 +166,69 @@ async function still(url, game) {
     const t1 = await task();
     const wall = (performance.now() - w0) / 1000;
     const label = game ? await page.evaluate(() => window.tollivar.label()) : 'static';
-    if (game && label !== 'f1') throw new Error(`the room left f1 for ${label}`);
+    if (game && label !== room) throw new Error(`the room left ${room} for ${label}`);
     return {
       raf: (f1 - f0) / wall,
       main: (100 * (t1 - t0)) / wall,
       all: (100 * (c1 - c0)) / TICKS_PER_S / wall,
     };
+  } finally {
+    await browser.close();
+  }
+}
+
+/**
+ * A frame of the fire in room "main" beside a whole redraw, in ms (means over `frames` drawn
+ * frames and `wholes` whole redraws), and the bytes the screen's painter keeps there. Each is
+ * timed until its canvas has drawn it: reading one pixel waits for the canvas's queued drawing.
+ */
+async function fire(url, frames = 120, wholes = 30) {
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    await page.goto(url);
+    const ready = await page.evaluate(() => window.tollivar.ready);
+    if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
+    const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), toMain());
+    if (r.code !== 0) throw new Error(`into main: ${r.lines.join('\n')}`);
+    return await page.evaluate(([n, m]) => {
+      const screen = document.getElementById('canvas').getContext('2d');
+      const frameMs = 1000 / 30;
+      for (let f = 0; f < 90; ++f) window.tollivar.step(frameMs); // the kept pictures form
+      screen.getImageData(0, 0, 1, 1);
+      const drawMs = () => {
+        const st = window.tollivar.state();
+        return st.meanDrawMs * st.framesDrawn;
+      };
+      const draw0 = drawMs();
+      let frameTotal = 0, settleTotal = 0, drawn = 0, rows = 0;
+      for (let f = 0; drawn < n && f < 4 * n; ++f) {
+        const t0 = performance.now();
+        const s = window.tollivar.step(frameMs);
+        const t1 = performance.now();
+        screen.getImageData(0, 0, 1, 1);
+        const t2 = performance.now();
+        if (s.drawn.length === 0) continue;
+        frameTotal += t2 - t0;
+        settleTotal += t2 - t1;
+        rows += s.drawn.reduce((sum, d) => sum + d[3], 0);
+        ++drawn;
+      }
+      const drawTotal = drawMs() - draw0 + settleTotal;
+      let wholeTotal = 0;
+      for (let k = 0; k < m; ++k) {
+        const t0 = performance.now();
+        const whole = window.tollivar.drawWhole();
+        whole.getContext('2d').getImageData(0, 0, 1, 1);
+        wholeTotal += performance.now() - t0;
+      }
+      const state = window.tollivar.state();
+      return {
+        frameMs: frameTotal / drawn, drawMs: drawTotal / drawn, wholeMs: wholeTotal / m, drawn,
+        rowShare: rows / drawn / state.backing[1], kept: state.kept,
+      };
+    }, [frames, wholes]);
   } finally {
     await browser.close();
   }
@@ -175,41 +244,56 @@ try {
   const row = (figure, value, floor, aim) => rows.push([figure, value, floor, aim]);
   const pct = (x) => `${x.toFixed(2)}%`;
 
-  const sGame = await still(gameUrl, true);
-  const sFlat = await still(flat.url, false);
-  row('still room f1: animation-frame callbacks', `${sGame.raf.toFixed(1)}/s`, `${sFlat.raf.toFixed(1)}/s`,
-    'none between changes (about 1/s for the clock)');
-  row(`still room f1: main-thread CPU (TaskDuration, ${seconds} s)`, pct(sGame.main), pct(sFlat.main), 'at most 1%');
-  row('still room f1: all browser processes', pct(sGame.all), pct(sFlat.all),
-    `at most 3x the static page (${pct(3 * sFlat.all)})`);
+  const f = await fire(game.url + AS_HEADLESS);
+  row('room main: drawing a frame of the fire, as a share of a whole redraw',
+    `${(f.drawMs / f.wholeMs).toFixed(3)} (${f.drawMs.toFixed(2)} ms of ${f.wholeMs.toFixed(1)} ms; ` +
+    `${(100 * f.rowShare).toFixed(0)}% of the rows)`, '', 'at most 1/8 (0.125)');
+  row('room main: the frame with the game\'s step (its clips, tweens, damage)',
+    `${(f.frameMs / f.wholeMs).toFixed(3)} (${f.frameMs.toFixed(2)} ms)`, '', '');
+  if (f.kept)
+    row('room main: kept by the screen\'s painter', `${f.kept.entries} canvases, ` +
+      `${(f.kept.bytes / 1048576).toFixed(1)} MB`, '', '');
+  const sMain = await still(gameUrl, true, 'main');
+  row(`room main, the fire on real time: main-thread CPU (${seconds} s)`, pct(sMain.main), '', '');
+  row('room main, the fire on real time: all browser processes', pct(sMain.all), '', '');
 
-  const browser = await launch();
-  try {
-    await coldLoad(browser, gameUrl); // the server's and the browser's first touch: not counted
-    const loads = [];
-    for (let i = 0; i < 5; ++i) loads.push(await coldLoad(browser, gameUrl));
-    const flats = [];
-    for (let i = 0; i < 5; ++i) flats.push(await coldLoad(browser, flat.url, { game: false }));
-    row('first drawn frame, cold load (median of 5)', `${median(loads.map((l) => l.ms)).toFixed(0)} ms`,
-      `${median(flats.map((l) => l.ms)).toFixed(0)} ms`, 'at most 400 ms');
-    const slow = [];
-    for (let i = 0; i < 3; ++i) slow.push(await coldLoad(browser, gameUrl, { slow: true }));
-    const slowFlat = await coldLoad(browser, flat.url, { slow: true, game: false });
-    row('first frame on a slow phone (Slow 4G, 4x CPU; median of 3)',
-      `${(median(slow.map((l) => l.ms)) / 1000).toFixed(2)} s`, `${(slowFlat.ms / 1000).toFixed(2)} s`, 'at most 4 s');
-    row('what a player downloads, on the wire as served (Brotli)', `${Math.round(loads[0].bytes / 1024)} KB`,
-      `${Math.round(flats[0].bytes / 1024)} KB`, 'at most 350 KB');
-  } finally {
-    await browser.close();
+  if (!fireOnly) {
+    const sGame = await still(gameUrl, true);
+    const sFlat = await still(flat.url, false);
+    row('still room f1: animation-frame callbacks', `${sGame.raf.toFixed(1)}/s`, `${sFlat.raf.toFixed(1)}/s`,
+      'none between changes (about 1/s for the clock)');
+    row(`still room f1: main-thread CPU (TaskDuration, ${seconds} s)`, pct(sGame.main), pct(sFlat.main), 'at most 1%');
+    row('still room f1: all browser processes', pct(sGame.all), pct(sFlat.all),
+      `at most 3x the static page (${pct(3 * sFlat.all)})`);
+
+    const browser = await launch();
+    try {
+      await coldLoad(browser, gameUrl); // the server's and the browser's first touch: not counted
+      const loads = [];
+      for (let i = 0; i < 5; ++i) loads.push(await coldLoad(browser, gameUrl));
+      const flats = [];
+      for (let i = 0; i < 5; ++i) flats.push(await coldLoad(browser, flat.url, { game: false }));
+      row('first drawn frame, cold load (median of 5)', `${median(loads.map((l) => l.ms)).toFixed(0)} ms`,
+        `${median(flats.map((l) => l.ms)).toFixed(0)} ms`, 'at most 400 ms');
+      const slow = [];
+      for (let i = 0; i < 3; ++i) slow.push(await coldLoad(browser, gameUrl, { slow: true }));
+      const slowFlat = await coldLoad(browser, flat.url, { slow: true, game: false });
+      row('first frame on a slow phone (Slow 4G, 4x CPU; median of 3)',
+        `${(median(slow.map((l) => l.ms)) / 1000).toFixed(2)} s`, `${(slowFlat.ms / 1000).toFixed(2)} s`, 'at most 4 s');
+      row('what a player downloads, on the wire as served (Brotli)', `${Math.round(loads[0].bytes / 1024)} KB`,
+        `${Math.round(flats[0].bytes / 1024)} KB`, 'at most 350 KB');
+    } finally {
+      await browser.close();
+    }
+
+    // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
+    const shipped = ['index.html', 'page.js', 'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
+    const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
+      (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
+    const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
+    row('what a player downloads, gzip -9', `${Math.round(size('.gz') / 1024)} KB`, `${(staticGz / 1024).toFixed(1)} KB`, 'at most 350 KB');
+    row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
   }
-
-  // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
-  const shipped = ['index.html', 'page.js', 'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
-  const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
-    (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
-  const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
-  row('what a player downloads, gzip -9', `${Math.round(size('.gz') / 1024)} KB`, `${(staticGz / 1024).toFixed(1)} KB`, 'at most 350 KB');
-  row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
 
   const head = ['figure', 'game', 'static page', 'aim'];
   const widths = [0, 1, 2, 3].map((k) => Math.max(...rows.map((r) => r[k].length), head[k].length));

@@ -152,7 +152,8 @@ var TollivarPage = (function () {
   }
 
   // The screen keeps its pixels between frames and the game draws only what changed; when the
-  // browser throws them away (a lost and restored context), the next frame draws everything.
+  // browser throws them away (a lost and restored context, the screen's or a kept canvas's),
+  // the next frame draws everything and the game forgets what it kept.
   screen.addEventListener('contextrestored', function () { screenWiped = true; });
   api.takeScreenWiped = function () {
     var wiped = screenWiped;
@@ -165,17 +166,87 @@ var TollivarPage = (function () {
       Math.round(b * 255) + ',' + a + ')';
   }
 
+  /** A 2D context on an offscreen canvas of w x h pixels (a detached <canvas> where the engine
+   * has no OffscreenCanvas), or null. */
+  function canvas2d(w, h, alpha) {
+    var ctx = null;
+    if (typeof OffscreenCanvas === 'function') {
+      try { ctx = new OffscreenCanvas(w, h).getContext('2d', { alpha: alpha }); } catch (e) { ctx = null; }
+    }
+    if (!ctx) {
+      var canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      ctx = canvas.getContext('2d', { alpha: alpha });
+    }
+    if (ctx && ctx.canvas.addEventListener)
+      ctx.canvas.addEventListener('contextlost', function () { screenWiped = true; });
+    return ctx;
+  }
+
+  // ---- kept pixels: per store (the target they are kept for), an offscreen canvas per key ----
+  // The game knows which keys live and where their pixels lie (platform/web/canvas_caches.h);
+  // here are the pixels. A cache is opaque where its target is (so text and edges come out as
+  // they do on the target), a layer has an alpha channel.
+  var stores = {};
+
+  function opaqueStore(store) { return store !== 1; }
+
+  function freeKept(k) {
+    k.ctx.canvas.width = 0;
+    k.ctx.canvas.height = 0;
+  }
+
+  /** The kept canvas under `key`, made (or cleared when `fresh`) as asked. */
+  function keptCanvas(store, key, w, h, alpha, fresh) {
+    var kept = stores[store] || (stores[store] = new Map());
+    var k = kept.get(key);
+    if (k && (k.w !== w || k.h !== h || k.alpha !== alpha)) {
+      freeKept(k);
+      kept.delete(key);
+      k = null;
+    }
+    if (!k) {
+      var ctx = canvas2d(w, h, alpha);
+      if (!ctx) { // no memory for it: drawn into nothing, and forgotten at the next frame
+        screenWiped = true;
+        ctx = canvas2d(1, 1, alpha);
+      }
+      k = { ctx: ctx, w: w, h: h, alpha: alpha };
+      kept.set(key, k);
+    } else if (fresh) {
+      k.ctx.save();
+      k.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      k.ctx.clearRect(0, 0, w, h);
+      k.ctx.restore();
+    }
+    return k;
+  }
+
+  function keptAt(store, key) {
+    var kept = stores[store];
+    return kept ? kept.get(key) : undefined;
+  }
+
+  api.forgetKept = function (store) {
+    var kept = stores[store];
+    if (!kept) return;
+    kept.forEach(freeKept);
+    delete stores[store];
+  };
+
   // What is drawn under a region (command 10 with apart 1) goes to a scratch canvas made like
-  // the target and of its size, so that the canvas's own edges, and no others, cut each path as
-  // they do on the target (a path cut by a clip comes out otherwise): the region's pixels are
-  // copied from the target onto the scratch when the region starts and back at the restore
-  // that closes the save around it. One scratch serves the opaque targets, one the shot canvas.
-  var scratches = [null, null];
-  function scratchFor(target) {
-    var canvas = context(target).canvas;
-    var kind = target === 1 ? 1 : 0;
-    var s = scratches[kind];
-    if (!s) s = scratches[kind] = document.createElement('canvas').getContext('2d', { alpha: kind === 1 });
+  // the canvas drawn on and of its size, so that the canvas's own edges, and no others, cut
+  // each path as they do there (a path cut by a clip comes out otherwise): the region's pixels
+  // are copied onto the scratch when the region starts and back at the restore that closes
+  // the save around it. One scratch serves the opaque canvases, one those with alpha, on the
+  // target and (apart from those) in a kept canvas.
+  var scratches = [[null, null], [null, null]];
+  function scratchFor(canvas, alpha, inKept) {
+    var row = scratches[inKept ? 1 : 0];
+    var kind = alpha ? 1 : 0;
+    var s = row[kind];
+    if (!s) s = row[kind] = canvas2d(canvas.width, canvas.height, alpha);
     if (s.canvas.width !== canvas.width || s.canvas.height !== canvas.height) {
       s.canvas.width = canvas.width;
       s.canvas.height = canvas.height;
@@ -183,17 +254,27 @@ var TollivarPage = (function () {
     return s;
   }
 
+  function setStyles(ctx) {
+    ctx.lineJoin = 'round';
+    ctx.lineCap = 'round';
+    ctx.textBaseline = 'alphabetic';
+  }
+
   // A frame's commands run between a save and a restore of the context's own, so nothing of
   // one frame's state (transform, alpha, clip, styles) is left for the next.
   api.draw = function (target, c, texts) {
-    var main = context(target);
-    if (!main) return;
-    var ctx = main;      // where the commands draw: the target, or the scratch in a region
+    var frameTarget = context(target);
+    if (!frameTarget) return;
+    var main = frameTarget; // the canvas drawn on: the target, or a kept canvas
+    var mainAlpha = !opaqueStore(target);
+    var ctx = main;      // where the commands draw: that canvas, or the scratch in a region
+    var store = -1;      // whose kept canvases the frame uses
     var i = 0;
     var n = c.length;
     var framed = false;
-    var depth = 0;       // saves open (commands 1 and 2)
+    var depth = 0;       // saves open (commands 1 and 2) on the canvas drawn on
     var region = null;   // {x, y, w, h, depth}: the region being drawn on the scratch
+    var outer = null;    // while drawing into a kept canvas: the target's replay state
 
     function paint() {
       var kind = c[i++];
@@ -214,19 +295,20 @@ var TollivarPage = (function () {
       return g;
     }
 
-    function enterRegion(x, y, w, h) {
-      var s = scratchFor(target);
+    // Unless `primed` is false: then the first command copies kept pixels over the region.
+    function enterRegion(x, y, w, h, primed) {
+      var s = scratchFor(main.canvas, mainAlpha, outer !== null);
       s.save();
       s.setTransform(1, 0, 0, 1, 0, 0);
       s.globalAlpha = 1;
-      s.clearRect(x, y, w, h);
-      s.drawImage(main.canvas, x, y, w, h, x, y, w, h);
+      if (primed) {
+        s.clearRect(x, y, w, h);
+        s.drawImage(main.canvas, x, y, w, h, x, y, w, h);
+      }
       s.setTransform(main.getTransform());
       s.globalAlpha = main.globalAlpha;
-      s.lineJoin = 'round';
-      s.lineCap = 'round';
-      s.textBaseline = 'alphabetic';
-      region = { x: x, y: y, w: w, h: h, depth: depth };
+      setStyles(s);
+      region = { x: x, y: y, w: w, h: h, depth: depth, scratch: s };
       ctx = s;
     }
 
@@ -238,7 +320,7 @@ var TollivarPage = (function () {
       main.save();
       main.setTransform(1, 0, 0, 1, 0, 0);
       main.globalAlpha = 1;
-      main.drawImage(scratchFor(target).canvas, r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h);
+      main.drawImage(r.scratch.canvas, r.x, r.y, r.w, r.h, r.x, r.y, r.w, r.h);
       main.restore();
     }
 
@@ -249,17 +331,55 @@ var TollivarPage = (function () {
       --depth;
     }
 
-    // Closes whatever the commands left open: the saves, the region, the frame's own save.
+    function leaveKept() {
+      while (depth > 0) restore();
+      if (region) leaveRegion();
+      main.restore();
+      main = outer.main;
+      mainAlpha = outer.mainAlpha;
+      ctx = outer.ctx;
+      depth = outer.depth;
+      region = outer.region;
+      outer = null;
+    }
+
+    // Closes whatever the commands left open: a kept canvas, the saves, the region, the frame's
+    // own save.
     function endFrame() {
+      if (outer) leaveKept();
       while (depth > 0) restore();
       if (region) leaveRegion();
       if (framed) main.restore();
       framed = false;
     }
 
+    // Kept pixels with their (0, 0) at (x, y), replacing what is there: inside the current clip
+    // and, drawn on the scratch, inside the region (the rest of the scratch is never copied back).
+    function copyKept(k, x, y) {
+      var l = x, t = y, r = x + k.w, b = y + k.h;
+      if (region) {
+        l = Math.max(l, region.x);
+        t = Math.max(t, region.y);
+        r = Math.min(r, region.x + region.w);
+        b = Math.min(b, region.y + region.h);
+      }
+      if (r <= l || b <= t) return;
+      ctx.save();
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'copy';
+      ctx.imageSmoothingEnabled = false;
+      // 'copy' clears whatever of the clip the image leaves: the clip is the image's rect.
+      ctx.beginPath();
+      ctx.rect(l, t, r - l, b - t);
+      ctx.clip();
+      ctx.drawImage(k.ctx.canvas, l - x, t - y, r - l, b - t, l, t, r - l, b - t);
+      ctx.restore();
+    }
+
     while (i < n) {
       switch (c[i++]) {
-        case 0: // begin: sx sy clear
+        case 0: // begin: sx sy clear store
           endFrame();
           main.save();
           framed = true;
@@ -271,10 +391,9 @@ var TollivarPage = (function () {
             main.fillRect(0, 0, main.canvas.width, main.canvas.height);
           }
           main.setTransform(c[i], 0, 0, c[i + 1], 0, 0);
-          main.lineJoin = 'round';
-          main.lineCap = 'round';
-          main.textBaseline = 'alphabetic';
-          i += 3;
+          setStyles(main);
+          store = c[i + 3];
+          i += 4;
           break;
         case 1:
           ctx.save();
@@ -325,9 +444,9 @@ var TollivarPage = (function () {
           ctx.clip();
           i += 4;
           break;
-        case 10: { // a region of whole device pixels: x y w h apart
+        case 10: { // a region of whole device pixels: x y w h apart primed
           if (c[i + 4] && !region) {
-            enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3]);
+            enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 5] === 1);
           } else {
             var m = ctx.getTransform();
             ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -336,7 +455,67 @@ var TollivarPage = (function () {
             ctx.clip();
             ctx.setTransform(m);
           }
+          i += 6;
+          break;
+        }
+        case 11: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
+          if (outer) leaveKept();
+          var alpha = c[i + 4] === 1 || !opaqueStore(store);
+          var k = keptCanvas(store, c[i], c[i + 1], c[i + 2], alpha, c[i + 3] === 1);
+          outer = { main: main, mainAlpha: mainAlpha, ctx: ctx, depth: depth, region: region };
+          main = ctx = k.ctx;
+          mainAlpha = alpha;
+          depth = 0;
+          region = null;
+          main.save();
+          main.setTransform(c[i + 5], c[i + 6], c[i + 7], c[i + 8], c[i + 9], c[i + 10]);
+          main.globalAlpha = c[i + 11];
+          setStyles(main);
+          i += 12;
+          break;
+        }
+        case 12:
+          if (outer) leaveKept();
+          break;
+        case 13: { // put kept pixels back: KEY x y
+          var kept = keptAt(store, c[i]);
+          if (kept) copyKept(kept, c[i + 1], c[i + 2]);
+          i += 3;
+          break;
+        }
+        case 14: { // keep the target's pixels: KEY x y w h
+          var copy = keptCanvas(store, c[i], c[i + 3], c[i + 4], !opaqueStore(store), false).ctx;
+          copy.save();
+          copy.setTransform(1, 0, 0, 1, 0, 0);
+          copy.globalAlpha = 1;
+          copy.globalCompositeOperation = 'copy';
+          copy.imageSmoothingEnabled = false;
+          copy.drawImage(frameTarget.canvas, c[i + 1], c[i + 2], c[i + 3], c[i + 4], 0, 0,
+            c[i + 3], c[i + 4]);
+          copy.restore();
           i += 5;
+          break;
+        }
+        case 15: { // free a kept canvas: KEY
+          var gone = keptAt(store, c[i]);
+          if (gone) {
+            freeKept(gone);
+            stores[store].delete(c[i]);
+          }
+          i += 1;
+          break;
+        }
+        case 16: { // a layer through a transform: KEY a b c d tx ty alpha smooth
+          var layer = keptAt(store, c[i]);
+          if (layer) {
+            ctx.save();
+            ctx.setTransform(c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5], c[i + 6]);
+            ctx.globalAlpha = c[i + 7];
+            ctx.imageSmoothingEnabled = c[i + 8] === 1;
+            ctx.drawImage(layer.ctx.canvas, 0, 0);
+            ctx.restore();
+          }
+          i += 9;
           break;
         }
         default:
@@ -446,6 +625,12 @@ window.tollivar = (function () {
     // screen should show it now; the screen's own next frame is not changed by it.
     drawWhole: function () {
       call('tv_web_draw_whole');
+      return TollivarPage.wholeCanvas();
+    },
+    // The off-page canvas with the painter's layer check drawn on it (app/web_main.cpp,
+    // tv_web_layer_probe): `spec` is {drawn, shown, alpha, layered}.
+    layerProbe: function (spec) {
+      if (!call('tv_web_layer_probe', JSON.stringify(spec)).drawn) throw new Error('tollivar: no layer');
       return TollivarPage.wholeCanvas();
     },
   };

@@ -5,7 +5,8 @@ const CairoCaches::Entry* CairoCaches::find(rt::Painter::CacheKey key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, int y, int w, int h) {
+const CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, int y, int w,
+                                            int h) {
     if (w <= 0 || h <= 0 || !keeping_) return nullptr;
     Entry& e = entries_[key];
     if (e.surface && (e.w != w || e.h != h)) {
@@ -26,6 +27,16 @@ CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, int y, i
         cairo_destroy(cr);
     }
     e.x = x, e.y = y, e.w = w, e.h = h;
+    e.layer = false;
+    return &e;
+}
+
+const CairoCaches::Entry* CairoCaches::makeLayer(rt::Painter::CacheKey key, int x, int y, int w,
+                                                 int h, const cairo_matrix_t& drawn) {
+    if (!make(key, x, y, w, h)) return nullptr;
+    Entry& e = entries_[key];
+    e.layer = true;
+    e.drawn = drawn;
     return &e;
 }
 

@@ -16,7 +16,9 @@ class CairoCaches {
         cairo_surface_t* surface = nullptr; ///< ARGB32
         int x = 0, y = 0;                   ///< target pixel of the surface's (0, 0)
         int w = 0, h = 0;
-        /// A layer's: the transform it was drawn under (its units to the target's pixels).
+        /// A layer: its pixels lie in the device pixels of `drawn` (user -> target device
+        /// when it was begun), and it may reach beyond the target's edges.
+        bool layer = false;
         cairo_matrix_t drawn{1, 0, 0, 1, 0, 0};
     };
 
@@ -29,7 +31,10 @@ class CairoCaches {
     const Entry* find(rt::Painter::CacheKey key) const;
     /// An entry of w x h transparent pixels at (x, y) under `key`, replacing what was there
     /// (its surface is reused when the size matches); nullptr when Cairo cannot make it.
-    Entry* make(rt::Painter::CacheKey key, int x, int y, int w, int h);
+    const Entry* make(rt::Painter::CacheKey key, int x, int y, int w, int h);
+    /// As make(), for a layer drawn under `drawn`.
+    const Entry* makeLayer(rt::Painter::CacheKey key, int x, int y, int w, int h,
+                           const cairo_matrix_t& drawn);
     void drop(rt::Painter::CacheKey key);
     void clear();
     /// Whether make() keeps anything (true at first); the scratch surface is there either way.

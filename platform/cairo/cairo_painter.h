@@ -19,8 +19,9 @@
 ///
 /// With `caches`, the painter keeps pixels there (rt::Painter's caches), as long as it draws on
 /// an image surface: a cache is an image of the target's device pixels under the bounds, put
-/// back by a plain copy. The caches' scratch surface also makes a redraw of part of an image
-/// (clipRegion) come out as a full redraw does.
+/// back by a plain copy; a layer an image in the device pixels of the transform it was begun
+/// under, painted through the transform that maps those to the current ones. The caches' scratch
+/// surface also makes a redraw of part of an image (clipRegion) come out as a full redraw does.
 class CairoPainter : public rt::Painter {
   public:
     explicit CairoPainter(cairo_t* cr, CairoCaches* caches = nullptr);
@@ -71,9 +72,11 @@ class CairoPainter : public rt::Painter {
     bool setSource(const rt::Paint& paint);
     /// Sends drawing to a cache entry, the current transform moved to its pixels.
     bool enterCache(const CairoCaches::Entry& e);
-    /// The target pixels `bounds` touches, rounded out and clipped to the target; nullptr
-    /// unless the target is an image surface.
-    cairo_surface_t* devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h) const;
+    /// The target pixels `bounds` touches, rounded out and clipped to the target (unless
+    /// `toTarget` is false: a layer's may lie beyond it); nullptr unless the target is an
+    /// image surface.
+    cairo_surface_t* devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h,
+                                  bool toTarget = true) const;
     /// Fills (width 0) or strokes with the current source settings, now.
     void paintPath(const rt::Path& path, const rt::Paint& paint, double width);
     /// Whether a solid fill (width 0) or stroke must be drawn apart, and under which rows.
@@ -96,6 +99,7 @@ class CairoPainter : public rt::Painter {
     int cacheX_ = 0, cacheY_ = 0; ///< while drawing into a cache: its target position
     /// While drawing into a reopened cache: the cache is drawn on as a target is, regions too.
     bool reopened_ = false;
+    bool layer_ = false; ///< drawing into a layer (its pixels are not the target's)
     State targetState_;
     std::vector<State> targetStack_;
     std::vector<ClipOp> targetClips_;

@@ -1,11 +1,19 @@
-// CairoPainter's kept pixels (rt::Painter's caches) and its redraws of part of a picture.
+// CairoPainter's kept pixels (rt::Painter's caches and layers) and its redraws of part of a
+// picture.
 #include "platform/cairo/cairo_painter.h"
 
 #include <algorithm>
 #include <cmath>
 
-cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int& y, int& w,
-                                            int& h) const {
+namespace {
+
+/// A layer's side is at most this many pixels (a big phone's screen is 2532 wide).
+constexpr double kMaxLayerSide = 8192;
+
+} // namespace
+
+cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int& y, int& w, int& h,
+                                            bool toTarget) const {
     cairo_surface_t* t = cairo_get_target(cr_);
     if (bounds.empty() || cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
     const double cx[] = {bounds.x, bounds.right(), bounds.x, bounds.right()};
@@ -19,10 +27,17 @@ cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int&
     if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(top) || !std::isfinite(b))
         return nullptr;
     // A rounding error off a pixel line must not add a row of pixels.
-    const double tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
-    l = std::clamp(std::floor(l + 1e-6), 0.0, tw), r = std::clamp(std::ceil(r - 1e-6), 0.0, tw);
-    top = std::clamp(std::floor(top + 1e-6), 0.0, th);
-    b = std::clamp(std::ceil(b - 1e-6), 0.0, th);
+    l = std::floor(l + 1e-6), r = std::ceil(r - 1e-6);
+    top = std::floor(top + 1e-6), b = std::ceil(b - 1e-6);
+    if (toTarget) {
+        const double tw = cairo_image_surface_get_width(t);
+        const double th = cairo_image_surface_get_height(t);
+        l = std::clamp(l, 0.0, tw), r = std::clamp(r, 0.0, tw);
+        top = std::clamp(top, 0.0, th), b = std::clamp(b, 0.0, th);
+    } else if (r - l > kMaxLayerSide || b - top > kMaxLayerSide || std::abs(l) > 1e6 ||
+               std::abs(top) > 1e6) {
+        return nullptr;
+    }
     x = int(l), y = int(top), w = int(r - l), h = int(b - top);
     return w > 0 && h > 0 ? t : nullptr;
 }
@@ -38,7 +53,7 @@ bool CairoPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
 bool CairoPainter::reopenCache(CacheKey key) {
     if (!caches_ || target_) return false;
     const CairoCaches::Entry* e = caches_->find(key);
-    if (!e || !enterCache(*e)) return false;
+    if (!e || e->layer || !enterCache(*e)) return false;
     reopened_ = true;
     return true;
 }
@@ -93,11 +108,55 @@ void CairoPainter::endCache() {
     cr_ = target_;
     target_ = nullptr;
     reopened_ = false;
+    layer_ = false;
     state_ = targetState_;
     stack_ = std::move(targetStack_);
     clips_ = std::move(targetClips_);
     targetStack_.clear();
     targetClips_.clear();
+}
+
+bool CairoPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || target_ || state_.hidden) return false;
+    int x, y, w, h;
+    if (!devicePixels(bounds, x, y, w, h, false)) return false;
+    cairo_matrix_t drawn;
+    cairo_get_matrix(cr_, &drawn);
+    const CairoCaches::Entry* e = caches_->makeLayer(key, x, y, w, h, drawn);
+    if (!e || !enterCache(*e)) return false;
+    state_.alpha = 1;
+    layer_ = true;
+    return true;
+}
+
+// At the layer's begin, user point u went to its pixel drawn(u) - (x, y); now u goes to
+// now(u). Its pixel q therefore goes to now(inverse(drawn)(q + (x, y))).
+bool CairoPainter::drawLayer(CacheKey key, double alpha) {
+    const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
+    if (!e || !e->layer || cairo_get_target(cr_) == e->surface) return false;
+    const double a = state_.alpha * (std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0.0);
+    if (state_.hidden || !(a > 0)) return true;
+    cairo_matrix_t shift, inverse = e->drawn, now, m;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return true;
+    cairo_matrix_init_translate(&shift, e->x, e->y);
+    cairo_get_matrix(cr_, &now);
+    cairo_matrix_multiply(&m, &shift, &inverse); // shift first
+    cairo_matrix_multiply(&m, &m, &now);
+    constexpr double kEps = 1e-9, kPixelEps = 1e-6;
+    const bool whole = std::abs(m.xx - 1) < kEps && std::abs(m.yx) < kEps &&
+                       std::abs(m.xy) < kEps && std::abs(m.yy - 1) < kEps &&
+                       std::abs(m.x0 - std::round(m.x0)) < kPixelEps &&
+                       std::abs(m.y0 - std::round(m.y0)) < kPixelEps;
+    if (whole) cairo_matrix_init_translate(&m, std::round(m.x0), std::round(m.y0));
+    cairo_save(cr_);
+    cairo_set_matrix(cr_, &m);
+    cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr_, e->surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_),
+                             whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr_, a);
+    cairo_restore(cr_);
+    return true;
 }
 
 bool CairoPainter::hasCache(CacheKey key) const {
@@ -107,7 +166,7 @@ bool CairoPainter::hasCache(CacheKey key) const {
 // The copy is exact: an image drawn at whole device pixels, put back at the same pixels.
 bool CairoPainter::drawCache(CacheKey key) {
     const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || cairo_get_target(cr_) == e->surface) return false;
+    if (!e || e->layer || layer_ || cairo_get_target(cr_) == e->surface) return false;
     const int x = e->x - (target_ ? cacheX_ : 0), y = e->y - (target_ ? cacheY_ : 0);
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
@@ -121,68 +180,6 @@ bool CairoPainter::drawCache(CacheKey key) {
 
 void CairoPainter::dropCache(CacheKey key) {
     if (caches_) caches_->drop(key);
-}
-
-// ---- layers ------------------------------------------------------------------------------------
-
-// A layer is not cut to the target: a clip moving in from beyond it shows its pixels later.
-bool CairoPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || target_ || state_.hidden || bounds.empty()) return false;
-    cairo_surface_t* t = cairo_get_target(cr_);
-    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return false;
-    const double cx[] = {bounds.x, bounds.right(), bounds.x, bounds.right()};
-    const double cy[] = {bounds.y, bounds.y, bounds.bottom(), bounds.bottom()};
-    double l = INFINITY, top = INFINITY, r = -INFINITY, b = -INFINITY;
-    for (int i = 0; i < 4; ++i) {
-        double px = cx[i], py = cy[i];
-        cairo_user_to_device(cr_, &px, &py);
-        l = std::min(l, px), r = std::max(r, px), top = std::min(top, py), b = std::max(b, py);
-    }
-    const double most = 4.0 * cairo_image_surface_get_width(t) * cairo_image_surface_get_height(t);
-    if (!std::isfinite(l) || !std::isfinite(r) || !std::isfinite(top) || !std::isfinite(b) ||
-        (r - l) * (b - top) > most)
-        return false;
-    const int x = int(std::floor(l)), y = int(std::floor(top));
-    const int w = int(std::ceil(r)) - x, h = int(std::ceil(b)) - y;
-    CairoCaches::Entry* e = w > 0 && h > 0 ? caches_->make(key, x, y, w, h) : nullptr;
-    if (!e) return false;
-    cairo_get_matrix(cr_, &e->drawn);
-    if (!enterCache(*e)) {
-        caches_->drop(key);
-        return false;
-    }
-    state_.alpha = 1;
-    return true;
-}
-
-// A layer moved by whole pixels is copied as it is; one turned or scaled is filtered
-// (bilinear, or Cairo's reducing filter below half its size).
-bool CairoPainter::drawLayer(CacheKey key, double alpha) {
-    const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || target_ || cairo_get_target(cr_) == e->surface) return false;
-    if (!canDraw() || !(alpha > 0)) return true;
-    cairo_matrix_t now, toUser = e->drawn, m;
-    cairo_get_matrix(cr_, &now);
-    if (cairo_matrix_invert(&toUser) != CAIRO_STATUS_SUCCESS) return false;
-    cairo_matrix_init_translate(&m, e->x, e->y);
-    cairo_matrix_multiply(&m, &m, &toUser); // layer pixels -> the units it was drawn in
-    cairo_matrix_multiply(&m, &m, &now);    // -> the target's pixels now
-    const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 &&
-                       std::abs(m.x0 - std::round(m.x0)) < 1e-6 &&
-                       std::abs(m.y0 - std::round(m.y0)) < 1e-6;
-    if (whole) m.x0 = std::round(m.x0), m.y0 = std::round(m.y0);
-    const double size = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
-    cairo_save(cr_);
-    cairo_set_matrix(cr_, &m);
-    cairo_set_source_surface(cr_, e->surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr_), whole ? CAIRO_FILTER_NEAREST
-                                                    : size < 0.5 ? CAIRO_FILTER_GOOD
-                                                                 : CAIRO_FILTER_BILINEAR);
-    cairo_rectangle(cr_, 0, 0, e->w, e->h);
-    cairo_clip(cr_);
-    cairo_paint_with_alpha(cr_, std::clamp(state_.alpha * alpha, 0.0, 1.0));
-    cairo_restore(cr_);
-    return true;
 }
 
 // ---- part of a picture -----------------------------------------------------------------------

@@ -27,8 +27,10 @@ EM_JS(void, tv_js_draw,
 namespace {
 
 /// The command stream, one number each, then its operands. web/page.js reads the same codes.
+/// KEY is a cache key (below 2^53, so exact as a double); x y w h are whole device pixels.
 enum Code {
-    kBegin = 0,       ///< sx sy clear: (clear 1) clear to black; stage units -> target pixels
+    kBegin = 0,       ///< sx sy clear store: (clear 1) clear to black; stage units -> target
+                      ///< pixels; store: the target whose kept canvases this frame uses, or -1
     kSave = 1,        ///<
     kRestore = 2,     ///<
     kTransform = 3,   ///< a b c d tx ty, concatenated (applies first)
@@ -38,8 +40,19 @@ enum Code {
     kStroke = 7,      ///< width PAINT: stroke the last path, round joins and caps
     kText = 8,        ///< x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
     kClip = 9,        ///< x y w h: intersect the clip (w = h = 0: clip everything)
-    kClipPixels = 10, ///< x y w h apart: intersect the clip with whole device pixels (w = h = 0
-                      ///< too); apart 1: draw on the scratch canvas until the enclosing restore
+    kClipPixels = 10, ///< x y w h apart primed: intersect the clip with whole device pixels
+                      ///< (w = h = 0 too); apart 1: draw on the scratch canvas until the
+                      ///< enclosing restore, which starts as the canvas's pixels there unless
+                      ///< primed is 0 (the first command copies kept pixels over all of them)
+    kKeepBegin = 11,  ///< KEY w h fresh layer a b c d tx ty alpha: draw into the kept canvas of
+                      ///< w x h pixels (fresh 1: made or cleared; layer 1: with an alpha
+                      ///< channel) with that transform and alpha, no clip, until kKeepEnd
+    kKeepEnd = 12,    ///< back to the canvas drawn on before, its state as it was
+    kKeepDraw = 13,   ///< KEY x y: copy the kept pixels with their (0, 0) at (x, y), replacing
+    kKeepTarget = 14, ///< KEY x y w h: keep a copy of the target's pixels there
+    kKeepDrop = 15,   ///< KEY: free the kept canvas
+    kLayerDraw = 16,  ///< KEY a b c d tx ty alpha smooth: draw the layer through that transform
+                      ///< (from its pixels to the canvas's), source over, smoothed when 1
 };
 // PAINT: 1 r g b a | 2 x0 y0 x1 y1 n {offset r g b a}*n | 3 x0 y0 r0 x1 y1 r1 n {...}*n
 
@@ -71,14 +84,19 @@ bool paintShows(const rt::Paint& paint) {
 } // namespace
 
 CanvasPainter::CanvasPainter(Target target, int width, int height, double sx, double sy,
-                             Start start)
-    : target_(target), width_(std::max(width, 0)), height_(std::max(height, 0)) {
+                             Start start, CanvasCaches* caches, Kept kept)
+    : target_(target), width_(std::max(width, 0)), height_(std::max(height, 0)), caches_(caches),
+      kept_(kept) {
+    if (caches_ && kept_ == Kept::Build &&
+        (caches_->width() != width_ || caches_->height() != height_))
+        kept_ = Kept::Forget;
     cmds_.reserve(4096);
     const bool scales = std::isfinite(sx) && sx > 0 && std::isfinite(sy) && sy > 0;
     op(kBegin);
     op(scales ? sx : 0);
     op(scales ? sy : 0);
     op(start == Start::Clear ? 1 : 0);
+    op(caches_ ? caches_->store() : -1);
     if (scales)
         state_.matrix = {sx, 0, 0, sy, 0, 0};
     else
@@ -86,6 +104,7 @@ CanvasPainter::CanvasPainter(Target target, int width, int height, double sx, do
 }
 
 void CanvasPainter::flush() {
+    endCache();
     while (!stack_.empty())
         restore();
     tv_js_draw(int(target_), cmds_.data(), int(cmds_.size()), texts_.data(), textOffsets_.data(),
@@ -93,6 +112,7 @@ void CanvasPainter::flush() {
     cmds_.clear();
     texts_.clear();
     textOffsets_.clear();
+    keptChanged_ = false;
 }
 
 void CanvasPainter::save() {
@@ -187,6 +207,7 @@ void CanvasPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
     }
     op(kFill);
     pushPaint(paint);
+    drawsPaths();
 }
 
 void CanvasPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
@@ -200,6 +221,7 @@ void CanvasPainter::strokePath(const rt::Path& path, const rt::Paint& paint, dou
     op(kStroke);
     op(width);
     pushPaint(paint);
+    drawsPaths();
 }
 
 void CanvasPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
@@ -222,6 +244,7 @@ void CanvasPainter::fillText(const std::string& utf8, rt::Point at, const rt::Te
             texts_.append(utf8, start, len);
             texts_.push_back('\0');
             const rt::Color& c = style.color;
+            drawsPaths();
             cmds_.insert(cmds_.end(), {double(kText), at.x, y, style.size, style.bold ? 1.0 : 0.0,
                                        align, double(textOffsets_.size() - 1), clamp01(c.r),
                                        clamp01(c.g), clamp01(c.b), clamp01(c.a)});
@@ -241,9 +264,11 @@ void CanvasPainter::clipRect(const rt::Rect& r) {
         cmds_.insert(cmds_.end(), {r.x, r.y, r.w, r.h});
 }
 
-// The region is copied onto the target through the clips in force around it: were there any,
-// their soft edges would apply twice (once on the scratch canvas, once in the copy), so there
-// it stays a plain clip; the runtime sets a region first, on the bare target.
+// The region is copied onto the canvas drawn on through the clips in force around it: were
+// there any, their soft edges would apply twice (once on the scratch canvas, once in the
+// copy), so there it stays a plain clip; the runtime sets a region first, on the bare target.
+// Whether it is drawn apart is known only once something other than a copy is drawn in it
+// (drawsPaths), which sets its "apart" operand then.
 void CanvasPainter::clipRegion(const rt::Rect& r) {
     if (state_.hidden) return;
     const rt::Matrix& m = state_.matrix;
@@ -261,6 +286,162 @@ void CanvasPainter::clipRegion(const rt::Rect& r) {
     const bool whole = w > 0 && l <= 0 && t <= 0 && l + w >= width_ && t + h >= height_;
     if (whole && !state_.clipped) return;
     op(kClipPixels);
-    cmds_.insert(cmds_.end(), {l, t, w, h, state_.clipped || w == 0 ? 0.0 : 1.0});
+    cmds_.insert(cmds_.end(), {l, t, w, h, 0.0, 1.0});
+    if (!state_.clipped && w > 0) {
+        state_.region = long(cmds_.size()) - 2;
+        state_.regionStart = long(cmds_.size());
+    }
     state_.clipped = true;
+}
+
+void CanvasPainter::drawsPaths() {
+    if (state_.region >= 0) cmds_[std::size_t(state_.region)] = 1;
+}
+
+// ---- kept pixels ---------------------------------------------------------------------------
+
+bool CanvasPainter::devicePixels(const rt::Rect& bounds, bool onTarget, int& x, int& y, int& w,
+                                 int& h) const {
+    if (state_.hidden || bounds.empty() || !finite(bounds)) return false;
+    const rt::Rect d = state_.matrix.applyBounds(bounds);
+    // A rounding error off a pixel line must not add a row of pixels.
+    double l = std::floor(d.x + 1e-6), t = std::floor(d.y + 1e-6);
+    double r = std::ceil(d.right() - 1e-6), b = std::ceil(d.bottom() - 1e-6);
+    if (onTarget) {
+        l = std::clamp(l, 0.0, double(width_)), r = std::clamp(r, 0.0, double(width_));
+        t = std::clamp(t, 0.0, double(height_)), b = std::clamp(b, 0.0, double(height_));
+    }
+    const double lim = CanvasCaches::kMaxSide;
+    if (!std::isfinite(l + t + r + b) || !(r > l && b > t) || r - l > lim || b - t > lim ||
+        std::abs(l) > 1e6 || std::abs(t) > 1e6)
+        return false;
+    x = int(l), y = int(t), w = int(r - l), h = int(b - t);
+    return true;
+}
+
+bool CanvasPainter::make(CacheKey key, const CanvasCaches::Entry& e) {
+    const bool had = caches_->find(key) != nullptr;
+    if (caches_->make(key, e)) return true;
+    if (had) {
+        cmds_.insert(cmds_.end(), {double(kKeepDrop), double(key)});
+        keptChanged_ = true;
+    }
+    return false;
+}
+
+void CanvasPainter::enter(CacheKey key, const CanvasCaches::Entry& e, bool fresh,
+                          const rt::Matrix& matrix, double alpha) {
+    cmds_.insert(cmds_.end(), {double(kKeepBegin), double(key), double(e.w), double(e.h),
+                               fresh ? 1.0 : 0.0, e.layer ? 1.0 : 0.0, matrix.a, matrix.b, matrix.c,
+                               matrix.d, matrix.tx, matrix.ty, alpha});
+    keptChanged_ = true;
+    into_ = Into{key, e.x, e.y, state_, std::move(stack_), width_, height_};
+    stack_.clear();
+    state_ = State{};
+    state_.matrix = matrix;
+    state_.alpha = alpha;
+    width_ = e.w;
+    height_ = e.h;
+}
+
+bool CanvasPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || kept_ == Kept::Forget || into_) return false;
+    CanvasCaches::Entry e;
+    if (!devicePixels(bounds, true, e.x, e.y, e.w, e.h) || !make(key, e)) return false;
+    const rt::Matrix shift{1, 0, 0, 1, -double(e.x), -double(e.y)};
+    enter(key, e, true, shift * state_.matrix, state_.alpha);
+    return true;
+}
+
+bool CanvasPainter::reopenCache(CacheKey key) {
+    if (!caches_ || kept_ == Kept::Forget || into_ || state_.hidden) return false;
+    const CanvasCaches::Entry* e = caches_->find(key);
+    if (!e || e->layer) return false;
+    const rt::Matrix shift{1, 0, 0, 1, -double(e->x), -double(e->y)};
+    enter(key, *e, false, shift * state_.matrix, state_.alpha);
+    return true;
+}
+
+void CanvasPainter::endCache() {
+    if (!into_) return;
+    op(kKeepEnd);
+    state_ = into_->state;
+    stack_ = std::move(into_->stack);
+    width_ = into_->width;
+    height_ = into_->height;
+    into_.reset();
+}
+
+bool CanvasPainter::hasCache(CacheKey key) const {
+    return caches_ && caches_->find(key);
+}
+
+bool CanvasPainter::drawCache(CacheKey key) {
+    const CanvasCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
+    if (!e || e->layer || (into_ && into_->key == key)) return false;
+    if (kept_ != Kept::Own && !into_) return false; // this target's picture is drawn whole
+    const int x = e->x - (into_ ? into_->x : 0), y = e->y - (into_ ? into_->y : 0);
+    // First in a region and over all of it (a strip of the backdrop), the copy makes every
+    // pixel of the region: a scratch for it need not start from the canvas's.
+    if (state_.region >= 0 && long(cmds_.size()) == state_.regionStart) {
+        const double* r = &cmds_[std::size_t(state_.region) - 4];
+        if (x <= r[0] && y <= r[1] && x + e->w >= r[0] + r[2] && y + e->h >= r[1] + r[3])
+            cmds_[std::size_t(state_.region) + 1] = 0;
+    }
+    cmds_.insert(cmds_.end(), {double(kKeepDraw), double(key), double(x), double(y)});
+    return true;
+}
+
+void CanvasPainter::dropCache(CacheKey key) {
+    if (!caches_ || !caches_->find(key) || (into_ && into_->key == key)) return;
+    caches_->drop(key);
+    cmds_.insert(cmds_.end(), {double(kKeepDrop), double(key)});
+    keptChanged_ = true;
+}
+
+bool CanvasPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || kept_ != Kept::Own || into_) return false;
+    CanvasCaches::Entry e;
+    if (!devicePixels(bounds, true, e.x, e.y, e.w, e.h) || !make(key, e)) return false;
+    cmds_.insert(cmds_.end(), {double(kKeepTarget), double(key), double(e.x), double(e.y),
+                               double(e.w), double(e.h)});
+    keptChanged_ = true;
+    return true;
+}
+
+bool CanvasPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || kept_ != Kept::Own || into_) return false;
+    CanvasCaches::Entry e;
+    e.layer = true;
+    e.drawn = state_.matrix;
+    if (!devicePixels(bounds, false, e.x, e.y, e.w, e.h) || !make(key, e)) return false;
+    const rt::Matrix shift{1, 0, 0, 1, -double(e.x), -double(e.y)};
+    enter(key, e, true, shift * e.drawn, 1);
+    return true;
+}
+
+// At the layer's begin, a point u of current units went to its pixel drawn(u) - (x, y); now u
+// goes to matrix(u) on the canvas drawn on. So its pixel q goes to
+// matrix * inverse(drawn) * translate(x, y) applied to q.
+bool CanvasPainter::drawLayer(CacheKey key, double alpha) {
+    const CanvasCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
+    if (!e || !e->layer || kept_ != Kept::Own || (into_ && into_->key == key)) return false;
+    const double a = state_.alpha * clamp01(alpha);
+    if (state_.hidden || !(a > 0)) return true;
+    rt::Matrix m =
+        state_.matrix * e->drawn.inverted() * rt::Matrix{1, 0, 0, 1, double(e->x), double(e->y)};
+    const double v[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    if (!std::all_of(std::begin(v), std::end(v), [](double d) { return std::isfinite(d); }))
+        return true;
+    constexpr double kEps = 1e-9, kPixelEps = 1e-6;
+    const bool whole = std::abs(m.a - 1) < kEps && std::abs(m.b) < kEps && std::abs(m.c) < kEps &&
+                       std::abs(m.d - 1) < kEps && std::abs(m.tx - std::round(m.tx)) < kPixelEps &&
+                       std::abs(m.ty - std::round(m.ty)) < kPixelEps;
+    if (whole)
+        m = {1, 0, 0, 1, std::round(m.tx), std::round(m.ty)};
+    else
+        drawsPaths(); // filtered: its edges are cut by a clip as a path's are
+    cmds_.insert(cmds_.end(), {double(kLayerDraw), double(key), m.a, m.b, m.c, m.d, m.tx, m.ty, a,
+                               whole ? 0.0 : 1.0});
+    return true;
 }

@@ -156,9 +156,14 @@ bool WebLoop::advanceAndDraw(double ms) {
         return false;
     }
     int size[2] = {0, 0};
-    if (tv_js_fit_canvas(canvas_, size)) stage_.markDirty();
+    if (tv_js_fit_canvas(canvas_, size)) {
+        // Whatever was kept is gone with the pixels, or no longer fits the target.
+        caches_.forget();
+        stage_.markDirty();
+    }
     backingW_ = size[0];
     backingH_ = size[1];
+    caches_.fit(backingW_, backingH_);
     if (stage_.needsRedraw()) draw();
     return true;
 }
@@ -175,9 +180,12 @@ void WebLoop::draw() {
     const double sx = double(backingW_) / rt::Stage::kWidth;
     const double sy = double(backingH_) / rt::Stage::kHeight;
     CanvasPainter painter(CanvasPainter::Target::Screen, backingW_, backingH_, sx, sy,
-                          CanvasPainter::Start::Keep);
+                          CanvasPainter::Start::Keep, &caches_);
     drawn_ = stage_.drawDamage(painter, sx, sy, backingW_, backingH_);
-    if (drawn_.empty()) return;
+    if (drawn_.empty()) {
+        if (painter.keptChanged()) painter.flush();
+        return;
+    }
     painter.flush();
     drawMsTotal_ += emscripten_get_now() - started;
     if (++framesDrawn_ == 1) {
@@ -186,9 +194,11 @@ void WebLoop::draw() {
     }
 }
 
-void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height) {
+void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height,
+                 CanvasCaches* caches, CanvasPainter::Kept kept) {
     CanvasPainter painter(target, width, height, double(width) / rt::Stage::kWidth,
-                          double(height) / rt::Stage::kHeight);
+                          double(height) / rt::Stage::kHeight, CanvasPainter::Start::Clear, caches,
+                          kept);
     stage.render(painter, {0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
     painter.flush();
 }
@@ -220,7 +230,10 @@ void WebLoop::networkMaybeChanged() {
 EM_BOOL WebLoop::onVisibility(int, const EmscriptenVisibilityChangeEvent*, void* self) {
     auto* loop = static_cast<WebLoop*>(self);
     const bool hidden = tv_js_page_hidden() != 0;
-    if (!hidden) loop->stage_.markDirty();
+    if (!hidden) {
+        loop->caches_.forget();
+        loop->stage_.markDirty();
+    }
     loop->setActive(!hidden);
     loop->plannedSleep_ = 0; // the hidden time is a stall, not a sleep: not played
     loop->wake();

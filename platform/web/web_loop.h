@@ -23,7 +23,8 @@
 /// test hook), as the desktop loop sleeps in SDL_WaitEventTimeout. The screen canvas keeps its
 /// pixels between frames, so a frame draws only the stage's damage (Stage::drawDamage) and a still
 /// frame draws nothing and sends nothing to the page; whatever wipes the canvas (a new backing
-/// size, a lost context, the page shown again) makes the next frame draw everything.
+/// size, a lost context, the page shown again) makes the next frame draw everything, and
+/// forgets what the painter kept for the screen (caches()): the runtime then builds it again.
 /// Lifecycle: Invoke once at start; Activate while the page is shown, Deactivate when it is
 /// hidden or the page's upright-phone screen covers it (visibilitychange); NetworkChange when navigator.onLine turns (online/offline
 /// events); Escape is the back key.
@@ -82,6 +83,8 @@ class WebLoop {
     const std::vector<std::string>& lifecycleSent() const { return sent_; }
     int backingWidth() const { return backingW_; }
     int backingHeight() const { return backingH_; }
+    /// What the screen's painter keeps (the backdrop, the memos, layers).
+    CanvasCaches& caches() { return caches_; }
 
   private:
     static EM_BOOL onFrame(double nowMs, void* self);
@@ -121,8 +124,14 @@ class WebLoop {
     bool woken_ = false; ///< wake() was called since the last step
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
+    CanvasCaches caches_{int(CanvasPainter::Target::Screen)};
 };
 
 /// Draws the whole stage on an off-page target of width x height pixels (cleared first); the
-/// stage keeps its damage, so the screen's next frame is not changed by it.
-void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height);
+/// stage keeps its damage, so the screen's next frame is not changed by it. The stage's kept
+/// pictures are the screen's: with the screen's `caches` (Build for a target of its size,
+/// Forget for another) whatever the runtime makes or drops of them while drawing here is made
+/// or dropped for the screen, and the picture here is still drawn whole.
+void drawStageOn(rt::Stage& stage, CanvasPainter::Target target, int width, int height,
+                 CanvasCaches* caches = nullptr,
+                 CanvasPainter::Kept kept = CanvasPainter::Kept::Forget);

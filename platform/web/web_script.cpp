@@ -39,11 +39,12 @@ PageScriptResult runPageScript(rt::Stage& stage, WebHost& host, WebLoop& loop,
     rt::script::RunOptions opts;
     opts.out = [&](const std::string& line) { result.lines.push_back(line); };
     opts.shotsDir = kShotsDir;
-    opts.writePng = [](rt::Stage& s, const std::string& path) {
+    opts.writePng = [&loop](rt::Stage& s, const std::string& path) {
         // The runner names the file SHOTSDIR/NAME.png; the page keeps NAME.
         std::string name = path.substr(kShotsDir.size() + 1);
         name.resize(name.size() - 4);
-        drawStageOn(s, CanvasPainter::Target::Shot, rt::Stage::kWidth, rt::Stage::kHeight);
+        drawStageOn(s, CanvasPainter::Target::Shot, rt::Stage::kWidth, rt::Stage::kHeight,
+                    &loop.caches(), CanvasPainter::Kept::Forget);
         tv_js_keep_shot(name.c_str());
     };
 

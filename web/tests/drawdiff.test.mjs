@@ -1,7 +1,7 @@
 // The browser's screen against a whole redraw while the player stays in a view long enough for
-// every kept picture to form: three seconds in room "main" with its fire, then the framed
-// picture above the fireplace opened over the fire and looked at for three seconds, closed, and
-// room "f1" entered. Stepped frame by frame on the page's own clock; after every frame the
+// every kept picture to form (the backdrop and the fire's memos, in offscreen canvases): three
+// seconds in room "main" with its fire, then the framed picture above the fireplace opened over
+// the fire and looked at for three seconds, closed, and room "f1" entered. Stepped frame by frame on the page's own clock; after every frame the
 // screen must be the whole redraw of the same moment, within the strips' tolerance.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -17,11 +17,14 @@ const SECONDS = 3;
 const browser = gameBrowser();
 
 describe('the browser screen is the whole redraw in every view', browser.suite, () => {
-  for (const deviceScaleFactor of [1, 1.5]) {
-    test(`the fire, then the close-up over it, then f1, at ${deviceScaleFactor} device pixels a CSS pixel`,
-      async (t) => {
+  // The last: a big phone held sideways, as the benchmark's.
+  const screens = [[{ width: 960, height: 640 }, 1], [{ width: 960, height: 640 }, 1.5],
+    [{ width: 844, height: 390 }, 3]];
+  for (const [viewport, deviceScaleFactor] of screens) {
+    test(`the fire, then the close-up over it, then f1, ${viewport.width}x${viewport.height} at ` +
+      `${deviceScaleFactor} device pixels a CSS pixel`, async (t) => {
         const { context, page, ready } = await openPage(browser.env, AS_HEADLESS,
-          { viewport: { width: 960, height: 640 }, deviceScaleFactor });
+          { viewport, deviceScaleFactor });
         try {
           assert.equal(ready.ok, true, ready.error);
           let worst = 0, frames = 0;
@@ -41,6 +44,9 @@ describe('the browser screen is the whole redraw in every view', browser.suite, 
           };
           await run(TO_MAIN);
           await stay('room main');
+          // The frames compared came from the kept pictures: the backdrop and the fire's memos.
+          const kept = (await page.evaluate(() => window.tollivar.state())).kept;
+          assert.ok(kept.entries >= 2, `the screen's painter keeps ${JSON.stringify(kept)}`);
           await run('tap Clip1.mv1\n');
           await stay('the framed picture open over the fire');
           await run('expect var WheelClue true\ntap Down_btn\n');

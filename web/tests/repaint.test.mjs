@@ -158,8 +158,13 @@ describe('the browser draws only the damage', browser.suite, () => {
       const r = await runInPage(page, TO_F1);
       assert.equal(r.code, 0, r.lines.join('\n'));
       await page.waitForTimeout(200); // the script's own changes reach the screen
+      // Counted from just after a clock tick's frame, 2.5 s hold two ticks whatever a frame's
+      // cost does to the phase (the game's clock moves only when a frame runs).
+      const drawnBefore = await page.evaluate(() => window.tollivar.state().framesDrawn);
+      await page.waitForFunction((n) => window.tollivar.state().framesDrawn > n, drawnBefore,
+        { timeout: 3000 });
       const before = await page.evaluate(() => [window.tollivar.state(), window.screenCalls]);
-      await page.waitForTimeout(2000);
+      await page.waitForTimeout(2500);
       const after = await page.evaluate(() => [window.tollivar.state(), window.screenCalls]);
       const drawn = after[0].framesDrawn - before[0].framesDrawn;
       const seconds = (after[0].now - before[0].now) / 1000;

@@ -209,30 +209,33 @@ export const SAME_PICTURE = { mean: 0.01, bad: 0.001 };
 export const STRIP_TOLERANCE = 8;
 
 /**
- * One frame stepped by `ms` through the test hook, then the screen beside a whole redraw:
- * {drawn (the strips drawn), framesDrawn, size, worst, off (pixels more than `tolerance`
- * levels off), at (the first of them), calls (the screen's drawing calls, where the page
- * counts them in window.screenCalls)}.
+ * Run in the page (any engine): one frame stepped by `step` ms through the test hook, then the
+ * screen beside a whole redraw: {drawn (the strips drawn), framesDrawn, size, worst, off
+ * (pixels more than `tol` levels off), at (the first of them), calls (the screen's drawing
+ * calls, where the page counts them in window.screenCalls)}.
  */
+export function stepBesideWhole([step, tol]) {
+  const before = window.screenCalls;
+  const s = window.tollivar.step(step);
+  const calls = before === undefined ? undefined : window.screenCalls - before;
+  const screen = document.getElementById('canvas');
+  const whole = window.tollivar.drawWhole();
+  const w = screen.width, h = screen.height;
+  if (whole.width !== w || whole.height !== h)
+    return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
+  const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
+  const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
+  let worst = 0, off = 0, at = null;
+  for (let i = 0; i < a.length; i += 4) {
+    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
+      Math.abs(a[i + 2] - b[i + 2]));
+    if (d > worst) worst = d;
+    if (d > tol && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
+  }
+  return { drawn: s.drawn, framesDrawn: s.framesDrawn, size: [w, h], worst, off, at, calls };
+}
+
+/** stepBesideWhole in a Playwright page. */
 export async function stepAndCompare(page, ms, tolerance) {
-  return page.evaluate(([step, tol]) => {
-    const before = window.screenCalls;
-    const s = window.tollivar.step(step);
-    const calls = before === undefined ? undefined : window.screenCalls - before;
-    const screen = document.getElementById('canvas');
-    const whole = window.tollivar.drawWhole();
-    const w = screen.width, h = screen.height;
-    if (whole.width !== w || whole.height !== h)
-      return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
-    const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
-    const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
-    let worst = 0, off = 0, at = null;
-    for (let i = 0; i < a.length; i += 4) {
-      const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
-        Math.abs(a[i + 2] - b[i + 2]));
-      if (d > worst) worst = d;
-      if (d > tol && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
-    }
-    return { drawn: s.drawn, framesDrawn: s.framesDrawn, size: [w, h], worst, off, at, calls };
-  }, [ms, tolerance]);
+  return page.evaluate(stepBesideWhole, [ms, tolerance]);
 }

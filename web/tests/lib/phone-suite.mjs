@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { PHONE, startEngine } from './engines.mjs';
-import { buildDir, contentMissing, playFiles, repo } from './harness.mjs';
+import { buildDir, contentMissing, playFiles, repo, stepBesideWhole, STRIP_TOLERANCE } from './harness.mjs';
 import { AS_HEADLESS, toMain } from './routes.mjs';
 
 const TO_MAIN = toMain(2000);
@@ -140,6 +140,39 @@ export function phoneSuite(name) {
         assert.equal(await tab.evaluate(shown, '#upright'), false);
         const on = await runScript(tab, 'wait 2000\nexpect root timerunss 4\n');
         assert.equal(on.code, 0, on.lines.join('\n'));
+        assert.deepEqual(await tab.errors(), []);
+      } finally {
+        await tab.close();
+      }
+    });
+
+    // The screen's kept pictures (the backdrop, the fire's memos) live in the engine's
+    // offscreen canvases: after every frame by the fire the screen is the whole redraw.
+    // WebKitGTK draws one pixel of a flame up to 44 levels apart in a strip in some frames of
+    // the fire's first lap (5, 17 of its 24), with kept pixels or without them: drawing every
+    // strip directly, as the page did before it kept pixels, is off at the same pixels, and so
+    // is a strip drawn under a plain clip instead of on the scratch canvas.
+    const knownOff = name === 'webkit'
+      ? { todo: 'WebKitGTK: one pixel of a flame off the whole redraw in a strip' } : {};
+    test('by the fire of room main every frame on the screen is the whole redraw', knownOff, async (t) => {
+      const tab = await open(AS_HEADLESS);
+      try {
+        assert.equal((await ready(tab)).ok, true);
+        const start = await runScript(tab, TO_MAIN);
+        assert.equal(start.code, 0, start.lines.join('\n'));
+        let worst = 0;
+        const off = [];
+        for (let f = 1; f <= 90; ++f) {
+          const s = await tab.evaluate(stepBesideWhole, [f === 1 ? 0 : 1000 / 30, STRIP_TOLERANCE]);
+          assert.equal(s.error, undefined, s.error);
+          if (s.off > 0) off.push(`frame ${f}: ${s.off} pixels, the first at ${s.at}`);
+          worst = Math.max(worst, s.worst);
+        }
+        const state = await tab.evaluate(() => window.tollivar.state());
+        t.diagnostic(`${name}: ${state.backing.join('x')} pixels, largest channel difference ` +
+          `${worst}, kept ${JSON.stringify(state.kept)}`);
+        assert.deepEqual(off, [], `more than ${STRIP_TOLERANCE} levels off the whole redraw`);
+        assert.ok(state.kept.entries >= 2, `the screen's painter keeps ${JSON.stringify(state.kept)}`);
         assert.deepEqual(await tab.errors(), []);
       } finally {
         await tab.close();
