@@ -235,9 +235,10 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_run_script(const char* text, const char*
     }
 }
 
-/// {"drawn": [[x, y, w, h]...], "framesDrawn", "now"}: advances the stage by `ms` (a number)
-/// of virtual time and runs an animation frame's drawing; `drawn` is the screen's pixel rects
-/// that frame drew, none on a still frame.
+/// {"drawn": [[x, y, w, h]...], "approx": [...], "framesDrawn", "now"}: advances the stage by
+/// `ms` (a number) of virtual time and runs an animation frame's drawing; `drawn` is the
+/// screen's pixel rects that frame drew, none on a still frame; `approx` the stage rects where
+/// the screen shows moving clips from their layers (rt::Stage::approximateRects).
 EMSCRIPTEN_KEEPALIVE const char* tv_web_step(const char* ms) {
     if (!app) return answer(notRunning());
     if (!app->complete()) return answer(badContent());
@@ -248,8 +249,12 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_step(const char* ms) {
     nlohmann::json drawn = nlohmann::json::array();
     for (const rt::PixelRect& r : app->loop.step(step))
         drawn.push_back({r.x, r.y, r.w, r.h});
-    return answer(
-        {{"drawn", drawn}, {"framesDrawn", app->loop.framesDrawn()}, {"now", app->stage.now()}});
+    nlohmann::json approx = nlohmann::json::array();
+    for (const rt::Rect& r : app->stage.approximateRects()) approx.push_back({r.x, r.y, r.w, r.h});
+    return answer({{"drawn", drawn},
+                   {"approx", approx},
+                   {"framesDrawn", app->loop.framesDrawn()},
+                   {"now", app->stage.now()}});
 }
 
 /// {}: draws the stage whole on the page's off-page canvas of the screen's backing size, the

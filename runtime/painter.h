@@ -84,6 +84,10 @@ public:
     // drawn under, and put on the target later under another transform and alpha: a moving or
     // fading clip whose inside does not change is drawn once and then only composited.
 
+    /// Whether this painter keeps layers for its target and composites them there: a painter
+    /// drawing a reference picture beside a target that keeps them says no, and the runtime
+    /// then paints every clip directly, leaving what it knows of the layers as it was.
+    virtual bool keepsLayers() const { return false; }
     /// Starts drawing into the layer under `key` instead of the target: transparent pixels
     /// covering `bounds` (current units) in the device pixels of the current transform,
     /// rounded out to whole pixels, with that transform, alpha 1 and no clip. The painter

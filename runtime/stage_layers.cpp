@@ -76,7 +76,7 @@ bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& l
 bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     Backdrop& b = *backdrop_;
     const Clip::DrawState& d = ClipInternals::drawState(c);
-    if (!(b.sx > 0) || d.selfMs != nowMs_ || d.shown.empty()) return false;
+    if (!p.keepsLayers() || !(b.sx > 0) || d.selfMs != nowMs_ || d.shown.empty()) return false;
     KeptLayer& l = b.layers[&c];
     if (l.clip.get() != &c) { // new, or another clip where a gone one was
         if (!l.approx.empty()) b.exactDue.push_back(l.approx);

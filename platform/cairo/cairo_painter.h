@@ -44,6 +44,7 @@ class CairoPainter : public rt::Painter {
     bool drawCache(CacheKey key) override;
     void dropCache(CacheKey key) override;
     bool keepTarget(CacheKey key, const rt::Rect& bounds) override;
+    bool keepsLayers() const override { return caches_ != nullptr; }
     bool beginLayer(CacheKey key, const rt::Rect& bounds) override;
     bool drawLayer(CacheKey key, double alpha) override;
 

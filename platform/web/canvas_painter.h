@@ -84,6 +84,7 @@ class CanvasPainter : public rt::Painter {
     bool drawCache(CacheKey key) override;
     void dropCache(CacheKey key) override;
     bool keepTarget(CacheKey key, const rt::Rect& bounds) override;
+    bool keepsLayers() const override { return caches_ && kept_ == Kept::Own; }
     bool beginLayer(CacheKey key, const rt::Rect& bounds) override;
     bool drawLayer(CacheKey key, double alpha) override;
 

@@ -211,8 +211,9 @@ export const STRIP_TOLERANCE = 8;
 /**
  * Run in the page (any engine): one frame stepped by `step` ms through the test hook, then the
  * screen beside a whole redraw: {drawn (the strips drawn), framesDrawn, size, worst, off
- * (pixels more than `tol` levels off), at (the first of them), calls (the screen's drawing
- * calls, where the page counts them in window.screenCalls)}.
+ * (pixels more than `tol` levels off, and blocks off in the rects where moving clips come
+ * from their layers), at (the first of them), calls (the screen's drawing calls, where the
+ * page counts them in window.screenCalls), approx (those rects), blockWorst}.
  */
 export function stepBesideWhole([step, tol]) {
   const before = window.screenCalls;
@@ -225,14 +226,48 @@ export function stepBesideWhole([step, tol]) {
     return { error: `the whole redraw is ${whole.width}x${whole.height}, the screen ${w}x${h}` };
   const a = screen.getContext('2d').getImageData(0, 0, w, h).data;
   const b = whole.getContext('2d').getImageData(0, 0, w, h).data;
-  let worst = 0, off = 0, at = null;
-  for (let i = 0; i < a.length; i += 4) {
-    const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
-      Math.abs(a[i + 2] - b[i + 2]));
-    if (d > worst) worst = d;
-    if (d > tol && ++off === 1) at = [(i / 4) % w, Math.floor(i / 4 / w)];
+  // Where a moving clip shows from its layer (s.approx, stage rects), blocks of BLOCK pixels
+  // need only agree on their means, within BLOCK_TOLERANCE (as the native tests do).
+  const BLOCK = 8, BLOCK_TOLERANCE = 40;
+  const bw = Math.ceil(w / BLOCK), bh = Math.ceil(h / BLOCK);
+  const loose = new Uint8Array(bw * bh);
+  const sx = w / 960, sy = h / 640;
+  for (const [x, y, rw, rh] of s.approx || []) {
+    const l = Math.max(0, Math.floor(Math.floor(x * sx) / BLOCK));
+    const t = Math.max(0, Math.floor(Math.floor(y * sy) / BLOCK));
+    const r = Math.min(bw - 1, Math.floor(Math.ceil((x + rw) * sx) / BLOCK));
+    const bo = Math.min(bh - 1, Math.floor(Math.ceil((y + rh) * sy) / BLOCK));
+    for (let by = t; by <= bo; ++by) for (let bx = l; bx <= r; ++bx) loose[by * bw + bx] = 1;
   }
-  return { drawn: s.drawn, framesDrawn: s.framesDrawn, size: [w, h], worst, off, at, calls };
+  let worst = 0, off = 0, at = null, blockWorst = 0;
+  const note = (x, y) => { if (++off === 1) at = [x, y]; };
+  for (let by = 0; by < bh; ++by) {
+    for (let bx = 0; bx < bw; ++bx) {
+      const x0 = bx * BLOCK, y0 = by * BLOCK;
+      const x1 = Math.min(w, x0 + BLOCK), y1 = Math.min(h, y0 + BLOCK);
+      if (loose[by * bw + bx]) {
+        const sum = [0, 0, 0, 0, 0, 0];
+        for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) {
+          const i = (y * w + x) * 4;
+          for (let c = 0; c < 3; ++c) sum[c] += a[i + c], sum[3 + c] += b[i + c];
+        }
+        const n = (x1 - x0) * (y1 - y0);
+        const d = Math.max(...[0, 1, 2].map((c) => Math.abs(sum[c] - sum[3 + c]) / n));
+        if (d > blockWorst) blockWorst = d;
+        if (d > BLOCK_TOLERANCE) note(x0, y0);
+        continue;
+      }
+      for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) {
+        const i = (y * w + x) * 4;
+        const d = Math.max(Math.abs(a[i] - b[i]), Math.abs(a[i + 1] - b[i + 1]),
+          Math.abs(a[i + 2] - b[i + 2]));
+        if (d > worst) worst = d;
+        if (d > tol) note(x, y);
+      }
+    }
+  }
+  return { drawn: s.drawn, framesDrawn: s.framesDrawn, size: [w, h], worst, off, at, calls,
+    approx: s.approx || [], blockWorst };
 }
 
 /** stepBesideWhole in a Playwright page. */
