@@ -2,8 +2,8 @@
 // inside stays the same is drawn once into a layer and then composited each frame.
 //
 // Order within a frame: the paint walk offers each clip whose whole subtree it paints to
-// drawFromLayer() before painting it. A clip is layered in a frame where it moved (its last
-// change was collected now) while its inside (ClipInternals::insideHash) is the one an earlier
+// drawFromLayer() before painting it. A clip is layered in a frame where it or an ancestor
+// moved (the change was collected now) while its inside (ClipInternals::insideHash) is the one an earlier
 // collection saw: the first frame of a new inside paints it directly. The composite is
 // filtered, so where it shows the picture is only close to a full redraw; at the first frame
 // the clip does not move (or is gone, or its inside changed) those rects are damage again and
@@ -50,6 +50,13 @@ Matrix drawingMatrix(const Clip& c) {
 
 } // namespace
 
+// It moved, or an ancestor did, in the collection made now: its place on the stage changed.
+bool Stage::movesNow(const Clip& c) const {
+    for (const Clip* a = &c; a; a = a->parent())
+        if (ClipInternals::drawState(*a).selfMs == nowMs_) return true;
+    return false;
+}
+
 // The local matrix to composite `l` under, for a clip now at `local` under `parent`: false
 // when the layer does not fit (another inside, magnified beyond kMagnifyLimit, or not holding
 // all that shows). Text is hinted to whole pixels at its size: a layer holding text may only
@@ -76,7 +83,7 @@ bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& l
 bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     Backdrop& b = *backdrop_;
     const Clip::DrawState& d = ClipInternals::drawState(c);
-    if (!p.keepsLayers() || !(b.sx > 0) || d.selfMs != nowMs_ || d.shown.empty()) return false;
+    if (!p.keepsLayers() || !(b.sx > 0) || !movesNow(c) || d.shown.empty()) return false;
     KeptLayer& l = b.layers[&c];
     if (l.clip.get() != &c) { // new, or another clip where a gone one was
         if (!l.approx.empty()) b.exactDue.push_back(l.approx);
@@ -183,7 +190,7 @@ void Stage::settleLayers() {
     for (auto it = b.layers.begin(); it != b.layers.end();) {
         KeptLayer& l = it->second;
         const Clip* c = l.clip.get();
-        if (c && ClipInternals::drawState(*c).selfMs == nowMs_) {
+        if (c && movesNow(*c)) {
             ++it;
             continue;
         }
