@@ -147,8 +147,8 @@ public:
     std::vector<PixelRect> drawDamage(Painter& p, double sx, double sy, int w, int h);
     /// Stage rects where the picture drawn last came from the layers of moving clips,
     /// composited under a transform they were not drawn for: there it is within a filter's
-    /// blur of render(p); elsewhere it is the same to the bit. They are drawn directly once
-    /// the first frame their clips do not move.
+    /// blur of render(p); elsewhere it is the same to the bit. They are drawn directly at the
+    /// first frame their clips neither move nor float over the backdrop.
     std::vector<Rect> approximateRects() const;
 
     /// Topmost clip that would receive a press at this point (honours the pointer switches),
@@ -201,6 +201,7 @@ private:
     /// Draws the picture of `c` that `l` keeps; false when the painter keeps none.
     bool drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l);
     bool movesNow(const Clip& c) const;
+    bool floatsNow(const Clip& c) const;
     bool placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
                     const Rect& shown, Matrix& placed) const;
     /// The layers of clips that settled (or went) are given up, and where the screen shows

@@ -3,11 +3,13 @@
 //
 // Order within a frame: the paint walk offers each clip whose whole subtree it paints to
 // drawFromLayer() before painting it. A clip is layered in a frame where it or an ancestor
-// moved (the change was collected now) while its inside (ClipInternals::insideHash) is the one an earlier
-// collection saw: the first frame of a new inside paints it directly. The composite is
-// filtered, so where it shows the picture is only close to a full redraw; at the first frame
-// the clip does not move (or is gone, or its inside changed) those rects are damage again and
-// the clip is painted directly there, to the bit.
+// moved (the change was collected now), or while it floats over the backdrop, as long as its
+// inside (ClipInternals::insideHash) is the one an earlier collection saw: the first frame of
+// a new inside paints it directly. The composite is filtered, and even a copy at whole pixels
+// composites in another order than painting does, so where it shows the picture is only close
+// to a full redraw; at the first frame the clip neither moves nor floats (or is gone, or its
+// inside changed) those rects are damage again and the clip is painted directly there, to
+// the bit.
 #include "clip_internals.h"
 #include "stage.h"
 
@@ -57,6 +59,16 @@ bool Stage::movesNow(const Clip& c) const {
     return false;
 }
 
+// The backdrop leaves it out, to be painted over it in every frame's damage: still or not,
+// its picture is better copied while its inside holds (a close-up under the fade that opens it).
+bool Stage::floatsNow(const Clip& c) const {
+    const Backdrop& b = *backdrop_;
+    if (!b.built) return false;
+    for (const Layout::Float& f : b.layout.floats)
+        if (f.path.back() == &c) return true;
+    return false;
+}
+
 // The local matrix to composite `l` under, for a clip now at `local` under `parent`: false
 // when the layer does not fit (another inside, magnified beyond kMagnifyLimit, or not holding
 // all that shows). Text is hinted to whole pixels at its size: a layer holding text may only
@@ -83,7 +95,8 @@ bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& l
 bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     Backdrop& b = *backdrop_;
     const Clip::DrawState& d = ClipInternals::drawState(c);
-    if (!p.keepsLayers() || !(b.sx > 0) || !movesNow(c) || d.shown.empty()) return false;
+    if (!p.keepsLayers() || !(b.sx > 0) || !(movesNow(c) || floatsNow(c)) || d.shown.empty())
+        return false;
     KeptLayer& l = b.layers[&c];
     if (l.clip.get() != &c) { // new, or another clip where a gone one was
         if (!l.approx.empty()) b.exactDue.push_back(l.approx);
@@ -183,14 +196,17 @@ bool Stage::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, Ke
     return true;
 }
 
+// A float held still is shown from its layer only while other damage has it painted again
+// (the fade over a close-up): the first frame with nothing else to draw draws it directly.
 void Stage::settleLayers() {
     Backdrop& b = *backdrop_;
+    const bool idle = damage_.empty() && b.exactDue.empty();
     for (const Rect& r : b.exactDue) damage_.add(r);
     b.exactDue.clear();
     for (auto it = b.layers.begin(); it != b.layers.end();) {
         KeptLayer& l = it->second;
         const Clip* c = l.clip.get();
-        if (c && movesNow(*c)) {
+        if (c && (movesNow(*c) || (floatsNow(*c) && !idle))) {
             ++it;
             continue;
         }
