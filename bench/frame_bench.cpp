@@ -64,9 +64,10 @@ BENCHMARK_CAPTURE(BM_FullRedrawFromCache, main, std::string("main"))
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FullRedrawFromCache, f1, std::string("f1"))->Unit(benchmark::kMicrosecond);
 
-/// A timeline frame in room f1, where nothing moves but the clock: frames in which the clock's
-/// timer fires are stepped over untimed. A still frame takes its damage (none) and draws
-/// nothing; `pixels_drawn` counts what the timed frames drew.
+/// A timeline frame in room f1 between the clock's ticks and the scroll's glints: frames that
+/// the stage says may change something (msToNextChange) are stepped over untimed. A still
+/// frame takes its damage (none) and draws nothing; `pixels_drawn` counts what the timed frames
+/// drew.
 void BM_StillFrame(benchmark::State& state) {
     GameSession s(content());
     StageSurface picture(960, 640);
@@ -81,8 +82,9 @@ void BM_StillFrame(benchmark::State& state) {
     for (int i = 0; i < 90; ++i) step();
     long pixels = 0;
     for (auto _ : state) {
-        const double due = st.scheduler().nextDue();
-        if (due >= 0 && due <= st.now() + st.msToNextFrame() + 1e-6) {
+        // A frame that may change something (the clock's tick, the scroll's glint) is not a
+        // still frame: stepped over untimed.
+        while (st.msToNextChange() <= st.msToNextFrame() + 1e-6) {
             state.PauseTiming();
             step();
             state.ResumeTiming();

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace bench {
 namespace {
@@ -30,6 +31,11 @@ void BM_WalkthroughFrames(benchmark::State& state) {
                 const auto t0 = Clock::now();
                 picture.update(st, drawn, error);
                 const double us = microsSince(t0);
+                if (std::getenv("TOLLIVAR_SLOW_FRAMES") && us > kBudgetUs)
+                    std::fprintf(stderr, "%d %.1f %s:%d %s %s px=%ld\n", w, us / 1e3,
+                                 cmds[k].file.c_str(), cmds[k].line, cmds[k].verb.c_str(),
+                                 cmds[k].args.empty() ? "" : cmds[k].args[0].c_str(),
+                                 pixelsOf(drawn));
                 ++frames, ++step, totalUs += us;
                 if (us > kBudgetUs) ++over;
                 if (us > worstUs) {

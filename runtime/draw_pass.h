@@ -175,6 +175,8 @@ struct Backdrop {
     /// Where layers showed that are given up while drawing: damage for the next frame (a full
     /// render() between frames takes the damage, not this).
     std::vector<Rect> exactDue;
+    /// The time of a frame that draws what still floats' layers showed: it paints them.
+    double settledMs = -1e300;
     double sx = 0, sy = 0; ///< the target's device pixels per stage unit (0: not known)
     int width = 0, height = 0; ///< the target's size in device pixels
 };

@@ -95,7 +95,9 @@ bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& l
 bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     Backdrop& b = *backdrop_;
     const Clip::DrawState& d = ClipInternals::drawState(c);
-    if (!p.keepsLayers() || !(b.sx > 0) || !(movesNow(c) || floatsNow(c)) || d.shown.empty())
+    const bool moves = movesNow(c);
+    if (!p.keepsLayers() || !(b.sx > 0) || !(moves || floatsNow(c)) || d.shown.empty() ||
+        (!moves && b.settledMs == nowMs_))
         return false;
     KeptLayer& l = b.layers[&c];
     if (l.clip.get() != &c) { // new, or another clip where a gone one was
@@ -211,6 +213,7 @@ void Stage::settleLayers() {
             continue;
         }
         if (!l.approx.empty()) damage_.add(l.approx);
+        if (idle) b.settledMs = nowMs_; // this frame paints the still floats directly
         if (l.key) b.voided.push_back(l.key);
         b.layerPixels -= l.pixels;
         it = b.layers.erase(it);
