@@ -153,6 +153,7 @@ struct Backdrop {
         bool captureDue = false;         ///< the state was seen before: keep it this frame
         std::vector<std::uint64_t> seen; ///< recent states, oldest first
         std::vector<Memo> kept;
+        double disturbedMs = -1e300; ///< the last time a change from outside met the envelope
     };
 
     Painter::CacheKey key = 0;

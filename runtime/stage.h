@@ -202,6 +202,7 @@ private:
     bool drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l);
     bool movesNow(const Clip& c) const;
     bool floatsNow(const Clip& c) const;
+    bool inMemoFloat(const Clip& c) const;
     bool placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
                     const Rect& shown, Matrix& placed) const;
     /// The layers of clips that settled (or went) are given up, and where the screen shows

@@ -127,7 +127,8 @@ void Stage::addDamage(const Rect& r, const Clip& source) {
         inFloat = inFloat || own;
         if (own || i >= b.memos.size()) continue;
         Backdrop::FloatMemos& m = b.memos[i];
-        if (m.kept.empty() || !meets(r, inflated(f.envelope, b.margin))) continue;
+        if (!meets(r, inflated(f.envelope, b.margin))) continue;
+        m.disturbedMs = nowMs_;
         for (const Backdrop::Memo& k : m.kept) b.voided.push_back(k.key);
         m.kept.clear();
     }

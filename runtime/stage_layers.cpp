@@ -69,6 +69,26 @@ bool Stage::floatsNow(const Clip& c) const {
     return false;
 }
 
+// A small float in place that loops, or came back to a state, keeps memos of its states (a
+// fire): a copy of its finished picture is cheaper than compositing its moving parts, and a
+// layer's copy may not go into a memo. One that moves whole (a pickup flying), or that a
+// change from outside met lately (its memos go), is layered.
+bool Stage::inMemoFloat(const Clip& c) const {
+    const Backdrop& b = *backdrop_;
+    if (!b.built) return false;
+    for (std::size_t i = 0; i < b.layout.floats.size() && i < b.memos.size(); ++i) {
+        const Clip& f = *b.layout.floats[i].path.back();
+        const bool loops = f.isPlaying() && f.totalFrames() > 1;
+        const Backdrop::FloatMemos& m = b.memos[i];
+        if (!m.allowed || !(loops || !m.kept.empty()) || movesNow(f) ||
+            nowMs_ - m.disturbedMs < kSettleMs)
+            continue;
+        for (const Clip* a = &c; a; a = a->parent())
+            if (a == &f) return true;
+    }
+    return false;
+}
+
 // The local matrix to composite `l` under, for a clip now at `local` under `parent`: false
 // when the layer does not fit (another inside, magnified beyond kMagnifyLimit, or not holding
 // all that shows). Text is hinted to whole pixels at its size: a layer holding text may only
@@ -96,9 +116,16 @@ bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     Backdrop& b = *backdrop_;
     const Clip::DrawState& d = ClipInternals::drawState(c);
     const bool moves = movesNow(c);
-    if (!p.keepsLayers() || !(b.sx > 0) || !(moves || floatsNow(c)) || d.shown.empty() ||
-        (!moves && b.settledMs == nowMs_))
+    if (!p.keepsLayers() || !(b.sx > 0) || !(moves || floatsNow(c)) || d.shown.empty())
         return false;
+    if ((!moves && b.settledMs == nowMs_) || inMemoFloat(c)) { // painted directly this time
+        auto it = b.layers.find(&c);
+        if (it != b.layers.end() && it->second.clip.get() == &c && !it->second.approx.empty()) {
+            b.exactDue.push_back(it->second.approx);
+            it->second.approx = {};
+        }
+        return false;
+    }
     KeptLayer& l = b.layers[&c];
     if (l.clip.get() != &c) { // new, or another clip where a gone one was
         if (!l.approx.empty()) b.exactDue.push_back(l.approx);
