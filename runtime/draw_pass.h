@@ -17,14 +17,31 @@
 //    follow a float drawn before it (the room's fire under the close-up). Painting them after the backdrop then does what painting
 //    them in their place does: nothing left in the backdrop is drawn over their pixels. A float
 //    that moves beyond its envelope takes the new ground if nothing there is drawn after it,
-//    else it voids the backdrop. Changing siblings whose extents meet float as their parent.
+//    else it voids the backdrop. Changing siblings whose extents meet float as their parent,
+//    unless it covers more than a quarter of the stage (a screen whose parts move apart).
 //  - The cut is the first changing clip that cannot float; none: the backdrop holds the rest.
-// Every pixel comes out of the same operations in the same order as in a full redraw, so the
-// picture is the same to the bit. The reference is render(painter) over black with each fill's
-// alpha the product of its ancestors' (no group opacity anywhere, kept or not), and the test of
-// the whole scheme is differential: tests/game/damage_pictures_test.cpp and the window
-// differential (tests/drawdiff/: the walkthrough and random games with waits that let every
-// kept picture form, compared after every step in ./test, at sampled steps by hand with a seed).
+// Every pixel the backdrop, the floats and the memos give comes out of the same operations in
+// the same order as in a full redraw, so the picture is the same to the bit. The reference is
+// render(painter) over black with each fill's alpha the product of its ancestors' (no group
+// opacity), and the test of the whole scheme is differential: tests/game/damage_pictures_test.cpp
+// and the window differential (tests/drawdiff/: the walkthrough and random games with waits
+// that let every kept picture form, compared after every step in ./test, at sampled steps by
+// hand with a seed).
+//
+// Layers (stage_layers.cpp) are the one exception, and are bounded in time. A clip whose
+// whole subtree a frame paints, and that moves (it or an ancestor changed transform in this
+// collection) or floats, while its inside (ClipInternals::insideHash: everything but its own
+// transform and alpha) is the one the collection before saw, is drawn once into a layer in the
+// device pixels of its transform (at its own size if it is smaller), and composited from then
+// on: copied when it moved by whole pixels, filtered when it moved, turned or shrank, drawn
+// again when it would grow past kMagnifyLimit or show what the layer does not hold. Text is
+// hinted at its size, so a layer with text only moves, by whole pixels. Faded, a layer stands
+// for one shape only (a group faded whole is not its shapes faded one by one). A float that
+// loops in place keeps memos instead. The rects a layer showed (Stage::approximateRects) are
+// within a filter's blur of the reference, and are damage again, drawn directly, at the first
+// frame the clip neither moves nor floats with other damage around it; no memo is taken of
+// them meanwhile. The differential tests compare those rects block by block (8x8 means within
+// 40 levels), the rest to the bit, and every wait ends exact.
 //
 // Painting a rect keeps to whole rows of device pixels across the stage (strips), and the
 // backdrop is drawn on a surface in the target's own pixels: gradients come out of the same
