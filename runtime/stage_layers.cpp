@@ -71,8 +71,9 @@ bool Stage::floatsNow(const Clip& c) const {
 
 // A small float in place that loops, or came back to a state, keeps memos of its states (a
 // fire): a copy of its finished picture is cheaper than compositing its moving parts, and a
-// layer's copy may not go into a memo. One that moves whole (a pickup flying), or that a
-// change from outside met lately (its memos go), is layered.
+// layer's copy may not go into a memo. One that moves whole (a pickup flying), that a change
+// from outside met lately (its memos go), or that a layer's copy meets (no memo can be taken
+// there) is layered.
 bool Stage::inMemoFloat(const Clip& c) const {
     const Backdrop& b = *backdrop_;
     if (!b.built) return false;
@@ -80,8 +81,9 @@ bool Stage::inMemoFloat(const Clip& c) const {
         const Clip& f = *b.layout.floats[i].path.back();
         const bool loops = f.isPlaying() && f.totalFrames() > 1;
         const Backdrop::FloatMemos& m = b.memos[i];
+        // No memo can be taken beside a layer's copy: until one could, it is layered.
         if (!m.allowed || !(loops || !m.kept.empty()) || movesNow(f) ||
-            nowMs_ - m.disturbedMs < kSettleMs)
+            nowMs_ - m.disturbedMs < kSettleMs || layeredNear(b.layout.floats[i].envelope))
             continue;
         for (const Clip* a = &c; a; a = a->parent())
             if (a == &f) return true;
