@@ -1,6 +1,7 @@
 // CairoPainter's layers: a picture drawn once under one transform and composited under another,
 // against the same picture drawn directly under the second.
 #include "platform/cairo/cairo_painter.h"
+#include "platform/probe_art.h"
 
 #include "tests/cairo/picture_diff.h"
 
@@ -40,29 +41,7 @@ struct Target {
     }
 };
 
-rt::Path box(double x, double y, double w, double h) {
-    rt::Path p;
-    p.moveTo({x, y});
-    p.lineTo({x + w, y});
-    p.lineTo({x + w, y + h});
-    p.lineTo({x, y + h});
-    p.close();
-    return p;
-}
-
-/// Art with antialiased edges, a stroke, overlapping translucent fills and a gradient, in
-/// units around (0, 0); what it covers lies within kArtBounds.
-void art(rt::Painter& p) {
-    p.fillPath(box(-20.3, -15.7, 30.5, 25.2), rt::Paint::solid({0.9, 0.2, 0.1, 1}));
-    p.fillPath(box(-5.5, -5.5, 25, 25), rt::Paint::solid({0.1, 0.9, 0.3, 0.6}));
-    rt::Paint g = rt::Paint::solid({0, 0, 0, 1});
-    g.kind = rt::Paint::Kind::Linear;
-    g.x0 = -20, g.y0 = 0, g.x1 = 20, g.y1 = 0;
-    g.stops = {{0, {1, 1, 1, 1}}, {1, {0.2, 0.1, 0.8, 0.8}}};
-    p.fillPath(box(-18, 8, 36, 9.3), g);
-    p.strokePath(box(-12.2, -12.2, 24.4, 24.4), rt::Paint::solid({1, 1, 0.2, 0.9}), 1.7);
-}
-const rt::Rect kArtBounds{-25, -20, 50, 42};
+using probe_art::box;
 
 rt::Matrix at(double x, double y, double scale = 1, double rotation = 0) {
     return rt::Matrix::fromTransform(x, y, scale, scale, rotation);
@@ -99,8 +78,8 @@ Compared layerAgainstDirect(const rt::Matrix& drawn, const rt::Matrix& shown, do
     Target layered, direct;
     layered.painter.save();
     layered.painter.transform(drawn);
-    EXPECT_TRUE(layered.painter.beginLayer(7, kArtBounds));
-    art(layered.painter);
+    EXPECT_TRUE(layered.painter.beginLayer(7, probe_art::kBounds));
+    probe_art::draw(layered.painter);
     layered.painter.endCache();
     layered.painter.restore();
     layered.painter.save();
@@ -111,7 +90,7 @@ Compared layerAgainstDirect(const rt::Matrix& drawn, const rt::Matrix& shown, do
     direct.painter.save();
     direct.painter.transform(shown);
     direct.painter.multiplyAlpha(alpha);
-    art(direct.painter);
+    probe_art::draw(direct.painter);
     direct.painter.restore();
     return {tvtest::diffPictures(layered.surface, direct.surface),
             farOff(layered.surface, direct.surface, 32)};
@@ -190,8 +169,8 @@ TEST(CairoLayer, APictureBeyondTheTargetsEdgeIsKeptWhole) {
     Target layered, direct;
     layered.painter.save();
     layered.painter.transform(at(-30, 40));
-    ASSERT_TRUE(layered.painter.beginLayer(5, kArtBounds));
-    art(layered.painter);
+    ASSERT_TRUE(layered.painter.beginLayer(5, probe_art::kBounds));
+    probe_art::draw(layered.painter);
     layered.painter.endCache();
     layered.painter.restore();
     layered.painter.save();
@@ -200,7 +179,7 @@ TEST(CairoLayer, APictureBeyondTheTargetsEdgeIsKeptWhole) {
     layered.painter.restore();
     direct.painter.save();
     direct.painter.transform(at(50, 40));
-    art(direct.painter);
+    probe_art::draw(direct.painter);
     direct.painter.restore();
     const tvtest::PictureDiff d = tvtest::diffPictures(layered.surface, direct.surface);
     EXPECT_LE(d.maxChannel, 1) << d.describe();
