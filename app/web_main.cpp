@@ -268,11 +268,11 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_draw_whole() {
 }
 
 /// {"drawn": true|false}: the painter's layer check (platform/web/layer_probe.h) on the page's
-/// off-page canvas; `spec` is {"drawn": [a, b, c, d, tx, ty], "shown": [...], "alpha", "layered"}.
-EMSCRIPTEN_KEEPALIVE const char* tv_web_layer_probe(const char* spec) {
+/// off-page canvas; `probeJson` is {"drawn": [a, b, c, d, tx, ty], "shown": [...], "alpha", "layered"}.
+EMSCRIPTEN_KEEPALIVE const char* tv_web_layer_probe(const char* probeJson) {
     if (!app) return answer(notRunning());
     try {
-        const nlohmann::json j = nlohmann::json::parse(spec);
+        const nlohmann::json j = nlohmann::json::parse(probeJson);
         auto matrix = [&](const char* key) {
             const auto& m = j.at(key);
             return rt::Matrix{m.at(0).get<double>(), m.at(1).get<double>(), m.at(2).get<double>(),

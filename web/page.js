@@ -628,9 +628,9 @@ window.tollivar = (function () {
       return TollivarPage.wholeCanvas();
     },
     // The off-page canvas with the painter's layer check drawn on it (app/web_main.cpp,
-    // tv_web_layer_probe): `spec` is {drawn, shown, alpha, layered}.
-    layerProbe: function (spec) {
-      if (!call('tv_web_layer_probe', JSON.stringify(spec)).drawn) throw new Error('tollivar: no layer');
+    // tv_web_layer_probe): `probe` is {drawn, shown, alpha, layered}.
+    layerProbe: function (probe) {
+      if (!call('tv_web_layer_probe', JSON.stringify(probe)).drawn) throw new Error('tollivar: no layer');
       return TollivarPage.wholeCanvas();
     },
   };

@@ -19,12 +19,12 @@ function at(x, y, scale = 1, rotation = 0) {
 /**
  * In the page: the probe drawn through a layer and directly; {worst (the largest channel
  * difference), farOff (pixels more than 32 levels apart)}, over the whole canvas or the pixel
- * rect `spec.only` ([x, y, w, h]).
+ * rect `probe.only` ([x, y, w, h]).
  */
-function layerBesideDirect(spec) {
+function layerBesideDirect(probe) {
   const pixels = (layered) => {
-    const c = window.tollivar.layerProbe({ ...spec, layered });
-    const [x, y, w, h] = spec.only || [0, 0, c.width, c.height];
+    const c = window.tollivar.layerProbe({ ...probe, layered });
+    const [x, y, w, h] = probe.only || [0, 0, c.width, c.height];
     return c.getContext('2d').getImageData(x, y, w, h).data;
   };
   const a = pixels(true), b = pixels(false);
