@@ -1,5 +1,6 @@
 #include "game/puzzles/tile_board.h"
 
+#include "game/puzzles/lock_clues.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -186,9 +187,11 @@ void TileBoard::splitPush(const tiles::SplitButton& b) {
 }
 
 void TileBoard::check() {
-    if (!board_ || !tiles::solved(*board_, faces()) || !myVarOf(*this).Scroll1Clue) return;
+    if (!board_ || !tiles::solved(*board_, faces())) return;
+    const bool first = board_ == &tiles::board1();
+    if (!cluesMet(myVarOf(*this), first ? &MyVar::Puzz1Done : &MyVar::Puzz2Done)) return;
     Ads* r = root(*this);
-    if (board_ == &tiles::board1()) {
+    if (first) {
         myVarOf(*this).Puzz1Done = true;
         if (r) r->nav.DisabledFunc();
         disarmButtons();
