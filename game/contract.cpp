@@ -352,6 +352,10 @@ void addPuzzles(std::vector<ClassNeeds>& all) {
     maze.children.push_back(kid("wh2", {3}, 1, {"a1", "a2"}));
     maze.children.push_back(kid("wh3", {3}, 1, {"a1", "a2", "a3"}));
     maze.children.push_back(kid("ball1", {3}, 2)); // the finish plays from frame 2
+    // The first run's demonstration: plays from frame 2; the finger pressed from "press" to
+    // "lift".
+    maze.children.push_back(kid("teach", {3}, 2, {"press", "lift"}));
+    maze.children.push_back(kid("teach.finger", {3, "press"}));
     maze.children.push_back(kid("round2", {10}));
     maze.lockSpans.push_back({4, 9});
     all.push_back(std::move(maze));

@@ -86,21 +86,35 @@ var TollivarPage = (function () {
     screen.style.cursor = ['default', 'pointer', 'none'][kind] || 'default';
   };
 
-  // Popup blockers let a new window through only during a user gesture. A press reaches the
-  // game on the next animation frame, and a finger that is still down is no gesture yet; such
-  // an address waits for the next release or key press, which is one.
+  // Popup blockers let a new window through only during a user gesture. The game hands an
+  // address over inside the press or release that asked for it (platform/web/web_input.cpp);
+  // a finger that has just touched down is no gesture yet, so its address waits for that
+  // finger's lift, which is one. Asked outside any press, the window is tried at once and a
+  // blocked one reported (false): an address is never kept for a later tap, which would also
+  // act in the game. The new window is cut from this one (opener null) as "noopener" would,
+  // which would also hide whether it opened.
+  var pressing = false;
+  function openNow(url) {
+    var w = window.open(url, '_blank');
+    if (!w) return false;
+    try { w.opener = null; } catch (e) { /* a window of another origin: already cut */ }
+    return true;
+  }
   api.openUrl = function (url) {
     var activation = navigator.userActivation;
-    if (activation && !activation.isActive) { pendingUrl = url; return; }
     pendingUrl = null;
-    window.open(url, '_blank', 'noopener');
+    if (pressing && activation && !activation.isActive) { pendingUrl = url; return true; }
+    return openNow(url);
   };
-  ['touchend', 'mouseup', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, function () {
-      if (pendingUrl === null) return;
+  ['touchstart', 'mousedown'].forEach(function (type) {
+    window.addEventListener(type, function () { pressing = true; pendingUrl = null; }, true);
+  });
+  ['touchend', 'touchcancel', 'mouseup', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function (e) {
+      pressing = false;
       var url = pendingUrl;
       pendingUrl = null;
-      window.open(url, '_blank', 'noopener');
+      if (url !== null && e.type !== 'touchcancel') openNow(url);
     }, true);
   });
 

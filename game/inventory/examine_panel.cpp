@@ -3,7 +3,7 @@
 
 namespace game {
 
-void InventoryBar::btncloserfuns(rt::Event&) {
+void InventoryBar::closePanel() {
     DragClip = false;
     if (rt::Clip* p = c("panel")) {
         p->setPosition(1500, 230);

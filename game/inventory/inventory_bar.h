@@ -47,7 +47,9 @@ public:
     void coolDown(double ms);
 
     // ---- examine panel (examine_panel.cpp) ----------------------------------------------------
-    void btncloserfuns(rt::Event&);
+    void btncloserfuns(rt::Event&) { closePanel(); }
+    /// The examine panel parked off stage on its empty frame 1.
+    void closePanel();
     void Scroll1TakeFun() { removeFromBar(3); }
     void Scroll2TakeFun() { removeFromBar(18); }
     void Scroll3TakeFun() { removeFromBar(21); }

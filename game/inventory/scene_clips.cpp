@@ -38,7 +38,9 @@ const std::vector<PickupBoxSpec>& pickupBoxes() {
         {"Symbol79_158", &M::key2_hitted, 17, "scroll3", 21, nullptr, nullptr},
         {"Symbol43copy2_60", &M::magnet_hitted, 15, "magnetstick", 14,
          [](Ads& ads, rt::Clip&) { ads.bar.Stick1TakeFun(); },
-         [](Ads& ads) { if (rt::Clip* stick = ads.barItem(11)) stick->gotoAndStop(2); }},
+         [](Ads& ads) { if (rt::Clip* stick = ads.barItem(11)) stick->gotoAndStop(2); },
+         // The stick it lay on has left the bar: nothing is left to examine.
+         [](Ads& ads) { ads.bar.closePanel(); }},
     };
     return boxes;
 }
@@ -83,6 +85,7 @@ void PickupBox::take(Event&) {
     p->setVisible(false);
     p->off(EventType::Click, "pickup");
     r->bar.subtakeInv(spec_.itemId);
+    if (spec_.afterTake) spec_.afterTake(*r);
 }
 
 } // namespace game

@@ -28,6 +28,9 @@ struct PickupBoxSpec {
     std::function<void(Ads&, rt::Clip& box)> onTake;
     /// Extra step when the last frame offers the pickup.
     std::function<void(Ads&)> onOffer;
+    /// Last step of a take, once the pickup is hidden and its flight into the bar has begun
+    /// (the box may be taken off the stage by it).
+    std::function<void(Ads&)> afterTake = nullptr;
 };
 
 class PickupBox : public rt::Clip {

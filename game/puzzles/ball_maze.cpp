@@ -5,6 +5,7 @@
 
 #include "runtime/stage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -28,6 +29,14 @@ void stopAtEnd(rt::Clip* c) {
     if (c) c->setFrameAction(c->totalFrames(), [c] { c->stop(); });
 }
 
+int labelFrame(const rt::Clip& c, const std::string& label) {
+    auto it = c.clipClass().labels.find(label);
+    return it == c.clipClass().labels.end() ? 0 : it->second;
+}
+
+/// Stage units a second of the dot's flight home, and its shortest and longest time (s).
+constexpr double kHomeSpeed = 1000, kHomeMin = 0.15, kHomeMax = 0.45;
+
 } // namespace
 
 void BallMaze::construct() {
@@ -47,8 +56,12 @@ void BallMaze::construct() {
         speed = 15;
         hit1Done = hit2Done = hit3Done = hit4Done = false;
         if (rt::Clip* dot = child("dot_mc")) dot->setValue("vx", dot->x()), dot->setValue("vy", dot->y());
-        if (myVarOf(*this).MazeDone) gotoAndStop("a5");
-        else ball_take();
+        if (myVarOf(*this).MazeDone) {
+            gotoAndStop("a5");
+            return;
+        }
+        ball_take();
+        teachOnce();
     });
     setFrameAction(4, [this] {
         if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
@@ -97,8 +110,59 @@ void BallMaze::ball_take() {
     Ads::arm(child("ball"), EventType::Press, "downclick", [this](Event& e) { downclick(e); });
 }
 
+void BallMaze::teachOnce() {
+    rt::Clip* teach = child("teach");
+    if (!teach) return;
+    teach->setMouseEnabled(false); // the ball under the finger takes the press
+    teach->setMouseChildren(false);
+    teach->gotoAndStop(1);
+    const int press = labelFrame(*teach, "press"), lift = labelFrame(*teach, "lift");
+    if (myVarOf(*this).MazeTaught || press < 2 || lift <= press) return;
+    myVarOf(*this).MazeTaught = true;
+    stopAtEnd(teach);
+    for (int f = press; f < lift; ++f) {
+        teach->setFrameAction(f, [this, teach] {
+            rt::Clip* finger = teach->child("finger");
+            rt::Clip* dot = child("dot_mc");
+            if (startMc || !finger || !dot) return;
+            if (rt::Clip* b = child("ball")) b->setVisible(false);
+            rt::Point tip = stageToLocal(finger->localToStage({0, 0}));
+            dot->setPosition(tip.x, tip.y);
+        });
+    }
+    teach->setFrameAction(lift, [this] {
+        if (!startMc) sendHome();
+    });
+    teach->gotoAndPlay(2);
+}
+
+void BallMaze::endTeach() {
+    if (rt::Clip* teach = child("teach"); teach && teach->currentFrame() != 1)
+        teach->gotoAndStop(1);
+}
+
+void BallMaze::sendHome() {
+    rt::Clip* dot = child("dot_mc");
+    if (!dot) return;
+    dot->setVisible(true);
+    if (rt::Clip* b = child("ball")) b->setVisible(false);
+    const double hx = dot->value("vx"), hy = dot->value("vy");
+    rt::TweenVars home;
+    home.x = hx, home.y = hy;
+    home.ease = rt::Ease::QuadInOut;
+    rt::ClipRef self = ref();
+    home.onComplete = [self](rt::Clip&) {
+        if (auto* m = dynamic_cast<BallMaze*>(self.get()))
+            if (rt::Clip* b = m->child("ball")) b->setVisible(true);
+    };
+    const double seconds =
+        std::clamp(std::hypot(hx - dot->x(), hy - dot->y()) / kHomeSpeed, kHomeMin, kHomeMax);
+    stage()->tweens().to(*dot, seconds, home);
+}
+
 void BallMaze::downclick(Event&) {
     if (startMc) return;
+    endTeach();
     startMc = true;
     if (rt::Clip* b = child("ball")) b->setVisible(false);
     if (rt::Clip* dot = child("dot_mc")) {
@@ -175,11 +239,7 @@ void BallMaze::resetRun() {
     startMc = false;
     for (const char* w : {"wh1", "wh2", "wh3"})
         if (rt::Clip* sw = child(w)) sw->gotoAndStop("a1");
-    if (rt::Clip* dot = child("dot_mc")) {
-        dot->setPosition(dot->value("vx"), dot->value("vy"));
-        dot->setVisible(true);
-    }
-    if (rt::Clip* b = child("ball")) b->setVisible(true);
+    sendHome();
     hit1Done = hit2Done = hit3Done = hit4Done = false;
     endRunHandlers();
 }

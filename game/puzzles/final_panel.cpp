@@ -1,5 +1,6 @@
 #include "game/puzzles/final_panel.h"
 
+#include "game/puzzles/lock_clues.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -82,7 +83,7 @@ void FinalPanel::checkFun() {
     int right = 0;
     for (int n = 1; n <= 5; ++n)
         if (rt::Clip* s = child(slot(n)); s && s->currentFrame() == crctArr[n]) ++right;
-    if (right != 5 || !myVarOf(*this).Scroll3Clue) return;
+    if (right != 5 || !cluesMet(myVarOf(*this), &MyVar::Scroll3Done)) return;
     if (!myVarOf(*this).OkDone) {
         if (rt::Clip* ok = child("okbtn")) ok->on(EventType::Click, kOk, [this](Event& e) { OkFun(e); });
         return;

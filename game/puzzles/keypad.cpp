@@ -1,5 +1,6 @@
 #include "game/puzzles/keypad.h"
 
+#include "game/puzzles/lock_clues.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -70,7 +71,7 @@ void roundDoneCheck(MyVar& v) {
 
 } // namespace
 
-bool RoundKeypad::clue() const { return myVarOf(*this).Scroll2Clue; }
+bool RoundKeypad::clue() const { return cluesMet(myVarOf(*this), &MyVar::Scroll2Done); }
 bool RoundKeypad::solved() const { return myVarOf(*this).Scroll2Done; }
 
 void RoundKeypad::construct() {
@@ -128,7 +129,7 @@ void RoundKeypad::onSuccess() {
 
 // ---- bubble keypad ----------------------------------------------------------------------------
 
-bool BubbleKeypad::clue() const { return myVarOf(*this).BubbleClue; }
+bool BubbleKeypad::clue() const { return cluesMet(myVarOf(*this), &MyVar::BubbleDone); }
 bool BubbleKeypad::solved() const { return myVarOf(*this).BubbleDone; }
 
 void BubbleKeypad::construct() {

@@ -1,5 +1,6 @@
 #include "game/puzzles/selector_lock.h"
 
+#include "game/puzzles/lock_clues.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
@@ -150,9 +151,7 @@ bool SelectorLock::onTarget() const {
 }
 
 void SelectorLock::check() {
-    if (!onTarget()) return;
-    for (bool MyVar::*clue : spec_.clues)
-        if (!(myVarOf(*this).*clue)) return;
+    if (!onTarget() || !cluesMet(myVarOf(*this), spec_.done)) return;
     Ads* r = root(*this);
     if (!r) return;
     r->nav.DisabledFunc();

@@ -1,9 +1,12 @@
 #include "game/puzzles/tile_board.h"
 
+#include "game/puzzles/lock_clues.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
 #include "runtime/stage.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -12,6 +15,12 @@ using rt::EventType;
 
 namespace {
 const char* kClick = "clikfun";
+/// The nudge of a tile that stays: stage units out, and the seconds out and back.
+constexpr double kBumpUnits = 9, kBumpOut = 0.1, kBumpBack = 0.16;
+/// The solved first board stays in view, its lamp lit, while its gems swell and settle
+/// kSolvedHalves times (seconds each, to kSolvedScale), before the second sockets.
+constexpr double kSolvedHalf = 0.5, kSolvedScale = 1.12;
+constexpr int kSolvedHalves = 4;
 } // namespace
 
 void TileBoard::construct() {
@@ -33,7 +42,14 @@ void TileBoard::construct() {
     });
     setFrameAction(4, [this] {
         stop();
-        stage()->scheduler().delay(500, [this] { gotoAndStop("a5"); }, ref());
+        bool paced = false;
+        for (int m = 1; board_ && m <= board_->tiles; ++m) {
+            rt::Clip* t = tile(m);
+            if (!t || t->currentFrame() != 1) continue;
+            swell(*t, kSolvedHalves, paced ? std::function<void()>() : [this] { gotoAndStop("a5"); });
+            paced = true;
+        }
+        if (!paced) gotoAndStop("a5");
     });
     setFrameAction(5, [this] {
         stop();
@@ -113,8 +129,62 @@ void TileBoard::clickFun(Event& e) {
     else if (const auto* split = board_->split(num)) splitPush(*split);
 }
 
+void TileBoard::swell(rt::Clip& c, int halves, std::function<void()> done) {
+    rt::TweenVars v;
+    v.scaleX = v.scaleY = halves % 2 == 0 ? kSolvedScale : 1.0;
+    v.ease = rt::Ease::SineInOut;
+    v.onComplete = [this, halves, done](rt::Clip& k) {
+        if (halves > 1) swell(k, halves - 1, done);
+        else if (done) done();
+    };
+    stage()->tweens().to(c, kSolvedHalf, v);
+}
+
+void TileBoard::bump(const std::vector<int>& stay, rt::Point dir, bool lock) {
+    Ads* r = root(*this);
+    bool first = true;
+    for (int m : stay) {
+        rt::Clip* t = tile(m);
+        if (!t) continue;
+        const double hx = t->x(), hy = t->y();
+        if (lock && r) r->nav.DisabledFunc();
+        rt::TweenVars out;
+        out.x = hx + kBumpUnits * dir.x, out.y = hy + kBumpUnits * dir.y;
+        const bool unlocks = lock && first; // all come back on the same tick
+        first = false;
+        out.onComplete = [this, hx, hy, unlocks](rt::Clip& c) {
+            rt::TweenVars back;
+            back.x = hx, back.y = hy;
+            back.ease = rt::Ease::QuadIn;
+            if (unlocks)
+                back.onComplete = [this](rt::Clip&) {
+                    if (Ads* ads = root(*this)) ads->nav.EnabledFunc();
+                };
+            stage()->tweens().to(c, kBumpBack, back);
+        };
+        stage()->tweens().to(*t, kBumpOut, out);
+    }
+}
+
+namespace {
+
+/// The unit vector from clip a to clip b; zero when either is missing or they coincide.
+rt::Point towards(const rt::Clip* a, const rt::Clip* b) {
+    if (!a || !b) return {0, 0};
+    const double dx = b->x() - a->x(), dy = b->y() - a->y(), len = std::hypot(dx, dy);
+    return len > 0 ? rt::Point{dx / len, dy / len} : rt::Point{0, 0};
+}
+
+} // namespace
+
 void TileBoard::linePush(const tiles::LineButton& b) {
+    const tiles::LineTables lt = tiles::tablesOf(b);
     auto plan = tiles::planLinePush(b, faces());
+    // The gems beyond the last stone do not wrap: they stay and nudge on along the line. With
+    // no stone to push at all, the whole line does.
+    std::vector<int> stay;
+    for (int i = plan ? plan->length + 1 : 1; i <= 5; ++i) stay.push_back(lt.rot[i]);
+    bump(stay, towards(tile(lt.rot[4]), tile(lt.rot[5])), !plan);
     if (!plan) return; // every tested tile shows face 1: the click is ignored
     Ads* r = root(*this);
     for (size_t i = 0; i < plan->moved.size(); ++i) {
@@ -150,7 +220,10 @@ void TileBoard::linePush(const tiles::LineButton& b) {
 void TileBoard::splitPush(const tiles::SplitButton& b) {
     for (const auto& pr : b.pairs) hitted_[pr.flag] = false;
     auto sliding = tiles::planSplitPush(b, faces());
-    if (sliding.empty()) return;
+    if (sliding.empty()) { // no pair can slide: each mover nudges at its destination
+        for (const auto& pr : b.pairs) bump({pr.mover}, towards(tile(pr.mover), tile(pr.dest)), true);
+        return;
+    }
     Ads* r = root(*this);
     for (size_t i = 0; i < sliding.size(); ++i) {
         const auto& pr = sliding[i];
@@ -186,9 +259,11 @@ void TileBoard::splitPush(const tiles::SplitButton& b) {
 }
 
 void TileBoard::check() {
-    if (!board_ || !tiles::solved(*board_, faces()) || !myVarOf(*this).Scroll1Clue) return;
+    if (!board_ || !tiles::solved(*board_, faces())) return;
+    const bool first = board_ == &tiles::board1();
+    if (!cluesMet(myVarOf(*this), first ? &MyVar::Puzz1Done : &MyVar::Puzz2Done)) return;
     Ads* r = root(*this);
-    if (board_ == &tiles::board1()) {
+    if (first) {
         myVarOf(*this).Puzz1Done = true;
         if (r) r->nav.DisabledFunc();
         disarmButtons();

@@ -6,6 +6,7 @@
 
 #include "runtime/clip.h"
 
+#include <functional>
 #include <vector>
 
 namespace game {
@@ -24,6 +25,12 @@ private:
     void clickFun(rt::Event& e);       // d1fun / clikfun
     void linePush(const tiles::LineButton& b);
     void splitPush(const tiles::SplitButton& b);
+    /// Tiles that a push leaves where they are nudge a few units along `dir` (a unit vector)
+    /// and spring back: the gems that do not wrap. With `lock`, the input lock is held until
+    /// they are back (a push that moves nothing else).
+    void bump(const std::vector<int>& stay, rt::Point dir, bool lock);
+    /// The tile swells and settles, `halves` tweens of half a beat (even: out); then `done`.
+    void swell(rt::Clip& c, int halves, std::function<void()> done);
     void check();                      // checkFun / CheckFun
     void disarmButtons();
     /// The in-room view: the board's stage and the pieces in its sockets.

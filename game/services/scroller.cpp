@@ -24,6 +24,8 @@ void Scroller::arr_Fun() {
     if (strip->y() <= kLowerBound)
         Ads::arm(child("Down_Arr"), EventType::Click, "ddown_fun",
                  [this](Event& e) { ddown_fun(e); });
+    if (rt::Clip* up = child("Up_Arr")) up->setAlpha(strip->y() > kUpperBound ? 1 : kDimmed);
+    if (rt::Clip* down = child("Down_Arr")) down->setAlpha(strip->y() < kLowerBound ? 1 : kDimmed);
 }
 
 void Scroller::udown_fun(Event&) {

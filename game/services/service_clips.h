@@ -51,13 +51,16 @@ class PrivacyLink : public rt::Clip {
 };
 
 /// river_77: the strip `content` moves by 347 units in 0.5 s under the input lock; up while its
-/// y is above -1300 (`Up_Arr`, press), down while below 0 (`Down_Arr`, click).
+/// y is above -1300 (`Up_Arr`, press: the next tip, from below; drawn as a down chevron under
+/// the strip), down while below 0 (`Down_Arr`, click: the tip before). An arrow that cannot
+/// move the strip now is dimmed to kDimmed.
 class Scroller : public rt::Clip {
   public:
     static constexpr double kStep = 347;
     static constexpr double kUpperBound = -1300; ///< moves up only while y > this
     static constexpr double kLowerBound = 0;     ///< moves down only while y < this
     static constexpr double kMoveSeconds = 0.5;
+    static constexpr double kDimmed = 0.35;
 
     void arr_Fun();
     void udown_fun(rt::Event&);

@@ -20,7 +20,7 @@ namespace game {
     X(WheelClue) X(WheelPaperClue) X(WheelDone) X(NumberClue) X(NumberDone) X(Scroll1Clue)      \
     X(Puzz1Done) X(Puzz2Done) X(Scroll2Clue) X(Scroll2Done) X(Scroll3Clue) X(Scroll3Done)       \
     X(LetterClue) X(LetterDone) X(ColorClue) X(ColorDone) X(TataClue) X(TataDone) X(DotClue)    \
-    X(DotDone) X(BubbleClue) X(BubbleDone) X(MazeDone) X(OkDone)                                \
+    X(DotDone) X(BubbleClue) X(BubbleDone) X(MazeDone) X(MazeTaught) X(OkDone)                   \
     X(open1) X(open2) X(open3) X(open4)                                                         \
     X(hammer_hitted) X(key1_hitted) X(key2_hitted) X(key3_hitted) X(screwdriver_hitted)         \
     X(hacksawblade_hitted) X(dropicon_hitted) X(round1_hitted) X(round2_hitted)                 \

@@ -9,11 +9,11 @@ EM_JS(void, tv_js_keep_awake, (int on), { TollivarPage.keepAwake(!!on); });
 EM_JS(void, tv_js_set_cursor, (int kind), { TollivarPage.setCursor(kind); });
 EM_JS(int, tv_js_online, (), { return navigator.onLine === false ? 0 : 1; });
 // 0 when the page cannot open windows at all (no window.open, as in an embedded web view
-// without one) or its opener threw.
+// without one), its opener threw, or the browser let no window through.
 EM_JS(int, tv_js_open_url, (const char* url), {
   if (typeof window.open !== 'function') return 0;
-  try { TollivarPage.openUrl(UTF8ToString(url)); } catch (e) { console.log('openUrl: ' + e); return 0; }
-  return 1;
+  try { return TollivarPage.openUrl(UTF8ToString(url)) === false ? 0 : 1; }
+  catch (e) { console.log('openUrl: ' + e); return 0; }
 });
 EM_JS(void, tv_js_debug, (const char* line), { console.log(UTF8ToString(line)); });
 // clang-format on

@@ -27,10 +27,10 @@ class WebHost : public rt::Host {
     /// One interface, "browser", active while navigator.onLine says so (or as a play script
     /// forced it with forceOnline).
     std::optional<std::vector<rt::NetInterface>> networkInterfaces() override;
-    /// window.open(url, "_blank", "noopener"). Outside a user gesture (a press handled on the
-    /// next animation frame, a finger still down) the page holds the address and opens it on
-    /// the next release or key press, so that popup blockers let it through. False when the
-    /// page has no way to open a window (no window.open) or its opener failed.
+    /// A new window cut from this one (web/page.js), opened inside the press or release that
+    /// asked for it (the input is handled in the browser's event); a finger just touched down
+    /// is no gesture yet, and its address opens as that finger lifts. False when the page has
+    /// no way to open a window (no window.open), its opener failed, or the browser blocked it.
     bool openUrl(const std::string& url) override;
     void quit() override { quitRequested_ = true; }
     /// console.log, and kept for play scripts' `log` expectations (the latest kMaxLines).

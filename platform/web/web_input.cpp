@@ -46,13 +46,19 @@ rt::Point WebInput::toStage(double clientX, double clientY) const {
     return rt::Stage::windowToStage({clientX - box[0], clientY - box[1]}, box[2], box[3]);
 }
 
+// A press or release is handled at once, inside the browser's event: what its handlers hand
+// to the page (a window opened, full screen asked) happens during the user's gesture, where
+// the browser allows it, rather than on the next animation frame, where it no longer does. The
+// queue's order and the clock are as at the next frame's start: no time passes in a flush.
 void WebInput::down(rt::Point p) {
     stage_.pointerDown(p);
+    stage_.flushInput();
     ++presses_;
 }
 
 void WebInput::up(rt::Point p) {
     stage_.pointerUp(p);
+    stage_.flushInput();
     ++releases_;
 }
 

@@ -98,6 +98,12 @@ TEST(BallMaze, TriggersCountInOrderAndHazardsReset) {
     EXPECT_FALSE(fx.maze->startMc);
     EXPECT_EQ(fx.wh3(), "a1");
     EXPECT_FALSE(fx.maze->hit3Done);
+    // The dot flies home, seen on the way, the ball back once it lands.
+    fx.frames(3);
+    EXPECT_GT(fx.dot->y(), 0);
+    EXPECT_LT(fx.dot->y(), 200);
+    EXPECT_FALSE(fx.maze->child("ball")->visible());
+    fx.frames(12);
     EXPECT_DOUBLE_EQ(fx.dot->x(), 0);
     EXPECT_DOUBLE_EQ(fx.dot->y(), 200);
     EXPECT_TRUE(fx.maze->child("ball")->visible());
@@ -114,6 +120,7 @@ TEST(BallMaze, AReleaseAnywhereResetsAndTheBallStartsANewRun) {
     EXPECT_FALSE(fx.maze->startMc);
     EXPECT_FALSE(fx.maze->hit1Done);
     EXPECT_EQ(fx.maze->child("wh1")->currentLabel(), "a1");
+    fx.frames(15); // the dot's flight home
     fx.pressBall();
     EXPECT_TRUE(fx.maze->startMc);
 }

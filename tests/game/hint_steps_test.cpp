@@ -1,15 +1,20 @@
 // The hint's step table against the game and its page: every field it names is a field of the
 // record; along the walkthrough every step becomes done, in the table's order, and stays done;
 // the walkthrough page has one section per step, in the same order, each a nudge with its
-// answer folded below it.
+// answer folded below it; the nudge of the step a lock is opened under names every clue the
+// lock waits for.
 #include "bench/game_session.h"
+#include "game/puzzles/lock_clues.h"
 #include "game/services/hint_steps.h"
 #include "game/shell/ads.h"
 #include "game/state/my_var.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -137,6 +142,77 @@ TEST(HintSteps, ThePageHasOneFoldedSectionPerStepInTheTablesOrder) {
     long count = std::distance(std::sregex_iterator(page.begin(), page.end(), anyId),
                                std::sregex_iterator());
     EXPECT_EQ(count, long(names.size()));
+}
+
+// What the walkthrough page calls each clue a lock waits for, as its nudges write it (lower
+// case, tags and entities dropped). A new clue flag needs its words here.
+const std::map<std::string, std::string>& clueWords() {
+    static const std::map<std::string, std::string> words = {
+        {"WheelClue", "picture"},         {"WheelPaperClue", "wheel paper"},
+        {"NumberClue", "calendar"},       {"LetterClue", "poster"},
+        {"DotClue", "dice"},              {"ColorClue", "lamps"},
+        {"TataClue", "easel"},            {"BubbleClue", "bubbles"},
+        {"Scroll1Clue", "scroll 1"},      {"Scroll2Clue", "green scroll"},
+        {"Scroll3Clue", "blue scroll"},
+    };
+    return words;
+}
+
+std::string boolFieldName(bool MyVar::*member) {
+#define TV_NAME(n) if (member == &MyVar::n) return #n;
+    TV_MYVAR_BOOLS(TV_NAME)
+#undef TV_NAME
+    return "?";
+}
+
+/// Each step's nudge as plain text: tags dropped, entities as spaces, runs of space as one,
+/// lower case.
+std::map<std::string, std::string> nudgesByStep(const std::string& page) {
+    const std::regex section(
+        R"re(<section class="step" id="([^"]+)">[\s\S]*?<p class="nudge">([\s\S]*?)</p>)re");
+    std::map<std::string, std::string> out;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), section);
+         it != std::sregex_iterator(); ++it) {
+        std::string text = std::regex_replace(std::string((*it)[2]), std::regex("<[^>]*>"), "");
+        text = std::regex_replace(text, std::regex("&[a-z]+;|\\s+"), " ");
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
+        out[(*it)[1]] = text;
+    }
+    return out;
+}
+
+TEST(HintSteps, TheNudgeShownWhileALockWaitsNamesEveryClueItWaitsFor) {
+    static const bench::GameContent content(TV_CONTENT_DIR, TV_SETTINGS_FILE,
+                                            TV_CONTENT_DIR "/../tests/play/walkthrough.play");
+    bench::GameSession session(content);
+    const MyVar& record = game::myVarOf(*session.stage().root());
+    // For each lock: the step the hint opened at just before the command that opened it.
+    const std::vector<game::LockClues>& locks = game::lockClues();
+    std::vector<std::string> stepOf(locks.size());
+    std::string openStep = game::firstOpenHintStep(record)->name;
+    session.run(0, session.commandCount(), [&](rt::Stage&) {
+        for (std::size_t i = 0; i < locks.size(); ++i)
+            if (stepOf[i].empty() && record.*locks[i].opened) stepOf[i] = openStep;
+        const game::HintStep* s = game::firstOpenHintStep(record);
+        openStep = s ? s->name : "";
+    });
+    const auto nudges = nudgesByStep(readFile(TV_CONTENT_DIR "/../site/videos/Tollivar.html"));
+    for (std::size_t i = 0; i < locks.size(); ++i) {
+        const std::string lock =
+            std::string(locks[i].lock) + " (" + boolFieldName(locks[i].opened) + ")";
+        ASSERT_FALSE(stepOf[i].empty()) << lock << " never opened along the walkthrough";
+        ASSERT_TRUE(nudges.count(stepOf[i])) << lock << ": no nudge for step " << stepOf[i];
+        const std::string& nudge = nudges.at(stepOf[i]);
+        for (bool MyVar::*clue : locks[i].clues) {
+            const std::string name = boolFieldName(clue);
+            auto w = clueWords().find(name);
+            ASSERT_NE(w, clueWords().end()) << lock << ": clue " << name << " has no words";
+            EXPECT_NE(nudge.find(w->second), std::string::npos)
+                << lock << " waits for " << name << ", but the nudge of " << stepOf[i]
+                << " does not say \"" << w->second << "\": " << nudge;
+        }
+    }
 }
 
 } // namespace

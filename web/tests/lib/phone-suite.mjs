@@ -194,6 +194,60 @@ export function phoneSuite(name) {
       }
     });
 
+    // The hint's page opens inside the tap that asked for it: the yes of the hint's offer with
+    // no video to show, and the close of a video that was shown. The page's window.open is
+    // replaced by a recorder that lets every window through and notes the event it ran in.
+    test('the hint\'s page opens inside the tap that asked for it, and no later tap opens one', async () => {
+      const tab = await open(AS_HEADLESS);
+      const record = () => {
+        window.__opened = [];
+        window.open = function (url) {
+          const a = navigator.userActivation;
+          window.__opened.push({ url: String(url), during: window.event ? window.event.type : null,
+            active: a ? a.isActive : null });
+          return {};
+        };
+      };
+      const opened = () => window.__opened;
+      const isShown = (path) => window.tollivar.centreOf(path).shown === true;
+      const gesture = name === 'webkit' ? ['mouseup', 'touchend'] : ['touchend'];
+      const wantPage = (list, fragment, what) => {
+        assert.equal(list.length, 1, `${what}: ${JSON.stringify(list)}`);
+        assert.ok(list[0].url.endsWith('/videos/Tollivar.html' + fragment), list[0].url);
+        assert.ok(gesture.includes(list[0].during), `${what}: opened during ${list[0].during}`);
+        assert.notEqual(list[0].active, false, `${what}: opened without the tap's activation`);
+      };
+      try {
+        assert.equal((await ready(tab)).ok, true);
+        const start = await runScript(tab, TO_MAIN + 'video nofill\n');
+        assert.equal(start.code, 0, start.lines.join('\n'));
+        await tab.evaluate(record);
+        await tapClip(tab, 'walk_btn');
+        await waitIn(tab, isShown, 'watch_vid..vid_Btn', 'the hint\'s offer');
+        assert.deepEqual(await tab.evaluate(opened), [], 'the bulb alone opens no page');
+        await tapClip(tab, 'watch_vid..vid_Btn');
+        wantPage(await tab.evaluate(opened), '#study-picture', 'the yes without a video');
+        assert.equal(await tab.evaluate(isShown, 'pageNotice'), false, 'the no-browser notice came');
+        // The next tap goes into the picture and opens nothing.
+        await tapClip(tab, 'Clip1.mv1');
+        const after = await runScript(tab, 'wait 300\nexpect var WheelClue true\n');
+        assert.equal(after.code, 0, after.lines.join('\n'));
+        assert.equal((await tab.evaluate(opened)).length, 1, 'a later tap opened a page');
+
+        // A video shown (the service, told it holds none, asks again after 30 s): its close
+        // opens the page at the next step.
+        const shown = await runScript(tab, 'tap Down_btn\nwait 31000\nvideo fill\ntap walk_btn\n' +
+          'tap watch_vid..vid_Btn\nwait 5100\nexpect shown videoAd.close_btn true\n');
+        assert.equal(shown.code, 0, shown.lines.join('\n'));
+        await tab.evaluate(record);
+        await tapClip(tab, 'videoAd.close_btn');
+        wantPage(await tab.evaluate(opened), '#room-icons', 'the video\'s close');
+        assert.deepEqual(await tab.errors(), []);
+      } finally {
+        await tab.close();
+      }
+    });
+
     test('a failed data download says what failed, and its retry plays', async () => {
       env.proxy.block('/tollivar.data', 'refuse');
       const tab = await open('');
