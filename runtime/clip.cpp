@@ -211,6 +211,7 @@ void Clip::syncLayers(int frame) {
 void Clip::destroyTree() {
     if (!alive_) return;
     alive_ = false;
+    if (stage_) --stage_->liveClips_;
     listeners_.clear();
     for (auto& it : items_)
         if (it.clip) it.clip->destroyTree();
