@@ -1,6 +1,8 @@
 #include "json_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace rt {
@@ -181,6 +183,14 @@ std::string formatNumber(double d) {
     return buf;
 }
 
+std::string formatWritten(double d) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    std::string out(buf, ec == std::errc() ? end : buf);
+    if (std::isfinite(d) && out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
+
 std::string quote(std::string_view s) {
     constexpr std::size_t kShown = 60;
     std::string out = "\"";
@@ -220,26 +230,10 @@ std::string describe(const Json& v) {
     case Json::value_t::number_unsigned:
         return std::to_string(v.get<Json::number_unsigned_t>());
     case Json::value_t::number_float:
-        return formatNumber(v.get<double>());
+        return formatWritten(v.get<double>());
     default:
         return "a value of another kind";
     }
-}
-
-std::string printable(std::string_view s, std::size_t maxBytes) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (out.size() >= maxBytes) return out + "...";
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 } // namespace rt

@@ -3,6 +3,8 @@
 // messages of one bounded line that name the place of a fault.
 #pragma once
 
+#include "message_line.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -17,12 +19,12 @@ namespace rt {
 using Json = nlohmann::json;
 
 constexpr std::size_t kMaxJsonDepth = 100; ///< arrays and objects open at once
-constexpr std::size_t kMaxMessage = 400;   ///< bytes of a message, cut with "..."
 
-/// One line: "FILE:LINE:COLUMN: what" for the text's syntax, "PLACE: what" for its values.
+/// One line: "FILE:LINE:COLUMN: what" for the text's syntax, "PLACE: what" for its values
+/// (printable, at most kMaxMessage bytes).
 class JsonError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit JsonError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 /// A step from the document's top to a value: an object's member or an array's element.
@@ -47,14 +49,14 @@ void appendKey(std::string& path, std::string_view key);
 /// `steps` as a dotted path: plain keys joined by '.', others quoted in brackets, "[i]".
 std::string jsonPath(const std::vector<JsonStep>& steps);
 
-/// `d` in at most 10 significant digits ("3.5", "1e+20").
+/// `d` in at most 10 significant digits ("3.5", "1e+20"): for the limits a message states.
 std::string formatNumber(double d);
+/// A number of the text as it reads: the fewest digits that read back as `d`, with ".0" on a
+/// whole number written with a fraction or exponent ("3000.0", "1.0000000000000002").
+std::string formatWritten(double d);
 /// `s` in double quotes with control and non-ASCII bytes escaped, cut after 60 bytes.
 std::string quote(std::string_view s);
 /// A short, one-line account of a value for messages ("an array", "the string \"x\"", "3.5").
 std::string describe(const Json& v);
-/// `s` with control bytes (NUL and ESC among them) escaped as \xNN, cut after `maxBytes`
-/// bytes with "...": safe to print on one line of a terminal.
-std::string printable(std::string_view s, std::size_t maxBytes = kMaxMessage);
 
 } // namespace rt
