@@ -1,9 +1,10 @@
 #include "json_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace rt {
 
@@ -184,10 +185,23 @@ std::string formatNumber(double d) {
 }
 
 std::string formatWritten(double d) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    std::string out(buf, ec == std::errc() ? end : buf);
-    if (std::isfinite(d) && out.find_first_of(".e") == std::string::npos) out += ".0";
+    if (!std::isfinite(d)) return formatNumber(d);
+    // The fewest significant digits that read back as `d` (17 always do), in plain decimals
+    // unless the exponent is far from 0.
+    char buf[400];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, d);
+    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
+    if (exp >= -5 && exp < 17)
+        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exp), d);
+    else
+        std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    std::string out = buf;
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
 }
 

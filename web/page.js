@@ -110,7 +110,11 @@ var TollivarPage = (function () {
     readyResolve({ ok: true, firstFrameMs: api.firstFrameMs });
   };
 
+  // The first fault stops the game and stays shown; what follows from it is not news.
+  var stopped = false;
   api.fail = function (message) {
+    if (stopped) return;
+    stopped = true;
     api.error = message;
     show(message, 'error');
     readyResolve({ ok: false, error: message });
