@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { startServer } from '../serve.mjs';
-import { TO_F1, buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel } from './lib/harness.mjs';
+import { TO_F1, buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel, withHook } from './lib/harness.mjs';
 
 const browser = gameBrowser();
 
@@ -109,7 +109,7 @@ describe('bad content in the page', browser.suite, () => {
       const context = await browser.env.browser.newContext({ viewport: { width: 960, height: 640 } });
       try {
         const page = await context.newPage();
-        await page.goto(url);
+        await page.goto(withHook(url));
         await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
         // What comes after (a play script, which reads the rest first; more frames) leaves it.
         // (A fault before the game could start leaves no game to run it.)
