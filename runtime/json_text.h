@@ -38,10 +38,25 @@ struct JsonStep {
 /// the file and the dotted path.
 using JsonPlace = std::function<std::string(const std::vector<JsonStep>& steps)>;
 
-/// Parses a whole document. Syntax errors, a number too large for a double, a NUL byte,
-/// nesting deeper than kMaxJsonDepth and a member named twice in one object (the JSON library
-/// would keep one silently) throw JsonError.
-Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place = {});
+/// How much of a value the reader keeps: all of it; for an array or object, itself but
+/// nothing inside (in an array, only the first such: a later one is kept as a null); a null in
+/// its place (for an object's member: its name stays); or nothing. What is not kept is still
+/// read, its syntax checked and its nesting bounded.
+enum class JsonKeep : unsigned char { All, Empty, Null, Nothing };
+
+/// Says, for each value before it is read, how much of it is kept: `in` is given the tag of
+/// the container the value stands in and the value's step there, and sets the value's own tag
+/// (what its members are given as their container's). The document's top has the tag `top`.
+struct JsonFilter {
+    int top = 0;
+    std::function<JsonKeep(int container, const JsonStep& step, int& tag)> in;
+};
+
+/// Parses a whole document, all of it or what `filter` keeps. Syntax errors, a number too
+/// large for a double, a NUL byte, nesting deeper than kMaxJsonDepth and a member named twice
+/// in one kept object (the JSON library would keep one silently) throw JsonError.
+Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place = {},
+               const JsonFilter& filter = {});
 
 /// Adds `key` to a dotted path: a plain key (letters, digits, '_', '-', '@', at most 60 bytes)
 /// after a '.', any other quoted in brackets (`[" a b"]`).
