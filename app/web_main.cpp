@@ -202,6 +202,7 @@ int main() {
     app->input.attach(kCanvas);
     app->input.onInput([] { app->loop.wake(); });
     app->loop.afterFirstFrame([] { emscripten_set_timeout(&readLater, 0, nullptr); });
+    app->loop.onContentFault([](const char* message) { app->fail(message); });
     // Only input, the page's events or a timer take the root out of its first frame's screen
     // (the splash leaves on a timer): a step that may do so reads the rest of the library
     // first, should the reading after the first frame not have finished (a page hidden at
