@@ -12,6 +12,7 @@
 #include "platform/headless/headless_run.h"
 #include "platform/headless/icon_files.h"
 #include "platform/headless/sound_files.h"
+#include "runtime/message_line.h"
 #include "runtime/stage.h"
 
 #ifdef TOLLIVAR_HAVE_DESKTOP
@@ -34,7 +35,9 @@ std::string defaultContentDir() {
 /// Builds the root; false (with the message printed) when the library lacks its class.
 bool buildRoot(rt::Stage& stage, const Options& o) {
     if (!stage.library().find(o.rootClass)) {
-        std::cerr << o.contentDir << ": no clip class named '" << o.rootClass << "' for the root\n";
+        std::cerr << rt::printable(o.contentDir + ": no clip class named '" + o.rootClass +
+                                   "' for the root")
+                  << '\n';
         return false;
     }
     stage.setRoot(o.rootClass);
@@ -123,7 +126,8 @@ int main(int argc, char** argv) {
         o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), defaultContentDir(),
                          game::kRootClass);
     } catch (const OptionError& e) {
-        std::cerr << "tollivar: " << e.what() << " (see tollivar --help)\n";
+        std::cerr << rt::printable(std::string("tollivar: ") + e.what() + " (see tollivar --help)")
+                  << '\n';
         return 2;
     }
     if (o.mode == Options::Mode::Help) {
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << '\n';
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "tollivar: " << e.what() << '\n';
+        std::cerr << rt::printable(std::string("tollivar: ") + e.what()) << '\n';
         return 2;
     }
 }

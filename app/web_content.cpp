@@ -23,12 +23,19 @@ WebContent::WebContent(const std::string& dir, const std::vector<std::string>& f
 }
 
 bool WebContent::readNext() {
+    if (fault_) throw rt::ContentError(*fault_);
     if (checked_) return false;
-    if (next_ < later_.size()) {
-        read(later_[next_++]);
-        return true;
+    try {
+        if (next_ < later_.size()) {
+            read(later_[next_]);
+            ++next_;
+            return true;
+        }
+        rt::checkLibrary(lib_);
+    } catch (const rt::ContentError& e) {
+        fault_ = e.what();
+        throw;
     }
-    rt::checkLibrary(lib_);
     checked_ = true;
     return false;
 }

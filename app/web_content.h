@@ -4,6 +4,7 @@
 #include "runtime/library.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ class WebContent {
     rt::Library& library() { return lib_; }
     bool complete() const { return checked_; }
     /// Reads the next later file, or runs the checks once all are read; true while more is
-    /// left to do. Throws rt::ContentError.
+    /// left to do. Throws rt::ContentError; once it has, every later call throws that same
+    /// fault again, so the first fault is the one reported however often it is asked.
     bool readNext();
     /// Reads whatever is left and runs the checks. Throws rt::ContentError.
     void finish() {
@@ -36,4 +38,5 @@ class WebContent {
     std::vector<std::string> later_;
     std::size_t next_ = 0;
     bool checked_ = false;
+    std::optional<std::string> fault_; ///< the first fault, once there was one
 };

@@ -112,6 +112,7 @@ struct App {
     /// Reads the rest of the library now (the test hook acts on the whole game); false, with
     /// the page told why, when it is bad.
     bool complete() {
+        if (!error.empty()) return false;
         try {
             content.finish();
             holdToContract();
@@ -124,6 +125,7 @@ struct App {
 
     /// Bad content found after the start: the page says so and the game stops.
     void fail(const char* message) {
+        if (!error.empty()) return; // the first fault is the one shown
         error = message;
         loop.stop();
         tv_js_fail(message);
@@ -147,7 +149,7 @@ std::unique_ptr<App> app;
 
 /// One later content file a task, from the first frame on, so the page keeps drawing.
 void readLater(void*) {
-    if (!app || app->content.complete()) return;
+    if (!app || app->content.complete() || !app->error.empty()) return;
     try {
         if (app->content.readNext()) emscripten_set_timeout(&readLater, 0, nullptr);
         else app->holdToContract();
@@ -158,7 +160,9 @@ void readLater(void*) {
 std::string reply; ///< the last answer handed to the page; valid until the next call
 
 const char* answer(const nlohmann::json& j) {
-    reply = j.dump();
+    // The page parses it as JSON: a byte that is not UTF-8 (of a file name, a script) becomes
+    // U+FFFD rather than a dump that throws.
+    reply = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return reply.c_str();
 }
 
@@ -198,6 +202,7 @@ int main() {
     app->input.attach(kCanvas);
     app->input.onInput([] { app->loop.wake(); });
     app->loop.afterFirstFrame([] { emscripten_set_timeout(&readLater, 0, nullptr); });
+    app->loop.onContentFault([](const char* message) { app->fail(message); });
     // Only input, the page's events or a timer take the root out of its first frame's screen
     // (the splash leaves on a timer): a step that may do so reads the rest of the library
     // first, should the reading after the first frame not have finished (a page hidden at

@@ -47,7 +47,7 @@ struct GameContent {
         cfg->settings.siteAddress = game::resolveSite(cfg->settings.makerSite, contentDir + "/..");
         cfg->scriptedVideo = true;
         game::registerClasses(factory, cfg);
-        const std::vector<std::string> verbs{"net", "app", "key", "video"};
+        const std::vector<std::string> verbs{"net", "app", "key", "browser", "video"};
         walkthrough = rt::script::parse(text ? *text : readText(script), script, verbs);
         rt::script::expandIncludes(walkthrough, readText, verbs);
     }

@@ -62,7 +62,7 @@ function(tv_web_outputs)
 
   # The content packages: packed again when a file of the library changes.
   set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs
-    ${src}/tools/first-content.mjs)
+    ${src}/tools/first-content.mjs ${src}/tools/wrap-web-script.mjs)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${TOLLIVAR_WEB_CONTENT}/*)
   add_custom_command(OUTPUT ${out}/tollivar.data ${out}/tollivar-data.js
     COMMAND ${src}/tools/package-web-content.sh ${TOLLIVAR_WEB_CONTENT} ${TOLLIVAR_WEB_ROOT} ${out}
@@ -83,7 +83,10 @@ function(tv_web_outputs)
 
   # What a player downloads, compressed beside itself; prints the totals on every build.
   set(shipped index.html page.js tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
+  # First, nothing of the compiled game is made a global of the page (tools/wrap-web-script.mjs;
+  # a file wrapped already stays as it is).
   add_custom_target(tv_web_files ALL
+    COMMAND node ${src}/tools/wrap-web-script.mjs tollivar.js
     COMMAND node ${src}/tools/compress-web.mjs ${shipped}
     WORKING_DIRECTORY ${out}
     DEPENDS tollivar_web ${out}/tollivar.data ${out}/index.html ${out}/demo/tollivar.data

@@ -64,6 +64,9 @@ ClassNeeds rootNeeds(const std::vector<Closeup>& closeups) {
         c.children.push_back(kid("popUp", {f}));
     c.children.push_back(kid("play_btn", {"playpage"}));
     c.children.push_back(kid("next_btns", {"instrcutionpage"}));
+    // The notice shown when no browser took a page the game opened (the hint, the rating).
+    for (int f = 2; f <= 10; ++f)
+        c.children.push_back(kid("pageNotice", {f}));
     c.children.push_back(kid("total_txt", {"finalpages"}));
     c.children.push_back(kid("again_btn", {"finalpages"}));
     for (const char* f : {"playpage", "instrcutionpage", "main", "finalpages"})
@@ -348,6 +351,8 @@ void addPuzzles(std::vector<ClassNeeds>& all) {
     addAll(maze, {"dot_mc", "mdot", "maze_mc", "Endpoint", "ball"}, 3);
     addAll(maze, numbered("hit", 1, 6), 3);
     maze.children.push_back(kid("dot_mc.dd", {3, 1}));
+    for (const char* hazard : {"hit5.dd", "hit6.dd"}) // the hazard's body, where it has one
+        maze.children.push_back(kid(hazard, {3, 1}));
     maze.children.push_back(kid("wh1", {3}, 1, {"a1", "a2"}));
     maze.children.push_back(kid("wh2", {3}, 1, {"a1", "a2"}));
     maze.children.push_back(kid("wh3", {3}, 1, {"a1", "a2", "a3"}));
@@ -379,6 +384,7 @@ void addServices(std::vector<ClassNeeds>& all) {
     all.push_back(
         {"river_77", 1, {}, {kid("content", {1}), kid("Up_Arr", {1}), kid("Down_Arr", {1})}});
     all.push_back({"HintVideoCard", 1, {}, {kid("close_btn", {1})}});
+    all.push_back({"PageNotice", 1, {}, {kid("address", {1}), kid("ok_btn", {1})}});
 }
 
 } // namespace

@@ -14,6 +14,7 @@ std::atomic<std::uint64_t> g_deadClipCalls{0};
 }
 
 std::uint64_t ClipInternals::deadClipCalls() { return g_deadClipCalls.load(); }
+ClipInternals::LookupWatch ClipInternals::lookupWatch = nullptr;
 
 Clip* ClipRef::get() const {
     auto s = w_.lock();
@@ -211,6 +212,7 @@ void Clip::syncLayers(int frame) {
 void Clip::destroyTree() {
     if (!alive_) return;
     alive_ = false;
+    if (stage_) --stage_->liveClips_;
     listeners_.clear();
     for (auto& it : items_)
         if (it.clip) it.clip->destroyTree();
@@ -219,9 +221,15 @@ void Clip::destroyTree() {
 // ---- children ---------------------------------------------------------------------------
 
 Clip* Clip::child(std::string_view name) const {
+    Clip* found = nullptr;
     for (const auto& it : items_)
-        if (it.clip && it.clip->name_ == name) return it.clip.get();
-    return nullptr;
+        if (it.clip && it.clip->name_ == name) {
+            found = it.clip.get();
+            break;
+        }
+    if (ClipInternals::lookupWatch && stage_ && stage_->dispatchDepth_ > 0)
+        ClipInternals::lookupWatch(*this, name, found != nullptr);
+    return found;
 }
 
 std::vector<Clip*> Clip::children() const {

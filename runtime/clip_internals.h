@@ -6,6 +6,7 @@
 #include "painter.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace rt {
@@ -77,6 +78,13 @@ struct ClipInternals {
     /// means code kept a plain pointer to a clip past its life. Tests and the monkey player
     /// hold it at 0.
     static std::uint64_t deadClipCalls();
+
+    /// When set, hears every child(name) lookup made while the stage dispatches (the game's
+    /// code at work; a play script's paths are resolved between ticks): the clip looked into,
+    /// the name, and whether a child of that name was there. Tests use it to find every name
+    /// the code looks up.
+    using LookupWatch = void (*)(const Clip& parent, std::string_view name, bool found);
+    static LookupWatch lookupWatch;
 };
 
 } // namespace rt

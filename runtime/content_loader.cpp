@@ -20,7 +20,7 @@ constexpr const char* kTextClass = "@text";
 constexpr std::string_view kNotInInstanceNames = ".*";
 
 TextFieldDef textField(const Json& v, const Where& w) {
-    expectObject(v, w, {"value", "size", "bold", "color", "align", "box"});
+    expectObject(v, w, Place::TextField);
     TextFieldDef t;
     if (auto* s = member(v, "value")) t.text = string(*s, w / "value", kMaxText);
     if (auto* s = member(v, "size")) t.style.size = positive(*s, w / "size", kMaxFontSize);
@@ -36,7 +36,7 @@ TextFieldDef textField(const Json& v, const Where& w) {
 }
 
 Placement placement(const Json& v, const Where& w) {
-    expectObject(v, w, {"name", "class", "x", "y", "sx", "sy", "rot", "alpha", "visible", "text"});
+    expectObject(v, w, Place::Instance);
     Placement p;
     if (auto* n = member(v, "name")) p.name = name(*n, w / "name", kNotInInstanceNames);
     const Json* cls = member(v, "class");
@@ -56,7 +56,7 @@ Placement placement(const Json& v, const Where& w) {
 }
 
 Keyframe keyframe(const Json& v, const Where& w, int frameCount) {
-    expectObject(v, w, {"frame", "shapes", "instance", "tween", "sound"});
+    expectObject(v, w, Place::Keyframe);
     Keyframe k;
     const Json* f = member(v, "frame");
     if (!f) (w / "frame").fail("missing: a keyframe names its frame");
@@ -86,7 +86,7 @@ Keyframe keyframe(const Json& v, const Where& w, int frameCount) {
 }
 
 Layer layer(const Json& v, const Where& w, int frameCount) {
-    expectObject(v, w, {"name", "keys"});
+    expectObject(v, w, Place::Layer);
     Layer l;
     if (auto* n = member(v, "name")) l.name = string(*n, w / "name", kMaxName);
     const Json* keys = member(v, "keys");
@@ -138,7 +138,7 @@ void checkNamesUnique(const ClipClass& c, const Where& w) {
 }
 
 ClipClass clipClass(const std::string& className, const Json& v, const Where& w) {
-    expectObject(v, w, {"frames", "labels", "layers", "gallery", "clip", "tapSound"});
+    expectObject(v, w, Place::Class);
     ClipClass c;
     c.name = className;
     c.file = w.file();
@@ -218,7 +218,7 @@ void loadContentText(Library& lib, const std::string& text, const std::string& f
                                " allowed");
         Json doc = parseJson(text, file);
         Where top(file);
-        expectObject(doc, top, {"classes", "sounds"});
+        expectObject(doc, top, Place::Top);
         const Json* classes = member(doc, "classes");
         const Json* sounds = member(doc, "sounds");
         if (!classes && !sounds)

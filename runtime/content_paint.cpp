@@ -36,7 +36,7 @@ Color color(const Json& v, const Where& w) {
 Paint paint(const Json& v, const Where& w) {
     if (v.is_string()) return Paint::solid(color(v, w));
     if (!v.is_object()) w.fail("expected a colour or a gradient object, got " + describe(v));
-    expectObject(v, w, {"linear", "radial", "stops"});
+    expectObject(v, w, Place::Paint);
     const Json* linear = member(v, "linear");
     const Json* radial = member(v, "radial");
     if (linear && radial) (w / "radial").fail("a gradient is linear or radial, not both");

@@ -39,6 +39,25 @@ void Where::fail(std::string_view what) const {
 
 // ---- parsing ----------------------------------------------------------------------------
 
+namespace {
+
+/// The most elements an array at `p` may hold (content_schema.h's places).
+std::size_t mostElements(Place p) {
+    switch (p) {
+    case Place::Layers: return kMaxLayers;
+    case Place::Keys: return static_cast<std::size_t>(kMaxFrames);
+    case Place::Shapes: return kMaxShapes;
+    case Place::Stops: return kMaxStops;
+    case Place::Voices: return kMaxVoices;
+    case Place::Numbers: return 2 * kMaxPolyPoints; // a poly's; the gallery has fewer
+    case Place::Stop:
+    case Place::Glide: return 2;
+    default: return static_cast<std::size_t>(-1);
+    }
+}
+
+} // namespace
+
 Json parseJson(const std::string& text, const std::string& file) {
     // steps[0] is a member of the file's object; "classes" then a class name start a class's
     // path.
@@ -56,8 +75,24 @@ Json parseJson(const std::string& text, const std::string& file) {
             w = steps[i].isIndex ? w[steps[i].index] : w / steps[i].key;
         return w.message({});
     };
+    // Only what the loader reads is built (content_schema.h).
+    JsonFilter filter;
+    filter.top = static_cast<int>(Place::Top);
+    filter.in = [](int container, const JsonStep& step, int& tag) {
+        const Place in = static_cast<Place>(container);
+        // Past the format's most, one more element shows the loader that there are too many.
+        if (step.isIndex && step.index > mostElements(in)) return JsonKeep::Nothing;
+        const Place p = placeIn(in, step);
+        tag = static_cast<int>(p);
+        switch (p) {
+        case Place::Unread: return JsonKeep::Nothing;
+        case Place::Unknown: return JsonKeep::Null;
+        case Place::Value: return JsonKeep::Empty; // a container here is refused by its kind
+        default: return JsonKeep::All;
+        }
+    };
     try {
-        return rt::parseJson(text, file, place);
+        return rt::parseJson(text, file, place, filter);
     } catch (const JsonError& e) {
         throw ContentError(e.what());
     }
@@ -65,7 +100,8 @@ Json parseJson(const std::string& text, const std::string& file) {
 
 // ---- typed reads ------------------------------------------------------------------------
 
-void expectObject(const Json& v, const Where& w, std::initializer_list<std::string_view> allowed) {
+void expectObject(const Json& v, const Where& w, Place kind) {
+    const std::span<const std::string_view> allowed = membersOf(kind);
     if (!v.is_object()) w.fail("expected an object, got " + describe(v));
     for (const auto& [key, value] : v.items()) {
         if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
@@ -143,7 +179,9 @@ const Json::array_t& array(const Json& v, const Where& w, std::size_t minN, std:
     if (a.size() < minN || a.size() > maxN) {
         std::string want = minN == maxN ? std::to_string(minN)
                                         : std::to_string(minN) + " to " + std::to_string(maxN);
-        w.fail("expected " + want + " elements, got " + std::to_string(a.size()));
+        // The reader keeps one element past the most the format allows (content_schema.h).
+        w.fail("expected " + want + " elements, got " +
+               (a.size() > maxN ? "more than " + std::to_string(maxN) : std::to_string(a.size())));
     }
     return a;
 }

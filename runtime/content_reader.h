@@ -3,6 +3,7 @@
 #pragma once
 
 #include "art.h"
+#include "content_schema.h"
 #include "json_text.h"
 #include "library.h"
 
@@ -25,6 +26,7 @@ constexpr std::size_t kMaxLayers = 1000;
 constexpr std::size_t kMaxShapes = 10000; ///< per keyframe
 constexpr std::size_t kMaxPolyPoints = 100000;
 constexpr std::size_t kMaxStops = 256;
+constexpr std::size_t kMaxVoices = 16; ///< per sound
 constexpr std::size_t kMaxPathChars = 1 << 20;
 constexpr std::size_t kMaxText = 10000; ///< bytes of a text
 constexpr std::size_t kMaxName = 200;   ///< bytes of a class, instance, label or sound name
@@ -57,8 +59,8 @@ class Where {
 /// inside a class named by the class ("FILE: class NAME: FIELD: ...").
 Json parseJson(const std::string& text, const std::string& file);
 
-/// Throws unless `v` is an object whose members are all in `allowed`.
-void expectObject(const Json& v, const Where& w, std::initializer_list<std::string_view> allowed);
+/// Throws unless `v` is an object whose members are all members of its kind (content_schema.h).
+void expectObject(const Json& v, const Where& w, Place kind);
 /// The member of an object, or nullptr when absent.
 const Json* member(const Json& obj, std::string_view key);
 /// A finite number within [lo, hi].

@@ -162,7 +162,7 @@ Shape shape(const Json& v, const Where& w) {
         if (auto* f = member(v, "fill")) s.fill = paint(*f, w / "fill");
         if (auto* st = member(v, "stroke")) {
             Where sw = w / "stroke";
-            expectObject(*st, sw, {"color", "width"});
+            expectObject(*st, sw, Place::Stroke);
             const Json* c = member(*st, "color");
             if (!c) (sw / "color").fail("missing: a stroke needs a color");
             s.stroke = paint(*c, sw / "color");

@@ -7,7 +7,6 @@ namespace rt::content {
 
 namespace {
 
-constexpr std::size_t kMaxVoices = 16;
 constexpr double kMaxSeconds = 10;
 constexpr double kMinHz = 20, kMaxHz = 20000;
 
@@ -32,7 +31,7 @@ Glide glide(const Json& v, const Where& w) {
 }
 
 SoundFilter filter(const Json& v, const Where& w) {
-    expectObject(v, w, {"type", "freq", "q"});
+    expectObject(v, w, Place::Filter);
     SoundFilter f;
     const Json* type = member(v, "type");
     if (!type) (w / "type").fail("missing: a filter names its type");
@@ -54,7 +53,7 @@ SoundFilter filter(const Json& v, const Where& w) {
 }
 
 SoundVoice voice(const Json& v, const Where& w) {
-    expectObject(v, w, {"wave", "freq", "start", "dur", "attack", "decay", "gain", "filter"});
+    expectObject(v, w, Place::Voice);
     SoundVoice s;
     const Json* wv = member(v, "wave");
     if (!wv) (w / "wave").fail("missing: a voice names its wave");
@@ -81,7 +80,7 @@ SoundVoice voice(const Json& v, const Where& w) {
 } // namespace
 
 SoundDef sound(const std::string& soundName, const Json& v, const Where& w) {
-    expectObject(v, w, {"voices", "gain", "loop", "stopsLoop"});
+    expectObject(v, w, Place::Sound);
     SoundDef s;
     s.name = soundName;
     s.file = w.file();

@@ -1,7 +1,10 @@
 #include "json_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace rt {
 
@@ -21,7 +24,8 @@ bool plainKey(std::string_view k) {
 /// held, and each value is added once where it belongs, so the time is linear in the text.
 class Builder {
   public:
-    Builder(const std::string& file, const JsonPlace& place) : file_(file), place_(place) {}
+    Builder(const std::string& file, const JsonPlace& place, const JsonFilter& filter)
+        : file_(file), place_(place), filter_(filter) {}
 
     bool null() { return add(Json(nullptr)); }
     bool boolean(bool b) { return add(Json(b)); }
@@ -33,6 +37,10 @@ class Builder {
     bool start_object(std::size_t) { return open(Json::object()); }
     bool start_array(std::size_t) { return open(Json::array()); }
     bool key(Json::string_t& k) {
+        if (!skipping_.empty()) {
+            skipping_.back().key = std::move(k);
+            return true;
+        }
         const auto& obj = open_.back()->get_ref<const Json::object_t&>();
         if (obj.find(k) != obj.end())
             return stop(where() + "member " + quote(k) + " is given twice");
@@ -88,39 +96,103 @@ class Builder {
         auto& o = top.get_ref<Json::object_t&>();
         return &o.emplace(std::move(key_), std::move(v)).first->second;
     }
+    /// The step of the next value inside the innermost open container.
+    JsonStep nextStep() const {
+        JsonStep s;
+        if (open_.back()->is_array()) {
+            s.isIndex = true;
+            s.index = open_.back()->size();
+        } else {
+            s.key = key_;
+        }
+        return s;
+    }
+    /// How much of the next value is kept, and its tag.
+    JsonKeep keep(int& tag) const {
+        tag = filter_.top;
+        if (!filter_.in || open_.empty()) return JsonKeep::All;
+        return filter_.in(tags_.back(), nextStep(), tag);
+    }
     bool add(Json v) {
-        place(std::move(v));
+        if (!skipping_.empty()) {
+            ++skipping_.back().count;
+            return true;
+        }
+        int tag;
+        switch (keep(tag)) {
+        case JsonKeep::All:
+        case JsonKeep::Empty: place(std::move(v)); break;
+        case JsonKeep::Null: place(Json(nullptr)); break;
+        case JsonKeep::Nothing: break;
+        }
         return true;
     }
     /// A container's slot stays put while it is open: its parent grows only after it closes.
+    /// One that is not kept is read on, counting its depth, with nothing of it held.
     bool open(Json v) {
-        if (open_.size() >= kMaxJsonDepth)
+        if (open_.size() + skipping_.size() >= kMaxJsonDepth)
             return stop(where(kShownSteps) + "values nest deeper than " +
                         std::to_string(kMaxJsonDepth) + " levels");
-        if (!open_.empty()) {
+        if (!skipping_.empty()) {
+            Skipped& in = skipping_.back();
             JsonStep s;
-            if (open_.back()->is_array()) {
-                s.isIndex = true;
-                s.index = open_.back()->size();
-            } else {
-                s.key = key_;
-            }
+            s.isIndex = in.isArray;
+            s.index = in.count;
+            s.key = in.key;
             steps_.push_back(std::move(s));
+            skipping_.push_back({v.is_array(), 0, {}});
+            return true;
         }
+        int tag;
+        JsonKeep kept = keep(tag);
+        if (kept == JsonKeep::Empty && !open_.empty() && open_.back()->is_array()) {
+            if (emptyHeld_.back()) kept = JsonKeep::Null;
+            emptyHeld_.back() = true;
+        }
+        if (kept != JsonKeep::All) {
+            const bool isArray = v.is_array();
+            if (!open_.empty()) steps_.push_back(nextStep());
+            if (kept == JsonKeep::Empty) place(std::move(v));
+            if (kept == JsonKeep::Null) place(Json(nullptr));
+            skipping_.push_back({isArray, 0, {}});
+            return true;
+        }
+        if (!open_.empty()) steps_.push_back(nextStep());
         open_.push_back(place(std::move(v)));
+        tags_.push_back(tag);
+        emptyHeld_.push_back(false);
         return true;
     }
     bool close() {
+        if (!skipping_.empty()) {
+            skipping_.pop_back();
+            if (!skipping_.empty()) ++skipping_.back().count;
+            if (!open_.empty()) steps_.pop_back();
+            return true;
+        }
         open_.pop_back();
+        tags_.pop_back();
+        emptyHeld_.pop_back();
         if (!open_.empty()) steps_.pop_back();
         return true;
     }
 
     const std::string& file_;
     const JsonPlace& place_;
+    const JsonFilter& filter_;
     std::vector<Json*> open_;     ///< the open arrays and objects, outermost first
+    std::vector<int> tags_;       ///< the filter's tag of each
+    std::vector<bool> emptyHeld_; ///< whether each holds a JsonKeep::Empty container already
     std::vector<JsonStep> steps_; ///< from the top to the innermost open one
     std::string key_;             ///< the member being read in the innermost object
+    /// The containers open from the outermost one that is not kept (none is held, only where
+    /// the reader is in each, for messages).
+    struct Skipped {
+        bool isArray;
+        std::size_t count; ///< values read in it so far
+        std::string key;   ///< its last member's name
+    };
+    std::vector<Skipped> skipping_;
 };
 
 /// "FILE:LINE:COLUMN: " of the byte at 0-based offset `at`.
@@ -134,13 +206,14 @@ std::string textPlace(std::string_view text, const std::string& file, std::size_
 
 } // namespace
 
-Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place) {
+Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place,
+               const JsonFilter& filter) {
     // The JSON library takes a NUL byte for the end of the text; what follows one would be
     // ignored unread.
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         throw JsonError(
             printable(textPlace(text, file, nul) + "a NUL byte (the file must be text)"));
-    Builder b(file, place);
+    Builder b(file, place, filter);
     if (Json::sax_parse(text.begin(), text.end(), &b)) return std::move(b.root_);
     if (b.fault_ == Builder::Fault::Value) throw JsonError(printable(b.what_));
     if (b.isRange_) {
@@ -179,6 +252,27 @@ std::string formatNumber(double d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.10g", d);
     return buf;
+}
+
+std::string formatWritten(double d) {
+    if (!std::isfinite(d)) return formatNumber(d);
+    // The fewest significant digits that read back as `d` (17 always do), in plain decimals
+    // unless the exponent is far from 0.
+    char buf[400];
+    int digits = 1;
+    for (; digits < 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*e", digits - 1, d);
+        if (std::strtod(buf, nullptr) == d) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, d);
+    const int exp = std::atoi(std::strchr(buf, 'e') + 1);
+    if (exp >= -5 && exp < 17)
+        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exp), d);
+    else
+        std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+    std::string out = buf;
+    if (out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
 }
 
 std::string quote(std::string_view s) {
@@ -220,26 +314,10 @@ std::string describe(const Json& v) {
     case Json::value_t::number_unsigned:
         return std::to_string(v.get<Json::number_unsigned_t>());
     case Json::value_t::number_float:
-        return formatNumber(v.get<double>());
+        return formatWritten(v.get<double>());
     default:
         return "a value of another kind";
     }
-}
-
-std::string printable(std::string_view s, std::size_t maxBytes) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (out.size() >= maxBytes) return out + "...";
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 } // namespace rt

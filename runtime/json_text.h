@@ -3,6 +3,8 @@
 // messages of one bounded line that name the place of a fault.
 #pragma once
 
+#include "message_line.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -17,12 +19,12 @@ namespace rt {
 using Json = nlohmann::json;
 
 constexpr std::size_t kMaxJsonDepth = 100; ///< arrays and objects open at once
-constexpr std::size_t kMaxMessage = 400;   ///< bytes of a message, cut with "..."
 
-/// One line: "FILE:LINE:COLUMN: what" for the text's syntax, "PLACE: what" for its values.
+/// One line: "FILE:LINE:COLUMN: what" for the text's syntax, "PLACE: what" for its values
+/// (printable, at most kMaxMessage bytes).
 class JsonError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit JsonError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 /// A step from the document's top to a value: an object's member or an array's element.
@@ -36,10 +38,25 @@ struct JsonStep {
 /// the file and the dotted path.
 using JsonPlace = std::function<std::string(const std::vector<JsonStep>& steps)>;
 
-/// Parses a whole document. Syntax errors, a number too large for a double, a NUL byte,
-/// nesting deeper than kMaxJsonDepth and a member named twice in one object (the JSON library
-/// would keep one silently) throw JsonError.
-Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place = {});
+/// How much of a value the reader keeps: all of it; for an array or object, itself but
+/// nothing inside (in an array, only the first such: a later one is kept as a null); a null in
+/// its place (for an object's member: its name stays); or nothing. What is not kept is still
+/// read, its syntax checked and its nesting bounded.
+enum class JsonKeep : unsigned char { All, Empty, Null, Nothing };
+
+/// Says, for each value before it is read, how much of it is kept: `in` is given the tag of
+/// the container the value stands in and the value's step there, and sets the value's own tag
+/// (what its members are given as their container's). The document's top has the tag `top`.
+struct JsonFilter {
+    int top = 0;
+    std::function<JsonKeep(int container, const JsonStep& step, int& tag)> in;
+};
+
+/// Parses a whole document, all of it or what `filter` keeps. Syntax errors, a number too
+/// large for a double, a NUL byte, nesting deeper than kMaxJsonDepth and a member named twice
+/// in one kept object (the JSON library would keep one silently) throw JsonError.
+Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place = {},
+               const JsonFilter& filter = {});
 
 /// Adds `key` to a dotted path: a plain key (letters, digits, '_', '-', '@', at most 60 bytes)
 /// after a '.', any other quoted in brackets (`[" a b"]`).
@@ -47,14 +64,14 @@ void appendKey(std::string& path, std::string_view key);
 /// `steps` as a dotted path: plain keys joined by '.', others quoted in brackets, "[i]".
 std::string jsonPath(const std::vector<JsonStep>& steps);
 
-/// `d` in at most 10 significant digits ("3.5", "1e+20").
+/// `d` in at most 10 significant digits ("3.5", "1e+20"): for the limits a message states.
 std::string formatNumber(double d);
+/// A number of the text as it reads: the fewest digits that read back as `d`, with ".0" on a
+/// whole number written with a fraction or exponent ("3000.0", "1.0000000000000002").
+std::string formatWritten(double d);
 /// `s` in double quotes with control and non-ASCII bytes escaped, cut after 60 bytes.
 std::string quote(std::string_view s);
 /// A short, one-line account of a value for messages ("an array", "the string \"x\"", "3.5").
 std::string describe(const Json& v);
-/// `s` with control bytes (NUL and ESC among them) escaped as \xNN, cut after `maxBytes`
-/// bytes with "...": safe to print on one line of a terminal.
-std::string printable(std::string_view s, std::size_t maxBytes = kMaxMessage);
 
 } // namespace rt

@@ -4,6 +4,7 @@
 
 #include "art.h"
 #include "ease.h"
+#include "message_line.h"
 #include "sound.h"
 
 #include <map>
@@ -73,9 +74,10 @@ struct ClipClass {
 };
 
 /// Thrown by the loader; `what()` is one line naming the file, the class and the field.
+/// Made printable and at most kMaxMessage bytes, whatever it quotes.
 class ContentError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ContentError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 class Library {

@@ -33,10 +33,11 @@ struct Script {
     std::vector<Command> commands;
 };
 
-/// A fault of the script itself; what() reads "FILE:LINE: message".
+/// A fault of the script itself; what() reads "FILE:LINE: message" (printable, at most
+/// kMaxLine bytes).
 class ScriptError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ScriptError(const std::string& what) : std::runtime_error(printable(what, kMaxLine)) {}
 };
 
 /// `include FILE` (a path relative to the including script) splices another script's commands

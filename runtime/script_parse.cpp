@@ -71,6 +71,11 @@ std::vector<std::string> splitLine(const std::string& line) {
 /// A line is text: no control byte but the spaces above (an ESC would reach the terminal in a
 /// message, a NUL would cut one short).
 void checkText(const std::string& line) {
+    // Invisible in a message, it would read as a word's first letter ("unknown command 'wait'").
+    if (std::size_t bom = line.find("\xEF\xBB\xBF"); bom != std::string::npos)
+        throw std::invalid_argument("a byte-order mark (U+FEFF) at column " +
+                                    std::to_string(bom + 1) +
+                                    " (only the file's first bytes may hold one)");
     for (size_t i = 0; i < line.size(); ++i) {
         auto c = static_cast<unsigned char>(line[i]);
         if ((c < 0x20 && c != '\t' && !isSpace(line[i])) || c == 0x7f) {

@@ -26,7 +26,12 @@ Stage::~Stage() {
 std::shared_ptr<Clip> Stage::instantiate(const std::string& className, const std::string& name) {
     const ClipClass* cls = lib_.find(className);
     if (!cls) throw ContentError("no clip class named '" + className + "'");
+    if (liveClips_ >= kMaxClips)
+        throw ContentError(cls->file + ": class " + className + ": one more clip of it would be " +
+                           "more than " + std::to_string(kMaxClips) +
+                           " clips at once (placements multiply through the classes placed)");
     auto c = factory_.make(className);
+    ++liveClips_;
     ClipInternals::setIdentity(*c, cls, name);
     ClipInternals::setStage(*c, this);
     return c;

@@ -69,6 +69,10 @@ public:
     static constexpr int kHeight = 640;
     static constexpr int kFps = 30; ///< timeline frames per second
     static constexpr int kMaxFramesPerTick = 4;
+    /// Clips alive at once, at most: instantiate() refuses the next (ContentError), so content
+    /// whose placements multiply (a class placing ten of a class placing ten ...) ends with a
+    /// message, not with all the memory.
+    static constexpr std::int64_t kMaxClips = 100000;
 
     Stage(const Library& lib, const ClipFactory& factory, Host& host);
     ~Stage();
@@ -84,8 +88,11 @@ public:
     Tweener& tweens() { return tweens_; }
 
     /// Create an instance of a class outside the tree (its frame 1 is entered once it is
-    /// added); used by the timeline and by tools such as the gallery.
+    /// added); used by the timeline and by tools such as the gallery. Throws ContentError when
+    /// the class is unknown or kMaxClips are alive.
     std::shared_ptr<Clip> instantiate(const std::string& className, const std::string& name);
+    /// Clips made by instantiate() and not yet destroyed.
+    std::int64_t liveClips() const { return liveClips_; }
 
     // ---- input (queued; handled at the start of the next tick) ---------------------------
     void pointerDown(Point stagePos);
@@ -237,6 +244,7 @@ private:
     double nowMs_ = 0;
     std::int64_t framesRun_ = 0;
     bool inFrameStep_ = false;
+    std::int64_t liveClips_ = 0;
 
     DamageAccumulator damage_;
     std::uint64_t collections_ = 0;

@@ -20,3 +20,5 @@ printf '{"root": "%s", "first": %s}\n' "$cls" "$first" > "$stage/build.json"
    --preload "$stage/content@/content" "$stage/build.json@/build.json" \
    --js-output=tollivar-data.js --no-node >/dev/null 2>"$stage/log") ||
   { cat "$stage/log" >&2; exit 1; }
+# Its globals stay inside a function, as the compiled game's do.
+node "$src/tools/wrap-web-script.mjs" "$dest/tollivar-data.js"

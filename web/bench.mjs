@@ -32,7 +32,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from './serve.mjs';
-import { AS_HEADLESS, TO_F1, toMain } from './tests/lib/routes.mjs';
+import { AS_HEADLESS, TO_F1, toMain, withHook } from './tests/lib/routes.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
@@ -121,7 +121,7 @@ async function coldLoad(browser, url, { slow = false, game = true } = {}) {
   }
   let bytes = 0;
   cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
-  await page.goto(url, { timeout: 120000 });
+  await page.goto(withHook(url), { timeout: 120000 });
   let ms;
   if (game) {
     const ready = await page.evaluate(() => window.tollivar.ready);
@@ -143,7 +143,7 @@ async function still(url, game, room = 'f1') {
     const context = await browser.newContext(PHONE);
     await context.addInitScript(countFrames);
     const page = await context.newPage();
-    await page.goto(url);
+    await page.goto(withHook(url));
     if (game) {
       const ready = await page.evaluate(() => window.tollivar.ready);
       if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
@@ -187,7 +187,7 @@ async function fire(url, frames = 120, wholes = 30) {
   try {
     const context = await browser.newContext(PHONE);
     const page = await context.newPage();
-    await page.goto(url);
+    await page.goto(withHook(url));
     const ready = await page.evaluate(() => window.tollivar.ready);
     if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
     const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), toMain());

@@ -17,6 +17,7 @@ var TollivarLoader = (function () {
   var files = [];        // the downloads: {url, what, declared, got, total, done, failed, ...}
   var scripts = [];      // [{src, done}] in the order they run
   var handlers = null;   // {failed(message), retrying(), fatal(message)}
+  var gameModule = null; // Emscripten's Module, for the scripts while they run (module())
   var watchdog = null;
 
   function describe(file, why) {
@@ -113,7 +114,10 @@ var TollivarLoader = (function () {
 
   function runScripts() {
     var next = scripts.filter(function (s) { return !s.done; })[0];
-    if (!next) return;
+    if (!next) {
+      gameModule = null; // the scripts have it; the page's console does not
+      return;
+    }
     var element = document.createElement('script');
     element.src = next.src;
     element.onload = function () { next.done = true; runScripts(); };
@@ -166,11 +170,13 @@ var TollivarLoader = (function () {
     /**
      * Starts the downloads. `o`: {wasm, data, bytes: [wasm, data] (0: not declared), scripts,
      * ui: {message, bar, track, retry}, failed(message) after the message and the retry button
-     * are shown, retrying(), fatal(message) when the game cannot start at all}.
+     * are shown, retrying(), fatal(message) when the game cannot start at all, module:
+     * Emscripten's Module for the scripts}.
      */
     load: function (o) {
       ui = o.ui;
       handlers = o;
+      gameModule = o.module;
       scripts = o.scripts.map(function (src) { return { src: src, done: false }; });
       files = [
         { url: o.wasm, what: 'the game', declared: o.bytes[0] || 0, got: 0, total: 0,
@@ -192,6 +198,12 @@ var TollivarLoader = (function () {
       files.forEach(start);
       watchdog = setInterval(watch, 1000);
     },
+
+    /**
+     * Emscripten's Module, for the scripts that tools/wrap-web-script.mjs wrapped (each calls it
+     * once as it starts); null once they have all run.
+     */
+    module: function () { return gameModule; },
 
     /** Module.instantiateWasm: instantiates the module compiled from the download. */
     instantiate: function (imports, receive) {

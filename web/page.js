@@ -1,6 +1,6 @@
 // The page's side of the web build: checks what the browser can do, has the game loaded
 // (loader.js), replays the painter's frames on the canvas, and offers the test hook
-// window.tollivar.
+// window.tollivar to a page opened for tests (?hook=on).
 //
 // index.html loads loader.js and phone.js, then this file; its attributes name what the loader
 // fetches: data-wasm and data-data the WebAssembly and the data package, data-bytes their sizes
@@ -124,7 +124,11 @@ var TollivarPage = (function () {
     readyResolve({ ok: true, firstFrameMs: api.firstFrameMs });
   };
 
+  // The first fault stops the game and stays shown; what follows from it is not news.
+  var stopped = false;
   api.fail = function (message) {
+    if (stopped) return;
+    stopped = true;
     api.error = message;
     show(message, 'error');
     readyResolve({ ok: false, error: message });
@@ -562,7 +566,7 @@ var TollivarPage = (function () {
 
   // A download that failed can be tried again: it leaves `ready` pending and sets `error`
   // until the retry.
-  api.start = function (tag) {
+  api.start = function (tag, gameModule) {
     TollivarPhone.init(document.getElementById('upright'));
     var lacking = missingFeature();
     if (lacking) { api.fail(lacking); return; }
@@ -576,6 +580,7 @@ var TollivarPage = (function () {
       ui: { message: message, track: progress, bar: document.getElementById('bar'),
             retry: document.getElementById('retry') },
       fatal: api.fail,
+      module: gameModule,
       failed: function (text) {
         api.error = text;
         status.className = 'screen error';
@@ -592,7 +597,10 @@ var TollivarPage = (function () {
   return api;
 })();
 
-// Emscripten's settings for the compiled game (read by the scripts loaded after this one).
+// Emscripten's settings for the compiled game, handed by the loader to its scripts, which keep
+// their globals to themselves (tools/wrap-web-script.mjs). The test hook, window.tollivar, is
+// there only when the page is opened for tests (?hook=on): a player's page has none of it.
+(function () {
 var Module = {
   print: function (t) { console.log(t); },
   printErr: function (t) { console.warn(t); },
@@ -603,7 +611,7 @@ var Module = {
 };
 
 // The test hook: play scripts, the root's label and clip positions, straight from the game.
-window.tollivar = (function () {
+if (TollivarPage.query('hook') === 'on') window.tollivar = (function () {
   function call(name) {
     if (!Module.calledRun) throw new Error('tollivar: the game has not started');
     var args = Array.prototype.slice.call(arguments, 1).map(String);
@@ -650,4 +658,5 @@ window.tollivar = (function () {
   };
 })();
 
-TollivarPage.start(document.currentScript);
+TollivarPage.start(document.currentScript, Module);
+})();

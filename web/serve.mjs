@@ -8,6 +8,7 @@
 // asks again and, with the file unchanged, gets 304 and loads it from the browser's cache.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { pipeline } from 'node:stream';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -92,6 +93,25 @@ function matches(ifNoneMatch, etag) {
 }
 
 /**
+ * Sends a file's bytes as a 200 answer. The file is opened before the head is written, so a
+ * file that cannot be opened (gone since its stat, or no descriptor left) is a 503 the client
+ * can retry; once open, pipeline() closes it however the answer ends: sent whole, the client
+ * gone mid-file, or a read error (which cuts the answer, since its head is out).
+ */
+function send(path, headers, res) {
+  const file = createReadStream(path);
+  file.once('error', () => {
+    if (!res.headersSent) res.writeHead(503, { 'Retry-After': '1' }).end();
+  });
+  file.once('open', () => {
+    if (res.destroyed) return;
+    res.writeHead(200, headers);
+    pipeline(file, res, () => {});
+  });
+  res.once('close', () => file.destroy());
+}
+
+/**
  * Starts serving; resolves to {server, url} once listening. `port` 0 takes a free one.
  * The mounts are [prefix, folder] pairs, the longest prefix first.
  */
@@ -140,9 +160,11 @@ export function startServer({
     }
     if (v.encoding) headers['Content-Encoding'] = v.encoding;
     headers['Content-Length'] = v.size;
-    res.writeHead(200, headers);
-    if (req.method === 'HEAD') res.end();
-    else createReadStream(v.path).pipe(res);
+    if (req.method === 'HEAD') {
+      res.writeHead(200, headers).end();
+      return;
+    }
+    send(v.path, headers, res);
   });
   return new Promise((ok, fail) => {
     server.once('error', fail);

@@ -3,6 +3,8 @@
 // file is read; a missing or malformed one stops the start with one message naming its key.
 #pragma once
 
+#include "runtime/message_line.h"
+
 #include <array>
 #include <cstddef>
 #include <stdexcept>
@@ -42,9 +44,10 @@ struct Settings {
 };
 
 /// One line: "FILE: KEY: what is wrong" (or "FILE:LINE:COLUMN: not valid JSON: ...").
+/// Made printable and at most rt::kMaxMessage bytes, whatever it quotes.
 class SettingsError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit SettingsError(const std::string& what) : std::runtime_error(rt::printable(what)) {}
 };
 
 /// Parse and check the settings text; `file` names it in messages. Unknown keys are errors, so

@@ -157,8 +157,17 @@ void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::Tex
     if (!setSource(rt::Paint::solid(style.color))) return;
     cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, style.size);
     const std::string text = sanitizeUtf8(utf8);
+    // FreeType takes glyphs of at most 65535 device pixels and fails the whole context beyond;
+    // text that large (a word in a clip scaled a thousandfold) is filled as outlines.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const double devicePx = style.size * std::max(std::hypot(m.xx, m.yx), std::hypot(m.xy, m.yy));
+    if (!(devicePx <= kMaxGlyphPx)) {
+        fillTextOutlines(text, at, style);
+        return;
+    }
+    cairo_set_font_size(cr_, style.size);
     double y = at.y;
     for (std::size_t start = 0; start <= text.size();) {
         std::size_t end = std::min(text.find('\n', start), text.size());
@@ -173,6 +182,49 @@ void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::Tex
             }
             cairo_move_to(cr_, x, y);
             cairo_show_text(cr_, line.c_str());
+        }
+        y += 1.25 * style.size;
+        start = end + 1;
+    }
+    cairo_new_path(cr_);
+}
+
+// The outlines of each line at kOutlinePx under the identity, where FreeType takes them, then
+// scaled to `style.size` in the painter's own units and filled.
+void CairoPainter::fillTextOutlines(const std::string& text, rt::Point at, const rt::TextStyle& style) {
+    const double k = style.size / kOutlinePx;
+    double y = at.y;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            cairo_save(cr_);
+            cairo_identity_matrix(cr_);
+            cairo_set_font_size(cr_, kOutlinePx);
+            cairo_font_options_t* plain = cairo_font_options_create();
+            cairo_font_options_set_hint_style(plain, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(plain, CAIRO_HINT_METRICS_OFF);
+            cairo_set_font_options(cr_, plain);
+            cairo_font_options_destroy(plain);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr_, line.c_str(), &ext);
+            cairo_new_path(cr_);
+            cairo_move_to(cr_, 0, 0);
+            cairo_text_path(cr_, line.c_str());
+            cairo_path_t* outlines = cairo_copy_path(cr_);
+            cairo_new_path(cr_);
+            cairo_restore(cr_);
+            double x = at.x;
+            if (style.align != rt::TextAlign::Left)
+                x -= (style.align == rt::TextAlign::Center ? ext.x_advance / 2 : ext.x_advance) * k;
+            cairo_save(cr_);
+            cairo_translate(cr_, x, y);
+            cairo_scale(cr_, k, k);
+            cairo_append_path(cr_, outlines);
+            cairo_fill(cr_);
+            cairo_restore(cr_);
+            cairo_path_destroy(outlines);
         }
         y += 1.25 * style.size;
         start = end + 1;

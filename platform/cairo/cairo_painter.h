@@ -53,6 +53,12 @@ class CairoPainter : public rt::Painter {
     std::size_t depth() const { return stack_.size(); }
 
   private:
+    /// Text above this many device pixels a glyph is filled as outlines (fillTextOutlines).
+    static constexpr double kMaxGlyphPx = 4096;
+    /// The size at which such outlines are taken.
+    static constexpr double kOutlinePx = 256;
+    void fillTextOutlines(const std::string& text, rt::Point at, const rt::TextStyle& style);
+
     struct State {
         double alpha = 1;      ///< product of multiplyAlpha() factors, 0..1
         bool hidden = false;   ///< a degenerate transform: nothing draws at this level

@@ -35,6 +35,10 @@ bool StageSurface::update(rt::Stage& stage, std::vector<rt::PixelRect>& drawn,
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     if (st != CAIRO_STATUS_SUCCESS) {
+        // The damage is taken and what was drawn of it, and of any kept picture, is not to be
+        // trusted: the next update draws everything afresh.
+        caches_.clear();
+        fresh_ = true;
         error = std::string("drawing failed: ") + cairo_status_to_string(st);
         return false;
     }

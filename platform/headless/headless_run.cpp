@@ -4,6 +4,7 @@
 #include "platform/cairo/png_writer.h"
 #include "platform/headless/headless_commands.h"
 
+#include "runtime/message_line.h"
 #include "runtime/json_text.h"
 #include "runtime/text_file.h"
 
@@ -21,7 +22,8 @@ bool makeDir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        std::cerr << dir << ": cannot create the folder" << (ec ? ": " + ec.message() : "") << '\n';
+        std::cerr << rt::printable(dir + ": cannot create the folder" + (ec ? ": " + ec.message() : ""))
+                  << '\n';
         return false;
     }
     return true;
@@ -133,7 +135,7 @@ int writeGallery(const rt::Library& lib, const std::string& dir, const std::stri
                 std::cerr << error << '\n';
                 return 2;
             }
-            std::cout << path << std::endl;
+            std::cout << rt::printable(path, rt::kMaxPathLine) << std::endl;
             ++written;
         }
     }
@@ -158,7 +160,7 @@ int writeScreens(rt::Stage& stage, const std::string& dir) {
             std::cerr << error << '\n';
             return 2;
         }
-        std::cout << path << std::endl;
+        std::cout << rt::printable(path, rt::kMaxPathLine) << std::endl;
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/cairo/cairo_painter.h"
 #include "platform/headless/headless_host.h"
+#include "runtime/message_line.h"
 #include "runtime/stage.h"
 
 #include <cairo.h>
@@ -76,7 +77,7 @@ bool writeIcon(rt::Stage& stage, const IconSpec& icon, const std::string& path) 
     }
     cairo_surface_destroy(surface);
     if (st != CAIRO_STATUS_SUCCESS) {
-        std::cerr << path << ": " << cairo_status_to_string(st) << '\n';
+        std::cerr << rt::printable(path + ": " + cairo_status_to_string(st)) << '\n';
         return false;
     }
     return true;
@@ -94,7 +95,8 @@ int writeIcons(const rt::Library& lib, const std::string& dir, const std::vector
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        std::cerr << dir << ": cannot create the folder" << (ec ? ": " + ec.message() : "") << '\n';
+        std::cerr << rt::printable(dir + ": cannot create the folder" + (ec ? ": " + ec.message() : ""))
+                  << '\n';
         return 2;
     }
     const rt::ClipFactory plain; // no behaviour: the art as placed
@@ -104,7 +106,7 @@ int writeIcons(const rt::Library& lib, const std::string& dir, const std::vector
     for (const IconSpec& icon : icons) {
         const std::string path = (fs::path(dir) / icon.file).string();
         if (!writeIcon(stage, icon, path)) return 2;
-        std::cout << path << " (" << icon.size << "x" << icon.size << ")" << std::endl;
+        std::cout << rt::printable(path, rt::kMaxPathLine) << " (" << icon.size << "x" << icon.size << ")" << std::endl;
     }
     return 0;
 }

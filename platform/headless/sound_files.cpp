@@ -1,5 +1,6 @@
 #include "platform/headless/sound_files.h"
 
+#include "runtime/message_line.h"
 #include "runtime/sound_synth.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ int writeSoundFiles(const rt::Library& lib, const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        std::cerr << dir << ": cannot create the folder\n";
+        std::cerr << rt::printable(dir + ": cannot create the folder") << '\n';
         return 2;
     }
     if (lib.sounds().empty()) std::cerr << "sounds: the content defines no sound\n";
@@ -73,7 +74,7 @@ int writeSoundFiles(const rt::Library& lib, const std::string& dir) {
         f.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
         if (!f) {
-            std::cerr << path << ": cannot write the file\n";
+            std::cerr << rt::printable(path + ": cannot write the file") << '\n';
             return 2;
         }
         float peak = 0;
@@ -83,7 +84,7 @@ int writeSoundFiles(const rt::Library& lib, const std::string& dir) {
         std::snprintf(line, sizeof line, " %.3f s peak %.2f%s",
                       double(samples.size()) / rt::kSoundRate, double(peak),
                       def.loop ? " loop" : "");
-        std::cout << path << line << std::endl;
+        std::cout << rt::printable(path, rt::kMaxPathLine) << line << std::endl;
     }
     return 0;
 }

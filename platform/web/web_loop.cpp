@@ -149,7 +149,13 @@ bool WebLoop::advanceAndDraw(double ms) {
     woken_ = false;
     if (beforeStep_) beforeStep_(ms, woken);
     if (ended_) return false;
-    stage_.advance(ms);
+    try {
+        stage_.advance(ms);
+    } catch (const rt::ContentError& e) {
+        ended_ = true;
+        if (contentFault_) contentFault_(e.what());
+        return false;
+    }
     if (host_.quitRequested()) {
         ended_ = true;
         tv_js_ended();

@@ -45,6 +45,9 @@ class WebLoop {
     /// `f(ms, woken)` runs before each step of the stage: `ms` is the time it will advance,
     /// `woken` whether something outside the stage's time (wake()) asked for this frame.
     void beforeStep(std::function<void(double, bool)> f) { beforeStep_ = std::move(f); }
+    /// `f(message)` runs when a step of the stage refuses the content (rt::ContentError: clips
+    /// that multiply past the stage's most); the loop has stopped for good by then.
+    void onContentFault(std::function<void(const char*)> f) { contentFault_ = std::move(f); }
     /// Something may have changed outside the stage's own time (input, the page's events): the
     /// next animation frame runs a step, whatever the loop was sleeping for.
     void wake();
@@ -121,6 +124,7 @@ class WebLoop {
     int backingW_ = 0, backingH_ = 0;
     std::function<void()> firstFrame_;
     std::function<void(double, bool)> beforeStep_;
+    std::function<void(const char*)> contentFault_;
     bool woken_ = false; ///< wake() was called since the last step
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)

@@ -92,3 +92,69 @@ TEST(CairoText, BoldIsWiderAndSizeScales) {
 }
 
 } // namespace
+
+namespace {
+
+/// How much of a 200x120 surface a text inks, drawn under `m` (`style.color` white).
+double inkedShare(const std::string& text, const rt::Matrix& m, rt::TextStyle style) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 120);
+    cairo_t* cr = cairo_create(s);
+    {
+        CairoPainter p(cr);
+        p.transform(m);
+        style.color = {1, 1, 1, 1};
+        p.fillText(text, {0, 0}, style);
+    }
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << cairo_status_to_string(cairo_status(cr));
+    cairo_surface_flush(s);
+    int inked = 0;
+    for (int y = 0; y < 120; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+        for (int x = 0; x < 200; ++x) inked += (row[x] & 0xFF) > 0x80;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return inked / (200.0 * 120.0);
+}
+
+} // namespace
+
+// FreeType takes glyphs up to 65535 device pixels; past that it failed the whole context (a
+// word of size 70 in a clip scaled 1000, on stage or far off it).
+TEST(CairoText, TextTooLargeForTheFontEngineIsStillDrawn) {
+    // The stem of an "I" at size 1, in its own units, from the font at 100 px.
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* pc = cairo_create(probe);
+    cairo_select_font_face(pc, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(pc, 100);
+    cairo_text_extents_t e;
+    cairo_text_extents(pc, "I", &e);
+    cairo_destroy(pc);
+    cairo_surface_destroy(probe);
+    const double bx = e.x_bearing / 100, w = e.width / 100, by = e.y_bearing / 100, h = e.height / 100;
+
+    const double k = 1e5; // device pixels per unit: the text is 100000 px
+    const rt::Matrix inStem{k, 0, 0, k, 100 - k * (bx + w / 2), 60 - k * (by + h / 2)};
+    const rt::Matrix besideIt{k, 0, 0, k, 1200 - k * bx, 60 - k * (by + h / 2)};
+    struct Case {
+        const char* what;
+        std::string text;
+        rt::Matrix m;
+        rt::TextStyle style;
+        double shareLo, shareHi;
+    } cases[] = {
+        {"the window inside the stem", "I", inStem, styled(rt::TextAlign::Left, 1), 0.99, 1},
+        {"the window beside it", "I", besideIt, styled(rt::TextAlign::Left, 1), 0, 0},
+        {"bold, centred, two lines, far off", "Hi\nthere", {k, 0, 0, k, 5e6, 5e6},
+         styled(rt::TextAlign::Center, 1, true), 0, 0},
+        {"a word of size 70 in a clip scaled 1000", "Hello", {1000, 0, 0, 1000, -3e5, 0},
+         styled(rt::TextAlign::Right, 70), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double share = inkedShare(c.text, c.m, c.style);
+        EXPECT_GE(share, c.shareLo);
+        EXPECT_LE(share, c.shareHi);
+    }
+}

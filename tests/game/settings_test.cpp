@@ -73,6 +73,8 @@ TEST(Settings, EveryMissingOrMalformedValueIsNamedByItsKey) {
         {"/video/zone", "zz4e1b7a90c2d35f6e81", "video.zone: must be \"vz\""},
         {"/video/zoneSecondary", nullptr, "video.zoneSecondary: missing"},
         {"/video/app", "x", "video.app: unknown key"},
+        {"/localVideo/fillDelayMs", 3000.0,
+         "localVideo.fillDelayMs: must be a whole number of milliseconds, found 3000.0"},
         {"/push/appId", "3F2B8C1E-6A4D-4E9B-9C07-5D1E8A2F64B3",
          "push.appId: must be a UUID in lowercase"},
         {"/push/appId", "3f2b8c1e6a4d4e9b9c075d1e8a2f64b3", "push.appId: "},

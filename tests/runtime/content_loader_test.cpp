@@ -350,7 +350,7 @@ TEST(ContentLoader, ALargeArrayOfObjectsIsReadInLinearTime) {
     auto start = std::chrono::steady_clock::now();
     std::string msg = loadError(keyA("\"shapes\": [" + shapes + "]"));
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NE(msg.find("shapes: expected 0 to 10000 elements, got 200000"), std::string::npos)
+    EXPECT_NE(msg.find("shapes: expected 0 to 10000 elements, got more than 10000"), std::string::npos)
         << msg;
     EXPECT_LT(s, 3.0);
 }

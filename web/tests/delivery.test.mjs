@@ -2,6 +2,7 @@
 // the choice of content files that the page reads before its first frame.
 import assert from 'node:assert/strict';
 import { mkdtempSync, utimesSync, writeFileSync } from 'node:fs';
+import { spawn } from 'node:child_process';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -104,4 +105,60 @@ describe('the files read before the first frame', () => {
   ];
   for (const [what, docs, root, want] of cases)
     test(what, () => assert.deepEqual(firstFiles(docs, root), want));
+});
+
+describe('the local server outlives downloads cut mid-file', () => {
+  // The server runs in a child with 64 descriptors: each cut download whose file stayed open
+  // would take one for good, and at the limit the server would die or refuse every file.
+  const kCuts = 300;
+  let child, url, dir;
+  const size = 4 << 20;
+  before(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'tollivar-cuts-'));
+    writeFileSync(join(dir, 'big.data'), Buffer.alloc(size, 7));
+    const serve = new URL('../serve.mjs', import.meta.url).href;
+    const main = `const { startServer } = await import(${JSON.stringify(serve)});
+      const { url } = await startServer({ root: ${JSON.stringify(dir)}, site: ${JSON.stringify(dir)} });
+      console.log(url);`;
+    child = spawn('sh', ['-c', 'ulimit -n 64 && exec "$0" --input-type=module -e "$1"', process.execPath, main],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    url = await new Promise((ok, fail) => {
+      let out = '';
+      child.stdout.on('data', (d) => {
+        out += d;
+        if (out.includes('\n')) ok(out.trim());
+      });
+      child.once('exit', (code) => fail(new Error(`the server exited (${code}) before it listened`)));
+    });
+  });
+  after(() => child.kill());
+
+  /** Reads the first chunk of the big file, then drops the connection. */
+  const cut = () => new Promise((ok, fail) => {
+    const req = request(url + 'big.data', { agent: false }, (res) => {
+      res.once('data', () => {
+        req.destroy();
+        ok(res.statusCode);
+      });
+    });
+    req.on('error', (e) => (req.destroyed ? null : fail(e)));
+    req.end();
+  });
+  const whole = () => new Promise((ok, fail) => {
+    const req = request(url + 'big.data', { agent: false }, (res) => {
+      let n = 0;
+      res.on('data', (d) => (n += d.length));
+      res.on('end', () => ok({ status: res.statusCode, n }));
+    });
+    req.on('error', fail);
+    req.end();
+  });
+
+  test(`${kCuts} cut downloads, then the file is sent whole`, async () => {
+    for (let i = 0; i < kCuts; ++i) assert.equal(await cut(), 200, `cut download ${i}`);
+    // Give the server a moment to see the last connections go.
+    await new Promise((ok) => setTimeout(ok, 200));
+    assert.equal(child.exitCode, null, 'the server still runs');
+    assert.deepEqual(await whole(), { status: 200, n: size });
+  });
 });

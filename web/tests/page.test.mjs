@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   SAME_PICTURE, centreOf, compareDir, comparePictures, openPage, pngDataUrl, repo, runInPage,
-  runNative, saveDataUrl, stageToCss, startBrowser,
+  runNative, saveDataUrl, stageToCss, startBrowser, withHook,
 } from './lib/harness.mjs';
 
 const DEMO = 'demo/';
@@ -39,6 +39,36 @@ async function waitForState(page, predicate, what) {
 }
 
 describe('the page', () => {
+  test('as a player gets it, has no test hook, and its globals are the ones web/README.md lists', async () => {
+    // The names in the first sentence of the README's paragraph that begins so.
+    const readme = readFileSync(join(repo, 'web/README.md'), 'utf8');
+    const line = readme.split('\n\n').find((p) => p.startsWith('A player\'s page has these globals:'));
+    assert.ok(line, 'web/README.md lists the page\'s globals');
+    const listed = [...line.split('. ')[0].matchAll(/`([A-Za-z_$][\w$]*)`/g)].map((m) => m[1]).sort();
+    const context = await env.browser.newContext({ viewport: { width: 960, height: 640 } });
+    try {
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.goto(env.url + 'no-such-page'); // a page of the same origin, of no script
+      const blank = await page.evaluate(() => Object.getOwnPropertyNames(window));
+      await page.goto(env.url);
+      // The first frame hides the status screen; then every script has run.
+      await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 20000 });
+      const globals = await page.evaluate(() => Object.getOwnPropertyNames(window));
+      const added = globals.filter((n) => !blank.includes(n)).sort();
+      assert.deepEqual(added, listed);
+      for (const name of ['tollivar', 'Module', 'FS', 'HEAP8', 'HEAPU8', 'HEAPF64', 'ccall'])
+        assert.equal(await page.evaluate((n) => n in window, name), false, name);
+      assert.deepEqual(errors, []);
+      // The same page opened for tests has the hook.
+      await page.goto(withHook(env.url));
+      assert.equal((await page.evaluate(() => window.tollivar.ready)).ok, true);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('draws its first frame on a backing store at the device pixel ratio', async (t) => {
     const { context, page, ready } = await openPage(env, DEMO,
       { viewport: { width: 800, height: 450 }, deviceScaleFactor: 2 });

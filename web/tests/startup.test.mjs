@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
 import { startServer } from '../serve.mjs';
-import { TO_F1, buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel } from './lib/harness.mjs';
+import { TO_F1, buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel, withHook } from './lib/harness.mjs';
 
 const browser = gameBrowser();
 
@@ -76,19 +76,27 @@ function brokenContent(file, from, to) {
   cpSync(join(repo, 'content'), dir, { recursive: true });
   const text = readFileSync(join(dir, file), 'utf8');
   assert.ok(text.includes(from), `${file} holds ${from}`);
-  writeFileSync(join(dir, file), text.replace(from, to));
+  const at = text.indexOf(from);
+  // `to` as bytes may be no UTF-8 at all.
+  writeFileSync(join(dir, file), Buffer.concat([Buffer.from(text.slice(0, at)), Buffer.from(to),
+    Buffer.from(text.slice(at + from.length))]));
   return dir;
 }
 
 describe('bad content in the page', browser.suite, () => {
-  // [what, file, from, to]: a file read before the first frame, one after it, a reference
-  // across files that only the checks after the last file find.
+  // [what, file, from, to, where]: a file read before the first frame, one after it, a
+  // reference across files that only the checks after the last file find; a byte of a room
+  // file spoiled (not UTF-8 either), whose classes the later files' checks then miss: the first
+  // fault is the one shown, at its line and column in the file the page read (its spaces
+  // taken out: `where` 'stripped').
   const cases = [
     ['a shell file', 'shell.json', '"frames": 6,', '"frames": "six",'],
     ['a room file', 'rooms/f3.json', '"frames": 1,', '"frames": "one",'],
     ['a class a room places', 'rooms/f3.json', '"class": "', '"class": "NoSuchClass'],
+    ['a byte of a room file spoiled', 'rooms/f3.json', '"frames": 1,',
+      Buffer.from('"frames": 1\xff', 'latin1'), 'stripped'],
   ];
-  for (const [what, file, from, to] of cases) {
+  for (const [what, file, from, to, where] of cases) {
     test(`${what}: the page says what the native game says`, async (t) => {
       const content = brokenContent(file, from, to);
       const probe = join(compareDir, 'loads.play');
@@ -101,12 +109,25 @@ describe('bad content in the page', browser.suite, () => {
       const context = await browser.env.browser.newContext({ viewport: { width: 960, height: 640 } });
       try {
         const page = await context.newPage();
-        await page.goto(url);
+        await page.goto(withHook(url));
         await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
+        // What comes after (a play script, which reads the rest first; more frames) leaves it.
+        // (A fault before the game could start leaves no game to run it.)
+        const ran = await page.evaluate(() => {
+          try {
+            return window.tollivar.runScript('wait 100');
+          } catch (e) {
+            return String(e.message);
+          }
+        });
+        await page.waitForTimeout(300);
         const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('message').textContent]);
         t.diagnostic(shown[0]);
-        assert.equal(shown[0], said);
-        assert.equal(shown[1], said);
+        if (ran !== 'tollivar: the game is not running')
+          assert.deepEqual(ran, { code: 2, lines: ['page: ' + shown[0]], shots: {} });
+        assert.equal(shown[1], shown[0]);
+        const place = (m) => (where === 'stripped' ? m.replace(/:\d+:\d+: /, ':L:C: ') : m);
+        assert.equal(place(shown[0]), place(said));
       } finally {
         await context.close();
         await new Promise((ok) => server.close(ok));

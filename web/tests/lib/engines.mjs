@@ -14,6 +14,7 @@ import { createServer as createNetServer } from 'node:net';
 import { dirname, join } from 'node:path';
 
 import { buildDir, chromiumPath, repo } from './harness.mjs';
+import { withHook } from './routes.mjs';
 import { startServer } from '../../serve.mjs';
 
 export const firefoxPath = process.env.FIREFOX || '/usr/bin/firefox-esr';
@@ -173,7 +174,7 @@ async function chromiumEngine() {
       });
       const page = await context.newPage();
       const errors = collectErrors(page);
-      await page.goto(url);
+      await page.goto(withHook(url));
       return {
         errors: async () => errors,
         page,
@@ -215,7 +216,7 @@ async function firefoxEngine() {
       const page = await context.newPage();
       await page.setViewport({ width, height });
       const errors = collectErrors(page);
-      await page.goto(url);
+      await page.goto(withHook(url));
       return {
         errors: async () => errors,
         page,
@@ -294,7 +295,7 @@ async function webkitEngine() {
     fullscreen: false,
     async open(url, { width, height, phone = true }) {
       await resize(width, height);
-      const u = new URL(url);
+      const u = new URL(withHook(url));
       if (phone) u.pathname = '/phone' + u.pathname;
       await S('POST', '/url', { url: u.href });
       return {

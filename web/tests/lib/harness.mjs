@@ -10,7 +10,8 @@ import { chromium } from 'playwright-core';
 
 import { startServer } from '../../serve.mjs';
 
-export { TO_F1 } from './routes.mjs';
+import { withHook } from './routes.mjs';
+export { TO_F1, withHook } from './routes.mjs';
 
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 export const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
@@ -48,7 +49,7 @@ export async function openPage(env, path, contextOptions = {}, initScript = null
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   if (initScript) await page.addInitScript(initScript);
-  await page.goto(env.url + path);
+  await page.goto(withHook(env.url + path));
   const ready = await page.evaluate(() => window.tollivar ? window.tollivar.ready : { ok: false });
   return { context, page, ready };
 }

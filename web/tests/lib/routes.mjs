@@ -1,6 +1,13 @@
 // Play-script roads through the game, and the page's switches, that the browser tests and the
 // benchmark share.
 
+/** `url` as the tests open it: with the query that gives the page its test hook (web/page.js). */
+export function withHook(url) {
+  const u = new URL(url);
+  u.searchParams.set('hook', 'on');
+  return u.href;
+}
+
 /** What makes a play script in the page play exactly as headless (app/web_main.cpp). */
 export const AS_HEADLESS = '?video=scripted&clock=script';
 
