@@ -18,7 +18,21 @@ struct Splice {
 /// `value` as the content files write it (nlohmann's one-space indentation), its lines after
 /// the first indented by `indent` so that it sits in place.
 std::string dumpAt(const Json& value, const std::string& indent) {
-    std::string d = value.dump(1), out;
+    // A shape's members in the order people write them: geometry first, paint last.
+    std::string d;
+    if (value.is_object()) {
+        static const char* kOrder[] = {"rect", "radius", "ellipse", "poly", "path", "text", "at", "size",
+                                       "bold", "align", "fill", "stroke", "transform"};
+        nlohmann::ordered_json o = nlohmann::ordered_json::object();
+        for (const char* k : kOrder)
+            if (value.contains(k)) o[k] = nlohmann::ordered_json::parse(value[k].dump());
+        for (const auto& [k, v] : value.items())
+            if (!o.contains(k)) o[k] = nlohmann::ordered_json::parse(v.dump());
+        d = o.dump(1);
+    } else {
+        d = value.dump(1);
+    }
+    std::string out;
     for (char ch : d) {
         out += ch;
         if (ch == '\n') out += indent;
@@ -48,8 +62,8 @@ std::string layerName(const Json& layer, std::size_t l) {
 
 class Editor {
   public:
-    Editor(const ContentFile& file, const std::string& cls, int frame)
-        : file_(file), spans_(file.text), cls_(cls), frame_(frame) {}
+    Editor(const ContentFile& file, const std::string& cls, int frame, bool rewrite)
+        : file_(file), spans_(file.text), cls_(cls), frame_(frame), rewrite_(rewrite) {}
 
     FrameEdit run(const ImportedFrame& drawing) {
         const Json& classJson = file_.doc["classes"][cls_];
@@ -109,6 +123,7 @@ class Editor {
     JsonSpans spans_;
     std::string cls_;
     int frame_;
+    bool rewrite_;
     std::vector<Splice> splices_;
 
     static std::string firstId(const ImportedLayer& l) {
@@ -148,7 +163,7 @@ class Editor {
         bool same = old.size() == got.shapes.size();
         for (std::size_t i = 0; same && i < old.size(); ++i)
             same = canonicalShape(old[i]) == canonicalShape(got.shapes[i].shape);
-        if (same) return false;
+        if (same && !rewrite_) return false;
 
         // Shapes that came back as they went keep their text; the rest are written anew.
         const std::string prefix = "s" + std::to_string(li) + "-";
@@ -161,7 +176,7 @@ class Editor {
         for (std::size_t i = 0; i < got.shapes.size(); ++i) {
             const ImportedShape& s = got.shapes[i];
             std::string piece;
-            if (s.id.rfind(prefix, 0) == 0) {
+            if (s.id.rfind(prefix, 0) == 0 && !rewrite_) {
                 std::size_t k = std::strtoul(s.id.c_str() + prefix.size(), nullptr, 10);
                 if (k < old.size() && std::to_string(k) == s.id.substr(prefix.size()) &&
                     canonicalShape(old[k]) == canonicalShape(s.shape))
@@ -238,8 +253,9 @@ class Editor {
 
 } // namespace
 
-FrameEdit applyFrame(const ContentFile& file, const std::string& className, int frame, const ImportedFrame& drawing) {
-    return Editor(file, className, frame).run(drawing);
+FrameEdit applyFrame(const ContentFile& file, const std::string& className, int frame, const ImportedFrame& drawing,
+                     bool rewrite) {
+    return Editor(file, className, frame, rewrite).run(drawing);
 }
 
 } // namespace svg

@@ -18,8 +18,9 @@ struct FrameEdit {
 
 /// Throws ImportError when the drawing does not fit the class's frame (a layer missing or new,
 /// a child missing, added or skewed, shapes on a layer that places a child, a child moved
-/// inside a tween).
+/// inside a tween). `rewrite`: every keyframe of shapes written anew from the drawing, even
+/// when it came back unchanged (what the round trip's tests draw).
 FrameEdit applyFrame(const ContentFile& file, const std::string& className, int frame,
-                     const ImportedFrame& drawing);
+                     const ImportedFrame& drawing, bool rewrite = false);
 
 } // namespace svg
