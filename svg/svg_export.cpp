@@ -42,6 +42,9 @@ class Writer {
     void classFrame(const Json& cls, int frame, bool top, int depth, std::string& out) {
         if (!cls.contains("layers")) return;
         const Json& layers = cls["layers"];
+        // The class's own clip: every layer clipped to its rect (Inkscape's layers stay at the top).
+        std::string layerClip;
+        if (top && cls.contains("clip")) layerClip = " clip-path=\"url(#" + clipRect(cls["clip"]) + ")\"";
         for (std::size_t l = 0; l < layers.size(); ++l) {
             const Json& layer = layers[l];
             std::size_t ki = 0;
@@ -50,7 +53,7 @@ class Writer {
                 std::string name = layer.value("name", std::string());
                 out += "  <g id=\"layer-" + std::to_string(l) + "\" inkscape:groupmode=\"layer\" inkscape:label=\"" +
                        escape(name.empty() ? "layer " + std::to_string(l) : name) + "\" tollivar:layer=\"" +
-                       std::to_string(l) + "\">\n";
+                       std::to_string(l) + "\"" + layerClip + ">\n";
             }
             if (key && key->contains("shapes")) {
                 const Json& shapes = (*key)["shapes"];
@@ -68,6 +71,15 @@ class Writer {
     int nextId_ = 0;
 
     std::string newId(const char* kind) { return std::string(kind) + std::to_string(++nextId_); }
+
+    /// A clip path of one rect in the units of the element that uses it; returns its id.
+    std::string clipRect(const Json& c) {
+        std::string id = newId("clip");
+        defs += "    <clipPath id=\"" + id + "\" clipPathUnits=\"userSpaceOnUse\"><rect x=\"" + num(c[0].get<double>()) +
+                "\" y=\"" + num(c[1].get<double>()) + "\" width=\"" + num(c[2].get<double>()) + "\" height=\"" +
+                num(c[3].get<double>()) + "\"/></clipPath>\n";
+        return id;
+    }
 
     /// Fill or stroke attributes of a paint: a colour with its opacity, or a gradient's url.
     std::string paint(const Json& p, const char* prop) {
@@ -217,12 +229,7 @@ class Writer {
                  f.value("color", std::string("#000000")), " tollivar:field=\"text\"", inner);
         }
         if (childCls && childCls->contains("clip")) {
-            const Json& c = (*childCls)["clip"];
-            std::string id = newId("clip");
-            defs += "    <clipPath id=\"" + id + "\" clipPathUnits=\"userSpaceOnUse\"><rect x=\"" +
-                    num(c[0].get<double>()) + "\" y=\"" + num(c[1].get<double>()) + "\" width=\"" +
-                    num(c[2].get<double>()) + "\" height=\"" + num(c[3].get<double>()) + "\"/></clipPath>\n";
-            out += "    <g clip-path=\"url(#" + id + ")\">\n" + inner + "    </g>\n";
+            out += "    <g clip-path=\"url(#" + clipRect((*childCls)["clip"]) + ")\">\n" + inner + "    </g>\n";
         } else {
             out += inner;
         }

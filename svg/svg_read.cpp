@@ -162,9 +162,9 @@ struct Reader {
         return it->second;
     }
 
-    /// Refuses the effects the clip library has no place for; `childGroup`: a placed child's
-    /// group, whose clip to a rect is its class's own clip.
-    void refuseEffects(pugi::xml_node n, const Props& p, bool childGroup) const {
+    /// Refuses the effects the clip library has no place for; `classClip`: a placed child's group
+    /// or a layer, whose clip to a rect is its class's own clip.
+    void refuseEffects(pugi::xml_node n, const Props& p, bool classClip) const {
         if (auto f = get(p, "filter"); !f.empty() && f != "none") refuse(n, "a filter (" + f + "): the clip library draws no filters");
         if (auto m = get(p, "mask"); !m.empty() && m != "none") refuse(n, "a mask (" + m + "): the clip library draws no masks");
         if (auto b = get(p, "mix-blend-mode"); !b.empty() && b != "normal")
@@ -179,7 +179,7 @@ struct Reader {
             }
             if (svgName(cp) != "clipPath" || rects != 1 || others != 0)
                 refuse(n, "a clip path (" + c + ") that is not one rect: the clip library clips to rects only");
-            if (!childGroup)
+            if (!classClip)
                 refuse(n, "a clip path (" + c + ") on a shape or a group: the clip library clips whole classes, to the "
                           "rect of the class's `clip` in its content file");
         }
@@ -624,7 +624,8 @@ ImportedFrame readSvg(std::string_view text) {
             }
         }
         Props ownProps = Reader::own(n);
-        r.refuseEffects(n, ownProps, false);
+        // A layer clipped to a rect shows the class's own clip (its content file's `clip`).
+        r.refuseEffects(n, ownProps, true);
         Matrix m;
         if (const char* t = n.attribute("transform").as_string(nullptr)) {
             try {

@@ -71,6 +71,18 @@ inline Picture readPng(const std::string& path) {
     return p;
 }
 
+/// Writes the picture as a PNG (for a person to look at what a test found).
+inline void writePng(const Picture& p, const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.w, p.h);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = p.px[std::size_t(y) * p.w + x];
+    cairo_surface_mark_dirty(s);
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+}
+
 /// The mean of |a - b| over every pixel's red, green and blue, in levels of 255.
 inline double meanDifference(const Picture& a, const Picture& b) {
     if (a.w != b.w || a.h != b.h || a.px.empty()) return 255;
