@@ -322,6 +322,17 @@ struct Reader {
 
     // ---- shapes ----
 
+    /// The clip library's coordinates lie within +-1000000; anything past them (or not finite)
+    /// is refused here, before it is written as text.
+    static void inRange(pugi::xml_node n, double v) {
+        if (!(std::abs(v) <= 1e6)) refuse(n, "a coordinate beyond the clip library's range (+-1000000)");
+    }
+    static void inRange(pugi::xml_node n, const Json& v) {
+        if (v.is_number()) inRange(n, v.get<double>());
+        else if (v.is_structured())
+            for (const auto& e : v) inRange(n, e);
+    }
+
     double length(pugi::xml_node n, const char* name, double fallback) const {
         const char* v = n.attribute(name).as_string(nullptr);
         if (!v) return fallback;
@@ -409,7 +420,10 @@ struct Reader {
         }
         if (!path.empty() || s.empty()) {
             for (auto& op : path.ops)
-                for (auto& q : op.p) q = m.apply(q);
+                for (auto& q : op.p) {
+                    q = m.apply(q);
+                    inRange(n, q.x), inRange(n, q.y);
+                }
             s["path"] = contentPathData(path);
         }
         // Geometry written in the class's units carries its gradients there too.
@@ -428,6 +442,7 @@ struct Reader {
             w *= std::sqrt(std::abs(m.det()));
             if (w > 0) s["stroke"] = {{"color", *st}, {"width", number(w)}};
         }
+        inRange(n, s);
         return out;
     }
 
@@ -494,6 +509,7 @@ struct Reader {
         bool bold = weight == "bold" || weight == "bolder" || (std::isdigit(static_cast<unsigned char>(weight[0])) && std::atoi(weight.c_str()) >= 600);
         std::string anchor = get(lp, "text-anchor", "start");
         if (auto st = get(lp, "stroke", "none"); st != "none") refuse(n, "a stroked text: the clip library fills text only");
+        inRange(n, at.x), inRange(n, at.y), inRange(n, size * k);
         auto fill = paint(n, get(lp, "fill", "black"), lp, alpha * opacityValue(n, get(lp, "fill-opacity")), {});
         if (fill && !fill->is_string()) refuse(n, "a text filled with a gradient: the clip library fills text with a colour");
         s["text"] = joined;
@@ -529,6 +545,7 @@ struct Reader {
                 const bool hidden = ctx.hidden || get(ownProps, "display") == "none";
                 if (const char* cls = ours(n, "class")) {
                     refuseEffects(n, ownProps, true);
+                    for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) inRange(n, v);
                     ImportedChild c;
                     c.id = n.attribute("id").value();
                     c.className = cls;
