@@ -40,6 +40,17 @@ const std::set<std::string, std::less<>> kPresentation = {
     "filter", "mask", "clip-path", "marker-start", "marker-mid", "marker-end", "stop-color",
     "stop-opacity", "mix-blend-mode"};
 
+/// Whether the bytes are UTF-8 as the content files' JSON writer takes it (no overlong forms,
+/// no surrogates).
+bool isUtf8(const std::string& s) {
+    try {
+        (void)Json(s).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -479,6 +490,8 @@ struct Reader {
         std::string joined;
         for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
         if (joined.empty()) refuse(n, "a text without characters");
+        if (!isUtf8(joined)) refuse(n, "a text that is not UTF-8");
+        if (joined.size() > 10000) refuse(n, "a text of more than 10000 bytes");
         auto firstOf = [&](pugi::xml_node node, const char* name) -> std::optional<double> {
             const char* v = node.attribute(name).as_string(nullptr);
             if (!v) return std::nullopt;
