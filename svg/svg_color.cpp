@@ -114,7 +114,7 @@ std::optional<Rgba> functional(std::string_view args) {
         } catch (const SyntaxError&) {
             return std::nullopt;
         }
-        v[n] = percent ? (n == 3 ? x / 100 : x * 2.55) : x;
+        v[n] = percent ? (n == 3 ? x / 100 : x * 255 / 100) : x;
         ++n;
         i = j;
     }

@@ -273,6 +273,8 @@ struct Reader {
             }
         }
         const Matrix full = m * t;
+        // Computed numbers are tidied; numbers read as they are stay exact.
+        auto put = [&full](double v) { return number(full.isIdentity() ? v : tidy(v)); };
         Json out = Json::object();
         if (kind == "linearGradient") {
             rt::Point p0{gradientNumber(g, shape, "x1", 0.0), gradientNumber(g, shape, "y1", 0.0)};
@@ -288,7 +290,7 @@ struct Reader {
                 const double w2 = wx * wx + wy * wy;
                 b = {a.x + wx / w2, a.y + wy / w2};
             }
-            out["linear"] = Json::array({number(a.x), number(a.y), number(b.x), number(b.y)});
+            out["linear"] = Json::array({put(a.x), put(a.y), put(b.x), put(b.y)});
         } else {
             const double cx = gradientNumber(g, shape, "cx", std::nullopt), cy = gradientNumber(g, shape, "cy", std::nullopt);
             const double r = gradientNumber(g, shape, "r", std::nullopt);
@@ -299,7 +301,7 @@ struct Reader {
                               "gradients are round");
             const double s = std::sqrt(std::abs(full.det()));
             rt::Point f = full.apply({fx, fy}), c = full.apply({cx, cy});
-            out["radial"] = Json::array({number(f.x), number(f.y), number(fr * s), number(c.x), number(c.y), number(r * s)});
+            out["radial"] = Json::array({put(f.x), put(f.y), put(fr * s), put(c.x), put(c.y), put(r * s)});
         }
         Json stops = Json::array();
         double last = 0;
@@ -432,7 +434,7 @@ struct Reader {
         if (!path.empty() || s.empty()) {
             for (auto& op : path.ops)
                 for (auto& q : op.p) {
-                    q = m.apply(q);
+                    if (!m.isIdentity()) q = m.apply(q), q = {tidy(q.x), tidy(q.y)};
                     inRange(n, q.x), inRange(n, q.y);
                 }
             s["path"] = contentPathData(path);
@@ -450,7 +452,7 @@ struct Reader {
             }
             // SVG scales a stroke with the element's transform; the content's stroke widths
             // are in the class's units.
-            w *= std::sqrt(std::abs(m.det()));
+            if (m.det() != 1) w = tidy(w * std::sqrt(std::abs(m.det())));
             if (w > 0) s["stroke"] = {{"color", *st}, {"width", number(w)}};
         }
         inRange(n, s);
@@ -518,6 +520,7 @@ struct Reader {
             !(k > 0))
             refuse(n, "a turned, stretched or mirrored text: the clip library sets text upright");
         rt::Point at = m.apply({x, y});
+        if (!m.isIdentity()) at = {tidy(at.x), tidy(at.y)};
         std::string weight = get(lp, "font-weight", "normal");
         bool bold = weight == "bold" || weight == "bolder" || (std::isdigit(static_cast<unsigned char>(weight[0])) && std::atoi(weight.c_str()) >= 600);
         std::string anchor = get(lp, "text-anchor", "start");

@@ -1,11 +1,20 @@
 #include "svg/svg_syntax.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace svg {
+
+double tidy(double v) {
+    if (!std::isfinite(v)) return v;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return std::strtod(buf, nullptr);
+}
 
 Matrix Matrix::operator*(const Matrix& m) const {
     return {a * m.a + c * m.b,     b * m.a + d * m.b,     a * m.c + c * m.d,
@@ -184,6 +193,47 @@ Matrix parseTransform(std::string_view text) {
     return m;
 }
 
+namespace {
+
+/// An elliptical arc from `from` to `to` as cubics of at most a quarter turn each (the
+/// endpoint-to-centre conversion of SVG's implementation notes).
+void arcTo(rt::Path& path, rt::Point from, double rx, double ry, double phiDeg, bool large, bool sweep, rt::Point to) {
+    if (from.x == to.x && from.y == to.y) return;
+    rx = std::abs(rx), ry = std::abs(ry);
+    if (rx == 0 || ry == 0) {
+        path.lineTo(to);
+        return;
+    }
+    const double phi = phiDeg * M_PI / 180, cs = std::cos(phi), sn = std::sin(phi);
+    const double hx = (from.x - to.x) / 2, hy = (from.y - to.y) / 2;
+    const double x1 = cs * hx + sn * hy, y1 = -sn * hx + cs * hy;
+    const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+    if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
+    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+    const double coef = (large != sweep ? 1 : -1) * std::sqrt(std::max(0.0, num / den));
+    const double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
+    const double cx = cs * cx1 - sn * cy1 + (from.x + to.x) / 2, cy = sn * cx1 + cs * cy1 + (from.y + to.y) / 2;
+    auto angle = [](double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); };
+    const double a0 = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
+    double delta = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
+    if (!sweep && delta > 0) delta -= 2 * M_PI;
+    if (sweep && delta < 0) delta += 2 * M_PI;
+    const int n = std::max(1, int(std::ceil(std::abs(delta) / (M_PI / 2) - 1e-9)));
+    const double step = delta / n, t = 4.0 / 3.0 * std::tan(step / 4);
+    auto map = [&](double ux, double uy) -> rt::Point {
+        return {tidy(cx + rx * cs * ux - ry * sn * uy), tidy(cy + rx * sn * ux + ry * cs * uy)};
+    };
+    for (int k = 0; k < n; ++k) {
+        const double a = a0 + step * k, b = a + step;
+        rt::Point c1 = map(std::cos(a) - t * std::sin(a), std::sin(a) + t * std::cos(a));
+        rt::Point c2 = map(std::cos(b) + t * std::sin(b), std::sin(b) - t * std::cos(b));
+        path.curveTo(c1, c2, k + 1 == n ? to : map(std::cos(b), std::sin(b)));
+    }
+}
+
+} // namespace
+
 rt::Path parsePathData(std::string_view d) {
     rt::Path path;
     Scanner sc{d};
@@ -208,7 +258,7 @@ rt::Path parsePathData(std::string_view d) {
             sc.skipSeparator();
             double y = sc.number();
             sc.skipSeparator();
-            return rel ? rt::Point{cur.x + x, cur.y + y} : rt::Point{x, y};
+            return rel ? rt::Point{tidy(cur.x + x), tidy(cur.y + y)} : rt::Point{x, y};
         };
         switch (up) {
         case 'M': {
@@ -229,7 +279,7 @@ rt::Path parsePathData(std::string_view d) {
             needOpen();
             double x = sc.number();
             sc.skipSeparator();
-            cur.x = rel ? cur.x + x : x;
+            cur.x = rel ? tidy(cur.x + x) : x;
             path.lineTo(cur);
             break;
         }
@@ -237,7 +287,7 @@ rt::Path parsePathData(std::string_view d) {
             needOpen();
             double y = sc.number();
             sc.skipSeparator();
-            cur.y = rel ? cur.y + y : y;
+            cur.y = rel ? tidy(cur.y + y) : y;
             path.lineTo(cur);
             break;
         }
@@ -281,8 +331,28 @@ rt::Path parsePathData(std::string_view d) {
             cur = start;
             sc.skipSeparator();
             break;
-        case 'A':
-            throw SyntaxError("an arc (A) in its path data: the clip library draws no arcs");
+        case 'A': {
+            needOpen();
+            double rx = sc.number();
+            sc.skipSeparator();
+            double ry = sc.number();
+            sc.skipSeparator();
+            double phi = sc.number();
+            sc.skipSeparator();
+            auto flag = [&] {
+                sc.skipSpaces();
+                if (sc.i >= d.size() || (d[sc.i] != '0' && d[sc.i] != '1'))
+                    throw SyntaxError("an arc whose flags are not 0 or 1");
+                bool f = d[sc.i++] == '1';
+                sc.skipSeparator();
+                return f;
+            };
+            bool large = flag(), sweep = flag();
+            rt::Point e = pt();
+            arcTo(path, cur, rx, ry, phi, large, sweep, e);
+            cur = e;
+            break;
+        }
         default:
             throw SyntaxError(std::string("the path command '") + cmd + "'");
         }

@@ -43,10 +43,14 @@ std::vector<double> parseNumberList(std::string_view text);
 /// A transform list: matrix, translate, scale, rotate (with its optional centre), skewX,
 /// skewY, separated by spaces or commas. The empty text is the identity.
 Matrix parseTransform(std::string_view text);
-/// Path data in all of SVG's forms (absolute and relative M L H V C S Q T Z, numbers run
-/// together as SVG allows) into moves, lines, cubics and closes in absolute coordinates.
-/// Arcs (A) and anything else are refused: the clip library draws no arcs.
+/// Path data in all of SVG's forms (absolute and relative M L H V C S Q T A Z, numbers and
+/// arc flags run together as SVG allows) into moves, lines, cubics and closes in absolute
+/// coordinates: quadratics become the equal cubics, arcs cubics of at most a quarter turn.
+/// Anything else is refused.
 rt::Path parsePathData(std::string_view d);
+/// A computed coordinate as a person would have written it: 15 significant digits, so that
+/// 12 + 1.338 reads 13.338 and not 13.338000000000001.
+double tidy(double v);
 /// A number as the shortest text that reads back as the same double ("12.5", "-3", "1e-07").
 std::string formatNumber(double v);
 
