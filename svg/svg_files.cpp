@@ -6,6 +6,7 @@
 #include "svg/frame_edit.h"
 #include "svg/svg_read.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,7 @@ std::pair<std::string, int> resolveTarget(const ContentSource& content, const st
     }
     const Json* json = content.classJson(cls);
     if (!json) throw std::runtime_error("the content has no clip class '" + cls + "'");
-    return {cls, frame.empty() ? 1 : resolveFrame(*json, cls, frame)};
+    return {cls, frame.empty() ? 0 : resolveFrame(*json, cls, frame)};
 }
 
 ViewBox pageOf(const rt::Library& lib, const std::string& className, int frame) {
@@ -90,13 +91,19 @@ ViewBox pageOf(const rt::Library& lib, const std::string& className, int frame) 
 Imported importText(const ContentSource& content, const std::string& svgText, const std::string& className,
                     int frame, const LibraryCheck& check) {
     ImportedFrame drawing = readSvg(svgText);
+    if (frame == 0) frame = drawing.frame > 0 ? drawing.frame : 1;
     if (!drawing.className.empty() && drawing.className != className)
         throw ImportError("the drawing is of class " + drawing.className + ", not " + className);
+    const int frames = content.classJson(className)->value("frames", 1);
+    if (frame > frames)
+        throw ImportError("the drawing is frame " + std::to_string(frame) + ", but " + className + " has " +
+                          std::to_string(frames) + " frame(s)");
     if (drawing.frame != 0 && drawing.frame != frame)
         throw ImportError("the drawing is frame " + std::to_string(drawing.frame) + " of " + className + ", not frame " +
                           std::to_string(frame));
     Imported out;
     out.file = content.fileOf(className);
+    out.frame = frame;
     FrameEdit edit = applyFrame(*out.file, className, frame, drawing);
     out.text = std::move(edit.text);
     out.shapeKeys = edit.shapeKeys;
@@ -116,6 +123,7 @@ int exportSvgFile(const std::string& contentDir, const std::string& target, cons
         ContentSource content = ContentSource::load(contentDir);
         rt::Library lib = rt::loadContentDir(contentDir);
         auto [cls, frame] = resolveTarget(content, target);
+        frame = std::max(frame, 1);
         std::string why;
         if (!writeFile(file, exportFrame(content, cls, frame, pageOf(lib, cls, frame)), why)) {
             std::cerr << rt::printable(file + ": " + why) << '\n';
@@ -173,6 +181,7 @@ int importSvgFile(const std::string& contentDir, const std::string& file, const 
         rt::loadContentDir(contentDir); // the content as it is must load before it is edited
         auto [cls, frame] = resolveTarget(content, target);
         Imported got = importText(content, *text, cls, frame, check);
+        frame = got.frame;
         if (got.text == got.file->text) {
             std::cout << got.file->path << ": unchanged (" << cls << " frame " << frame << ")\n";
             return 0;

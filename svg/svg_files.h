@@ -17,17 +17,19 @@ namespace svg {
 /// contract): the refusal line, or nullopt.
 using LibraryCheck = std::function<std::optional<std::string>(const rt::Library&)>;
 
-/// "CLASS" or "CLASS:FRAME" (a number or a label; frame 1 when none) against the content.
-/// Throws std::runtime_error.
+/// "CLASS" or "CLASS:FRAME" (a number or a label) against the content; frame 0 when none is
+/// named (an export takes frame 1, an import the drawing's own). Throws std::runtime_error.
 std::pair<std::string, int> resolveTarget(const ContentSource& content, const std::string& target);
 /// The page of a frame: the stage (960 x 640) when all the frame draws lies on it, else the
 /// frame's bounds rounded out to whole units.
 ViewBox pageOf(const rt::Library& lib, const std::string& className, int frame);
 
-/// The content file's new text after reading `svgText` into the frame, checked by the loader
-/// across the whole library and by `check`. Throws ImportError, rt::ContentError.
+/// The content file's new text after reading `svgText` into the frame (0: the frame the
+/// drawing names, else 1), checked by the loader across the whole library and by `check`.
+/// Throws ImportError, rt::ContentError.
 struct Imported {
     const ContentFile* file = nullptr;
+    int frame = 0; ///< the frame written
     std::string text; ///< equal to file->text when nothing changed
     int shapeKeys = 0, children = 0;
 };

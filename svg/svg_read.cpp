@@ -603,7 +603,7 @@ ImportedFrame readSvg(std::string_view text) {
     pugi::xml_document doc;
     // No DTD is read: entities beyond XML's own are not expanded.
     pugi::xml_parse_result ok = doc.load_buffer(text.data(), text.size(),
-                                                pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
+                                                (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_doctype, pugi::encoding_utf8);
     if (!ok) throw ImportError("byte " + std::to_string(ok.offset) + ": not well-formed XML: " + ok.description());
     Reader r;
     pugi::xml_node root = doc.document_element();
@@ -629,7 +629,7 @@ ImportedFrame readSvg(std::string_view text) {
     }
     ImportedFrame out;
     if (const char* c = r.ours(root, "class")) out.className = c;
-    if (const char* f = r.ours(root, "frame")) out.frame = std::atoi(f);
+    if (const char* f = r.ours(root, "frame")) out.frame = std::clamp(std::atoi(f), 0, 10000);
     Reader::Context top;
     top.depth = 1;
     for (auto n : root.children()) {

@@ -139,6 +139,13 @@ TEST(SvgImport, KeepsTheTextOfShapesThatDrawTheSame) {
     EXPECT_EQ(got.text, got.file->text);
 }
 
+TEST(SvgImport, TakesTheDrawingsFrameWhenNoneIsNamed) {
+    const SceneFixture f;
+    svg::Imported got = svg::importText(f.content, f.exported(3), "Scene", 0, {});
+    EXPECT_EQ(got.frame, 3);
+    EXPECT_EQ(got.text, got.file->text);
+}
+
 TEST(SvgImport, DrawsIntoAnEmptyKeyframe) {
     const SceneFixture f;
     std::string text = edit(f.exported(2), "inkscape:label=\"later\" tollivar:layer=\"2\">",
@@ -205,6 +212,7 @@ TEST(SvgImport, RefusesWhatTheClipLibraryCannotHold) {
         {"a drawing on a layer without a keyframe", "tollivar:layer=\"2\">", "tollivar:layer=\"2\"><rect id=\"early\" width=\"1\" height=\"1\"/>",
          "early: drawn on layer 'later', which has no keyframe at frame 1"},
         {"another class's drawing", "tollivar:class=\"Scene\"", "tollivar:class=\"Other\"", "the drawing is of class Other, not Scene"},
+        {"another frame's drawing", "tollivar:frame=\"1\"", "tollivar:frame=\"3\"", "the drawing is frame 3 of Scene, not frame 1"},
         {"not XML", "<?xml", "<<?xml", "not well-formed XML"},
         {"a child scaled past what the loader takes", kLamp,
          R"~(<g id="lamp" inkscape:label="lamp" tollivar:class="Lamp" transform="translate(200,300) scale(5000)">)~",
