@@ -15,24 +15,74 @@ struct Splice {
     std::string text;
 };
 
-/// `value` as the content files write it (nlohmann's one-space indentation), its lines after
-/// the first indented by `indent` so that it sits in place.
-std::string dumpAt(const Json& value, const std::string& indent) {
-    // A shape's members in the order people write them: geometry first, paint last.
-    std::string d;
-    if (value.is_object()) {
-        static const char* kOrder[] = {"rect", "radius", "ellipse", "poly", "path", "text", "at", "size",
-                                       "bold", "align", "fill", "stroke", "transform"};
-        nlohmann::ordered_json o = nlohmann::ordered_json::object();
-        for (const char* k : kOrder)
-            if (value.contains(k)) o[k] = nlohmann::ordered_json::parse(value[k].dump());
-        for (const auto& [k, v] : value.items())
-            if (!o.contains(k)) o[k] = nlohmann::ordered_json::parse(v.dump());
-        d = o.dump(1);
-    } else {
-        d = value.dump(1);
+/// How a file lays out its shapes, read off a shape it holds: nlohmann's indented form (one
+/// value a line, `unit` deeper per level), members a line with their values on one line, or
+/// the whole shape on one line.
+struct Layout {
+    enum class Kind { Expanded, MembersOnLines, OneLine } kind = Kind::Expanded;
+    std::string unit = " ";
+};
+
+Layout layoutOf(std::string_view shapeText, const std::string& indent) {
+    Layout l;
+    const auto nl = shapeText.find('\n');
+    if (nl == std::string_view::npos) {
+        if (!shapeText.empty()) l.kind = Layout::Kind::OneLine;
+        return l;
     }
-    std::string out;
+    l.kind = shapeText.find("[\n") != std::string_view::npos || shapeText.find("{\n", 1) != std::string_view::npos
+                 ? Layout::Kind::Expanded
+                 : Layout::Kind::MembersOnLines;
+    std::size_t k = nl + 1, spaces = 0;
+    while (k < shapeText.size() && shapeText[k] == ' ') ++k, ++spaces;
+    if (spaces > indent.size()) l.unit = std::string(spaces - indent.size(), ' ');
+    return l;
+}
+
+/// A value on one line, with a space after each ',' and ':' as people write them.
+std::string oneLine(const nlohmann::ordered_json& v) {
+    if (v.is_array()) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + oneLine(v[i]);
+        return out + "]";
+    }
+    if (v.is_object()) {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [k, e] : v.items()) out += (first ? "" : ", ") + nlohmann::ordered_json(k).dump() + ": " + oneLine(e), first = false;
+        return out + "}";
+    }
+    return v.dump();
+}
+
+/// A shape's members in the order people write them: geometry first, paint last.
+nlohmann::ordered_json ordered(const Json& value) {
+    if (!value.is_object()) return nlohmann::ordered_json::parse(value.dump());
+    static const char* kOrder[] = {"rect", "radius", "ellipse", "poly", "path", "text", "at", "size",
+                                   "bold", "align", "fill", "stroke", "transform"};
+    nlohmann::ordered_json o = nlohmann::ordered_json::object();
+    for (const char* k : kOrder)
+        if (value.contains(k)) o[k] = nlohmann::ordered_json::parse(value[k].dump());
+    for (const auto& [k, v] : value.items())
+        if (!o.contains(k)) o[k] = nlohmann::ordered_json::parse(v.dump());
+    return o;
+}
+
+/// `value` laid out as the file lays out its shapes, its lines after the first indented by
+/// `indent` so that it sits in place.
+std::string dumpAt(const Json& value, const std::string& indent, const Layout& layout = {}) {
+    const nlohmann::ordered_json o = ordered(value);
+    if (layout.kind == Layout::Kind::OneLine || !o.is_structured()) return oneLine(o);
+    if (layout.kind == Layout::Kind::MembersOnLines && o.is_object()) {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [k, e] : o.items())
+            out += std::string(first ? "\n" : ",\n") + indent + layout.unit + nlohmann::ordered_json(k).dump() + ": " +
+                   oneLine(e),
+                first = false;
+        return out + "\n" + indent + "}";
+    }
+    std::string d = o.dump(int(layout.unit.size())), out;
     for (char ch : d) {
         out += ch;
         if (ch == '\n') out += indent;
@@ -141,9 +191,11 @@ class Editor {
                 splices_.push_back({m.value.begin, m.value.end, dumpAt(value, spans_.indentAt(m.value.begin))});
                 return;
             }
-        std::string indent = members.empty() ? "" : memberIndent(members.front());
         std::size_t after = members.empty() ? obj.begin + 1 : members.back().value.end;
-        splices_.push_back({after, after, ",\n" + indent + Json(key).dump() + ": " + dumpAt(value, indent)});
+        // An object written on one line gets its new member on that line.
+        const bool oneLineObject = file_.text.find('\n', obj.begin) >= obj.end;
+        std::string lead = oneLineObject ? ", " : ",\n" + (members.empty() ? "" : memberIndent(members.front()));
+        splices_.push_back({after, after, lead + Json(key).dump() + ": " + dumpAt(value, "")});
     }
 
     /// The indentation of the line a member's key starts.
@@ -172,6 +224,10 @@ class Editor {
         std::string keyIndent = memberIndent(spans_.members(keySpan).front());
         std::string elemIndent = oldSpans.empty() ? keyIndent + " " : spans_.indentAt(oldSpans[0].begin);
         if (elemIndent.empty()) elemIndent = keyIndent + " ";
+        const Layout layout = oldSpans.empty() ? Layout{}
+                                               : layoutOf(std::string_view(file_.text).substr(oldSpans[0].begin,
+                                                                                               oldSpans[0].end - oldSpans[0].begin),
+                                                          elemIndent);
         std::string text = got.shapes.empty() ? "[]" : "[\n";
         for (std::size_t i = 0; i < got.shapes.size(); ++i) {
             const ImportedShape& s = got.shapes[i];
@@ -182,7 +238,7 @@ class Editor {
                     canonicalShape(old[k]) == canonicalShape(s.shape))
                     piece = file_.text.substr(oldSpans[k].begin, oldSpans[k].end - oldSpans[k].begin);
             }
-            if (piece.empty()) piece = dumpAt(s.shape, elemIndent);
+            if (piece.empty()) piece = dumpAt(s.shape, elemIndent, layout);
             text += elemIndent + piece + (i + 1 < got.shapes.size() ? ",\n" : "\n");
         }
         if (!got.shapes.empty()) text += keyIndent + "]";
