@@ -139,6 +139,20 @@ TEST(SvgImport, KeepsTheTextOfShapesThatDrawTheSame) {
     EXPECT_EQ(got.text, got.file->text);
 }
 
+TEST(SvgImport, WritesInTheLayoutOfTheFile) {
+    // A file laid out by hand: one member a line, arrays and small objects on one line.
+    const svg::ContentSource content = svg::ContentSource::load(TV_SVG_DATA "/compact");
+    const rt::Library lib = rt::loadContentDir(TV_SVG_DATA "/compact");
+    std::string text = svg::exportFrame(content, "Badge", 1, svg::pageOf(lib, "Badge", 1));
+    text = edit(text, R"~(fill="#0b0d1a" fill-opacity)~", R"~(fill="#ff0000" fill-opacity)~");
+    text = edit(text, "transform=\"translate(10,0)\"", "transform=\"translate(10,0) rotate(30)\"");
+    svg::Imported got = svg::importText(content, text, "Badge", 1, {});
+    std::string want = got.file->text;
+    want = edit(want, "\"fill\": \"#0b0d1a99\"", "\"fill\": \"#ff000099\"");
+    want = edit(want, "\"x\": 10, \"y\": 0}", "\"x\": 10, \"y\": 0, \"rot\": 30}");
+    EXPECT_EQ(got.text, want);
+}
+
 TEST(SvgImport, TakesTheDrawingsFrameWhenNoneIsNamed) {
     const SceneFixture f;
     svg::Imported got = svg::importText(f.content, f.exported(3), "Scene", 0, {});
