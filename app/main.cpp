@@ -14,6 +14,7 @@
 #include "platform/headless/sound_files.h"
 #include "runtime/message_line.h"
 #include "runtime/stage.h"
+#include "svg/svg_files.h"
 
 #ifdef TOLLIVAR_HAVE_DESKTOP
 #include "platform/desktop/desktop_host.h"
@@ -65,7 +66,20 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
     return ::loadServices(from);
 }
 
+/// The SVG round trip; an import is held to the game's contract when the content is the game's.
+int svgTool(const Options& o) {
+    if (o.mode == Options::Mode::ExportSvg) return svg::exportSvgFile(o.contentDir, o.svgTarget, o.svgPath);
+    if (o.mode == Options::Mode::ExportSvgAll) return svg::exportSvgAll(o.contentDir, o.svgPath);
+    return svg::importSvgFile(o.contentDir, o.svgPath, o.svgTarget, [&o](const rt::Library& lib) {
+        const bool game = o.rootClass == game::kRootClass && lib.find(o.rootClass);
+        return game ? game::contract::refusal(lib) : std::nullopt;
+    });
+}
+
 int play(const Options& o) {
+    if (o.mode == Options::Mode::ExportSvg || o.mode == Options::Mode::ExportSvgAll ||
+        o.mode == Options::Mode::ImportSvg)
+        return svgTool(o);
     rt::Library lib = rt::loadContentDir(o.contentDir);
     if (o.mode == Options::Mode::Sounds) return writeSoundFiles(lib, o.soundsDir);
     if (o.mode == Options::Mode::Icons) return writeIcons(lib, o.iconsDir);

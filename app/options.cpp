@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class Kind { Flag, Value };
+enum class Kind { Flag, Value, Pair };
 
 const std::map<std::string, Kind>& known() {
     static const std::map<std::string, Kind> k = {
@@ -14,6 +14,7 @@ const std::map<std::string, Kind>& known() {
         {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
         {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
         {"--arch", Kind::Value},    {"--sounds", Kind::Value},   {"--icons", Kind::Value},
+        {"--export-svg", Kind::Pair}, {"--import-svg", Kind::Pair}, {"--export-svg-all", Kind::Value},
     };
     return k;
 }
@@ -45,6 +46,16 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
             if (name == "--no-render") noRender = true;
             if (name == "--help" || name == "-h") help = true;
             if (name == "--verbose") o.verbose = true;
+            continue;
+        }
+        if (it->second == Kind::Pair) {
+            // --export-svg CLASS[:FRAME] FILE, --import-svg FILE CLASS[:FRAME]
+            if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty())
+                throw OptionError(name + (name == "--export-svg" ? " needs CLASS[:FRAME] FILE.svg"
+                                                                 : " needs FILE.svg CLASS[:FRAME]"));
+            if (values.count(name)) throw OptionError(name + " is given twice");
+            values[name] = args[i + 1] + '\n' + args[i + 2];
+            i += 2;
             continue;
         }
         if (!inlineValue) {
@@ -79,6 +90,27 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         if (o.shotsDir.empty()) throw OptionError("--shot-scale goes with --shots DIR");
     }
 
+    const int svgModes = int(values.count("--export-svg")) + int(values.count("--import-svg")) +
+                         int(values.count("--export-svg-all"));
+    if (svgModes > 0) {
+        if (svgModes > 1 || headless || !o.script.empty() || !o.galleryDir.empty() ||
+            !o.soundsDir.empty() || !o.iconsDir.empty())
+            throw OptionError("--export-svg, --export-svg-all and --import-svg run on their own");
+        if (values.count("--export-svg-all")) {
+            o.mode = Options::Mode::ExportSvgAll;
+            o.svgPath = values["--export-svg-all"];
+        } else {
+            const bool out = values.count("--export-svg") > 0;
+            const std::string& pair = values[out ? "--export-svg" : "--import-svg"];
+            const std::string first = pair.substr(0, pair.find('\n')), second = pair.substr(pair.find('\n') + 1);
+            o.mode = out ? Options::Mode::ExportSvg : Options::Mode::ImportSvg;
+            o.svgTarget = out ? first : second;
+            o.svgPath = out ? second : first;
+        }
+        if (!o.shotsDir.empty() || noRender || !o.arch.empty())
+            throw OptionError("--shots, --no-render and --arch belong to --headless --script FILE");
+        return o;
+    }
     if (!o.galleryDir.empty() && !o.soundsDir.empty())
         throw OptionError("--gallery and --sounds run one at a time");
     if (!o.iconsDir.empty() && (!o.galleryDir.empty() || !o.soundsDir.empty()))
@@ -126,6 +158,14 @@ std::string usageText() {
   --sounds DIR                write DIR/<sound>.wav for every sound of the content
   --icons DIR                 write the web page's icons (favicon, apple-touch-icon, 192
                               and 512 px, maskable) from the title screen's art
+  --export-svg CLASS[:FRAME] FILE.svg
+                              write a frame (a number or a label; default 1) of a class
+                              as an SVG file for a vector editor (content/EDITING.md)
+  --export-svg-all DIR        write DIR/<Class>-<frame>.svg for every gallery frame
+  --import-svg FILE.svg CLASS[:FRAME]
+                              read an edited SVG file back into the content file that
+                              defines the class; exit 2, nothing written, when the
+                              drawing holds what the clip library cannot
   --settings FILE             use another settings file
   --content DIR               the clip library (default: $TOLLIVAR_CONTENT, else the
                               source tree's content/)

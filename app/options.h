@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Gallery, Sounds, Icons, Help };
+    enum class Mode { Window, Headless, Gallery, Sounds, Icons, ExportSvg, ExportSvgAll, ImportSvg, Help };
     Mode mode = Mode::Window;
     std::string script;       ///< --script FILE (headless)
     std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
@@ -20,6 +20,8 @@ struct Options {
     std::string arch;         ///< --arch NAME: the processor a headless run reports; empty: x86_64
     std::string soundsDir;    ///< --sounds DIR
     std::string iconsDir;     ///< --icons DIR
+    std::string svgTarget;    ///< CLASS[:FRAME] of --export-svg / --import-svg
+    std::string svgPath;      ///< the SVG file of --export-svg / --import-svg, or --export-svg-all DIR
 };
 
 /// A malformed command line; what() is one line.

@@ -3,7 +3,7 @@
 // fuzz/regressions/ (tests/fuzz/fuzz_regression_test.cpp, built with the rest).
 //
 // Each takes any bytes. Bad input must end in the module's own error (ContentError,
-// SettingsError, ScriptError) and nothing else: any other exception, a crash, a hang or a
+// SettingsError, ScriptError, the SVG reader's ImportError) and nothing else: any other exception, a crash, a hang or a
 // sanitizer report is a fault.
 #pragma once
 
@@ -23,5 +23,12 @@ void settings(const std::uint8_t* data, std::size_t size);
 /// The bytes as play scripts: parse, then expandIncludes. A line "#--" splits the bytes into
 /// files 0.play, 1.play, ... that `include N.play` reads, so includes nest and repeat.
 void script(const std::uint8_t* data, std::size_t size);
+
+/// The bytes as an SVG file brought back into a frame (fuzz/svg_target.cpp): readSvg; when it
+/// reads, applyFrame onto a small content file (shapes on one layer, a tweened child on
+/// another), whose new text must be well-formed JSON, then the loader on it. The bytes also go
+/// to the path-data, transform, number-list and colour parsers as attribute text. Bad input
+/// ends in svg::ImportError, svg::SyntaxError or rt::ContentError.
+void svg(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

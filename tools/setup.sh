@@ -4,8 +4,9 @@
 set -euo pipefail
 
 base=(build-essential cmake pkg-config libcairo2-dev libsdl2-dev nlohmann-json3-dev
-      libboost-dev fonts-dejavu-core)
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev)
+      libboost-dev fonts-dejavu-core libpugixml-dev)
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps clang libclang-rt-14-dev
+      inkscape librsvg2-bin)
 web=(emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
 
 want=("${base[@]}")

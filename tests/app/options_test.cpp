@@ -55,6 +55,19 @@ TEST(Options, ModesAndValues) {
     Options s = parse({"--sounds", "/tmp/wav", "--content", "c"});
     EXPECT_EQ(s.mode, Options::Mode::Sounds);
     EXPECT_EQ(s.soundsDir, "/tmp/wav");
+
+    Options ex = parse({"--export-svg", "Room1:a2", "room.svg", "--content", "c"});
+    EXPECT_EQ(ex.mode, Options::Mode::ExportSvg);
+    EXPECT_EQ(ex.svgTarget, "Room1:a2");
+    EXPECT_EQ(ex.svgPath, "room.svg");
+    EXPECT_EQ(ex.contentDir, "c");
+    Options im = parse({"--import-svg", "room.svg", "Room1"});
+    EXPECT_EQ(im.mode, Options::Mode::ImportSvg);
+    EXPECT_EQ(im.svgTarget, "Room1");
+    EXPECT_EQ(im.svgPath, "room.svg");
+    Options all = parse({"--export-svg-all", "/tmp/svg"});
+    EXPECT_EQ(all.mode, Options::Mode::ExportSvgAll);
+    EXPECT_EQ(all.svgPath, "/tmp/svg");
 }
 
 TEST(Options, FaultsNameTheOption) {
@@ -79,6 +92,12 @@ TEST(Options, FaultsNameTheOption) {
         {{"--sounds", "d", "--gallery", "g"}, "--gallery and --sounds run one at a time"},
         {{"--icons", "d", "--headless", "--script", "a"}, "--icons runs on its own"},
         {{"--icons", "d", "--sounds", "s"}, "--icons runs on its own"},
+        {{"--export-svg", "Room1"}, "--export-svg needs CLASS[:FRAME] FILE.svg"},
+        {{"--import-svg", "room.svg"}, "--import-svg needs FILE.svg CLASS[:FRAME]"},
+        {{"--export-svg=Room1", "a.svg"}, "--export-svg needs CLASS[:FRAME] FILE.svg"},
+        {{"--export-svg", "A", "a.svg", "--import-svg", "a.svg", "A"}, "run on their own"},
+        {{"--export-svg-all", "d", "--gallery", "g"}, "run on their own"},
+        {{"--import-svg", "a.svg", "A", "--shots", "d"}, "--shots, --no-render and --arch belong to"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);

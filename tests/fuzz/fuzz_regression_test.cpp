@@ -47,3 +47,6 @@ TEST(FuzzRegressions, Settings) {
 TEST(FuzzRegressions, Script) {
     replayAll("script", fuzz::script);
 }
+TEST(FuzzRegressions, Svg) {
+    replayAll("svg", fuzz::svg);
+}
