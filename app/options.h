@@ -6,7 +6,7 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Gallery, Sounds, Icons, Help };
+    enum class Mode { Window, Headless, Gallery, Sounds, Icons, DesktopIcons, Help, Version };
     Mode mode = Mode::Window;
     std::string script;       ///< --script FILE (headless)
     std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
@@ -20,6 +20,7 @@ struct Options {
     std::string arch;         ///< --arch NAME: the processor a headless run reports; empty: x86_64
     std::string soundsDir;    ///< --sounds DIR
     std::string iconsDir;     ///< --icons DIR
+    std::string desktopIconsDir; ///< --desktop-icons DIR
 };
 
 /// A malformed command line; what() is one line.

@@ -134,6 +134,10 @@ void DesktopHost::reapChildren() {
 }
 
 void DesktopHost::debug(const std::string& line) {
+    if (verbose) warn(line);
+}
+
+void DesktopHost::warn(const std::string& line) {
     std::string one = line;
     std::replace(one.begin(), one.end(), '\n', ' ');
     one += '\n';

@@ -55,6 +55,10 @@ TEST(Options, ModesAndValues) {
     Options s = parse({"--sounds", "/tmp/wav", "--content", "c"});
     EXPECT_EQ(s.mode, Options::Mode::Sounds);
     EXPECT_EQ(s.soundsDir, "/tmp/wav");
+
+    Options d = parse({"--desktop-icons", "/tmp/hicolor"});
+    EXPECT_EQ(d.mode, Options::Mode::DesktopIcons);
+    EXPECT_EQ(d.desktopIconsDir, "/tmp/hicolor");
 }
 
 TEST(Options, FaultsNameTheOption) {
@@ -79,6 +83,9 @@ TEST(Options, FaultsNameTheOption) {
         {{"--sounds", "d", "--gallery", "g"}, "--gallery and --sounds run one at a time"},
         {{"--icons", "d", "--headless", "--script", "a"}, "--icons runs on its own"},
         {{"--icons", "d", "--sounds", "s"}, "--icons runs on its own"},
+        {{"--desktop-icons", "d", "--icons", "i"}, "--desktop-icons runs on its own"},
+        {{"--desktop-icons", "d", "--headless", "--script", "a"}, "--desktop-icons runs on its own"},
+        {{"--version=1"}, "--version takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -89,5 +96,7 @@ TEST(Options, FaultsNameTheOption) {
 TEST(Options, HelpWinsOverOtherValidOptions) {
     EXPECT_EQ(parse({"--content", "x", "--help"}).mode, Options::Mode::Help);
     EXPECT_EQ(parse({"-h"}).mode, Options::Mode::Help);
+    EXPECT_EQ(parse({"--version", "--content", "x"}).mode, Options::Mode::Version);
+    EXPECT_EQ(parse({"--version", "--help"}).mode, Options::Mode::Help);
     EXPECT_NE(usageText().find("--headless --script FILE"), std::string::npos);
 }
