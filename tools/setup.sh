@@ -6,9 +6,10 @@ set -euo pipefail
 base=(build-essential cmake pkg-config libcairo2-dev libsdl2-dev nlohmann-json3-dev
       libboost-dev fonts-dejavu-core)
 # The package test: dpkg-dev (cpack's dpkg-shlibdeps), desktop-file-utils and appstream (the
-# validators); the window test: x11-utils (xprop).
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils clang
-      libclang-rt-14-dev dpkg-dev desktop-file-utils appstream)
+# validators); the window test: x11-utils (xprop) and openbox (a window manager, which full
+# screen needs).
+test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils openbox
+      clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream)
 web=(emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
 
 want=("${base[@]}")

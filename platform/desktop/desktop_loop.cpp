@@ -1,5 +1,6 @@
 #include "platform/desktop/desktop_loop.h"
 
+#include "platform/desktop/display_scale.h"
 #include "platform/desktop/window_frame.h"
 
 #include <SDL.h>
@@ -263,11 +264,9 @@ bool displayNamed() {
 
 void scaledWindowSize(int& w, int& h) {
     double scale = 1;
-    float ddpi = 0;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "x11") == 0 && SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 &&
-        ddpi > 0)
-        scale = std::clamp(std::round(ddpi / 96.0 * 4) / 4, 1.0, 3.0);
+    if (driver && std::strcmp(driver, "x11") == 0)
+        if (std::optional<double> s = x11DisplayScale()) scale = windowScale(*s);
     w = int(std::lround(w * scale));
     h = int(std::lround(h * scale));
     SDL_Rect usable{};

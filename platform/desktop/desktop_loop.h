@@ -21,9 +21,10 @@ struct WindowOptions {
 /// video driver asked for by name (SDL_VIDEODRIVER). Without one SDL cannot open a window.
 bool displayNamed();
 
-/// The initial window size: `w` x `h` times the display's scale (where the video driver sizes
-/// windows in pixels: X11's DPI over 96, from 1 to 3 in quarters; a compositor that scales
-/// does it itself), shrunk to fit the display's usable area with the same shape.
+/// The initial window size: `w` x `h` times the display's scale where the video driver sizes
+/// windows in pixels (X11: display_scale.h; a compositor that scales, such as Wayland's, does
+/// it itself and SDL draws at its pixel size), shrunk to fit the display's usable area with
+/// the same shape.
 /// Needs SDL video to be up.
 void scaledWindowSize(int& w, int& h);
 
