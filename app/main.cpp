@@ -23,7 +23,6 @@
 #include "platform/desktop/window_icon.h"
 #endif
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>

@@ -290,19 +290,21 @@ int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
     int w = opts.width > 0 ? opts.width : rt::Stage::kWidth;
     int h = opts.height > 0 ? opts.height : rt::Stage::kHeight;
     scaledWindowSize(w, h);
+    // The icon first, before the window's first frame. (A window created hidden and shown once
+    // its icon is set can stay unmapped under a window manager that is still starting.)
     SDL_Window* window =
         SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (SDL_Surface* icon = window ? iconSurface(opts) : nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
     bool failed = true;
     SDL_Renderer* renderer = window ? chooseOutput(window, failed) : nullptr;
     int rc = 1;
     if (failed) {
         host.warn(std::string("window: SDL cannot open a window: ") + SDL_GetError());
     } else {
-        if (SDL_Surface* icon = iconSurface(opts)) {
-            SDL_SetWindowIcon(window, icon);
-            SDL_FreeSurface(icon);
-        }
         host.attachVideo();
         {
             Loop loop(stage, host, window, renderer,

@@ -106,7 +106,12 @@ stop
 # ---- at scale 1 -------------------------------------------------------------------------------
 start 1280x800 96
 await_size 960x640 || fail "at 96 dpi the window is $(geometry), not 960x640"
-icon=$(xprop -id "$window" _NET_WM_ICON | head -n 2)
+icon=
+for _ in $(seq 50); do
+  icon=$(xprop -id "$window" _NET_WM_ICON | head -n 2)
+  grep -q "Icon (128 x 128)" <<<"$icon" && break
+  sleep 0.1
+done
 grep -q "Icon (128 x 128)" <<<"$icon" || fail "the window has no 128x128 icon: $icon"
 # The icon is the title art: its pixels are the night sky's, not one colour.
 colours=$(xprop -id "$window" -notype 32c _NET_WM_ICON | tr ',' '\n' | tail -n +3 | sort -u | wc -l)
@@ -126,7 +131,7 @@ while [ "$SECONDS" -lt "$until_s" ]; do
   fi
   sleep 0.2
 done
-[ "$seen" = "255 255 255" ] || fail "the title screen did not show within 40 s (the play button's place shows '$seen')"
+[ "$seen" = "255 255 255" ] || fail "the title screen did not show within 40 s (the play button's place shows '$seen'; the window: $(xwininfo -id "$window" | grep -E 'Map State|geometry' | tr -s ' \n' ' '))"
 mapfile -t windowed < <(xwd_pixels "$tmp/window.xwd" "${points[@]}")
 
 # Compares the full screen, WxH, with the window's points at their scaled places.
