@@ -58,7 +58,9 @@ TEST_F(Trees, AnInstalledBinaryNeverFallsBackToTheSourceTree) {
     EXPECT_EQ(defaultContentDir(at(bin)), "");
     // A plain file where the folder belongs is not a library either.
     fs::create_directories(installed.parent_path());
-    { std::FILE* f = std::fopen(installed.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    std::FILE* f = std::fopen(installed.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
     EXPECT_EQ(defaultContentDir(at(bin)), "");
 }
 
