@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game's window as a desktop shows it, on a private Xvfb screen with a window manager
-# (openbox): the window opens at the display's scale, carries the title art as its icon
-# (_NET_WM_ICON), and F11 and Alt+Enter switch it to the full screen and back, where the stage
-# fills the whole screen as it fills a resized window.
+# (openbox): the window opens at the display's scale and writes nothing to the terminal,
+# carries the title art as its icon (_NET_WM_ICON), and F11 and Alt+Enter switch it to the full
+# screen and back, where the stage fills the whole screen as it fills a resized window.
 #
 # Usage: window_desktop_test.sh GAME [SHOTS_DIR]
 #   SHOTS_DIR: keep the full screen's picture there (full-screen.xwd) to look at.
@@ -40,9 +40,10 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb with SCREEN (WxH) at DPI, a window manager on it, and the game; sets `window`.
+# Starts Xvfb with SCREEN (WxH) at DPI, a window manager on it, and the game (with AUDIO as
+# SDL's audio driver; "player": SDL's own choice, as a player gets it); sets `window`.
 start() {
-  local screen=$1 dpi=$2
+  local screen=$1 dpi=$2 audio=$3
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -dpi "$dpi" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
@@ -53,7 +54,11 @@ start() {
   pids+=($!)
   # The manager is up once it has named itself on the root window.
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$game" >"$tmp/game.log" 2>&1 &
+  if [ "$audio" = player ]; then
+    env -u SDL_AUDIODRIVER "$game" >"$tmp/game.log" 2>&1 &
+  else
+    SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null "$game" >"$tmp/game.log" 2>&1 &
+  fi
   pids+=($!)
   game_pid=$!
   window=
@@ -98,13 +103,19 @@ xwd_pixels() {
 }
 
 # ---- at scale 2 (Xft.dpi-less X server at 192 dpi): the window opens at twice the stage ----
-start 2560x1600 192
+# The audio output is SDL's own choice, as for a player; the terminal stays quiet, whether an
+# output opened or not (a machine without a sound card included), while the services start
+# and the network watch reads the interfaces.
+start 2560x1600 192 player
 await_size 1920x1280 || fail "at 192 dpi the window is $(geometry), not 1920x1280"
 echo "window: at 192 dpi the window opens at 1920x1280"
+sleep 1
+[ ! -s "$tmp/game.log" ] || fail "the game wrote to the terminal: $(head -c 300 "$tmp/game.log")"
+echo "window: the terminal stays quiet"
 stop
 
 # ---- at scale 1 -------------------------------------------------------------------------------
-start 1280x800 96
+start 1280x800 96 disk
 await_size 960x640 || fail "at 96 dpi the window is $(geometry), not 960x640"
 icon=
 for _ in $(seq 50); do
