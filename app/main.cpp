@@ -1,7 +1,8 @@
 // tollivar: loads the content, builds the root and hands it to a platform: the desktop window,
-// a headless play-script run, the gallery writer or the sound-file writer. Exit codes: 0 fine;
+// a headless play-script run, the gallery, sound-file and icon writers. Exit codes: 0 fine;
 // 1 a play-script expectation failed (or the window could not open); 2 bad options, content or
-// script.
+// script, no content found, or no display for the window.
+#include "app/content_dir.h"
 #include "app/options.h"
 #include "app/services.h"
 #include "game/contract.h"
@@ -16,22 +17,22 @@
 #include "runtime/stage.h"
 #include "svg/svg_files.h"
 
+#include "tollivar_version.h"
+
 #ifdef TOLLIVAR_HAVE_DESKTOP
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/desktop_loop.h"
+#include "platform/desktop/window_icon.h"
 #endif
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
 namespace {
 
-std::string defaultContentDir() {
-    if (const char* env = std::getenv("TOLLIVAR_CONTENT"); env && *env) return env;
-    return TOLLIVAR_SOURCE_DIR "/content";
-}
+/// Side of the window's icon in pixels (the desktop scales it for its task bar and switcher).
+constexpr int kWindowIconSize = 128;
 
 /// Builds the root; false (with the message printed) when the library lacks its class.
 bool buildRoot(rt::Stage& stage, const Options& o) {
@@ -77,12 +78,25 @@ int svgTool(const Options& o) {
 }
 
 int play(const Options& o) {
+    if (o.contentDir.empty()) {
+        std::cerr << "tollivar: no content found: none installed beside the binary "
+                     "(../share/tollivar/content); set TOLLIVAR_CONTENT or use --content DIR\n";
+        return 2;
+    }
+#ifdef TOLLIVAR_HAVE_DESKTOP
+    if (o.mode == Options::Mode::Window && !displayNamed()) {
+        std::cerr << "tollivar: no display: set DISPLAY or use --headless\n";
+        return 2;
+    }
+#endif
     if (o.mode == Options::Mode::ExportSvg || o.mode == Options::Mode::ExportSvgAll ||
         o.mode == Options::Mode::ImportSvg)
         return svgTool(o);
     rt::Library lib = rt::loadContentDir(o.contentDir);
     if (o.mode == Options::Mode::Sounds) return writeSoundFiles(lib, o.soundsDir);
     if (o.mode == Options::Mode::Icons) return writeIcons(lib, o.iconsDir);
+    if (o.mode == Options::Mode::DesktopIcons)
+        return writeIcons(lib, o.desktopIconsDir, desktopIcons());
     const bool hasRoot = lib.find(o.rootClass) != nullptr;
     // The game's code runs on this library: it must hold every name the code looks up.
     if (hasRoot && o.rootClass == game::kRootClass)
@@ -121,10 +135,14 @@ int play(const Options& o) {
     }
 #ifdef TOLLIVAR_HAVE_DESKTOP
     DesktopHost host;
+    host.verbose = o.verbose;
     host.loadSounds(lib);
+    WindowOptions window;
+    window.icon = drawWindowIcon(lib, host, kWindowIconSize);
+    if (!window.icon.empty()) window.iconSize = kWindowIconSize;
     rt::Stage stage(lib, factory, host);
     if (!buildRoot(stage, o)) return 2;
-    return runWindow(stage, host, WindowOptions{});
+    return runWindow(stage, host, window);
 #else
     std::cerr << "tollivar: this build has no desktop window; run a play script with "
                  "--headless --script FILE\n";
@@ -137,7 +155,8 @@ int play(const Options& o) {
 int main(int argc, char** argv) {
     Options o;
     try {
-        o = parseOptions(std::vector<std::string>(argv + 1, argv + argc), defaultContentDir(),
+        o = parseOptions(std::vector<std::string>(argv + 1, argv + argc),
+                         defaultContentDir(processContentPlaces(argc > 0 ? argv[0] : nullptr)),
                          game::kRootClass);
     } catch (const OptionError& e) {
         std::cerr << rt::printable(std::string("tollivar: ") + e.what() + " (see tollivar --help)")
@@ -146,6 +165,10 @@ int main(int argc, char** argv) {
     }
     if (o.mode == Options::Mode::Help) {
         std::cout << usageText();
+        return 0;
+    }
+    if (o.mode == Options::Mode::Version) {
+        std::cout << "tollivar " << TOLLIVAR_VERSION << '\n';
         return 0;
     }
     try {

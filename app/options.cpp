@@ -15,6 +15,7 @@ const std::map<std::string, Kind>& known() {
         {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
         {"--arch", Kind::Value},    {"--sounds", Kind::Value},   {"--icons", Kind::Value},
         {"--export-svg", Kind::Pair}, {"--import-svg", Kind::Pair}, {"--export-svg-all", Kind::Value},
+        {"--version", Kind::Flag},  {"--desktop-icons", Kind::Value},
     };
     return k;
 }
@@ -26,7 +27,7 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
     Options o;
     o.contentDir = defaultContent;
     o.rootClass = defaultRoot;
-    bool headless = false, help = false, noRender = false;
+    bool headless = false, help = false, version = false, noRender = false;
     std::map<std::string, std::string> values;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
@@ -45,6 +46,7 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
             if (name == "--headless") headless = true;
             if (name == "--no-render") noRender = true;
             if (name == "--help" || name == "-h") help = true;
+            if (name == "--version") version = true;
             if (name == "--verbose") o.verbose = true;
             continue;
         }
@@ -66,8 +68,8 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         if (values.count(name)) throw OptionError(name + " is given twice");
         values[name] = value;
     }
-    if (help) {
-        o.mode = Options::Mode::Help;
+    if (help || version) {
+        o.mode = help ? Options::Mode::Help : Options::Mode::Version;
         return o;
     }
     auto get = [&](const char* n) { return values.count(n) ? values[n] : std::string(); };
@@ -78,6 +80,7 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
     o.arch = get("--arch");
     o.soundsDir = get("--sounds");
     o.iconsDir = get("--icons");
+    o.desktopIconsDir = get("--desktop-icons");
     if (values.count("--content")) o.contentDir = values["--content"];
     if (values.count("--root")) o.rootClass = values["--root"];
     o.render = !noRender;
@@ -115,6 +118,9 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         throw OptionError("--gallery and --sounds run one at a time");
     if (!o.iconsDir.empty() && (!o.galleryDir.empty() || !o.soundsDir.empty()))
         throw OptionError("--icons runs on its own: not with --gallery or --sounds");
+    if (!o.desktopIconsDir.empty() &&
+        (!o.galleryDir.empty() || !o.soundsDir.empty() || !o.iconsDir.empty()))
+        throw OptionError("--desktop-icons runs on its own: not with --gallery, --sounds or --icons");
     if (!o.galleryDir.empty()) {
         if (headless || !o.script.empty())
             throw OptionError("--gallery runs on its own: not with --headless or --script");
@@ -127,6 +133,10 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         if (headless || !o.script.empty())
             throw OptionError("--icons runs on its own: not with --headless or --script");
         o.mode = Options::Mode::Icons;
+    } else if (!o.desktopIconsDir.empty()) {
+        if (headless || !o.script.empty())
+            throw OptionError("--desktop-icons runs on its own: not with --headless or --script");
+        o.mode = Options::Mode::DesktopIcons;
     } else if (headless) {
         if (o.script.empty()) throw OptionError("--headless needs --script FILE");
         o.mode = Options::Mode::Headless;
@@ -143,7 +153,7 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
 std::string usageText() {
     return R"(usage: tollivar [options]
 
-  (no mode)                   open the game in a window
+  (no mode)                   open the game in a window (F11 or Alt+Enter: full screen)
   --headless --script FILE    run a play script on virtual time; one line per expect;
                               exit 0 when all hold, 1 at the first that fails, 2 on a
                               script error
@@ -166,11 +176,16 @@ std::string usageText() {
                               read an edited SVG file back into the content file that
                               defines the class; exit 2, nothing written, when the
                               drawing holds what the clip library cannot
+  --desktop-icons DIR         write the desktop's icons from the same art, in the icon
+                              theme's layout: DIR/<N>x<N>/apps/tollivar.png, N 16 to 512
   --settings FILE             use another settings file
   --content DIR               the clip library (default: $TOLLIVAR_CONTENT, else the
-                              source tree's content/)
+                              installed one, ../share/tollivar/content beside the binary,
+                              else, in a build tree, the source tree's content/)
   --root CLASS                the root clip class (default: the game's)
-  --verbose                   echo diagnostic lines to standard error (headless)
+  --verbose                   also write the diagnostic lines (the services, the network
+                              watch, the audio output) to standard error
+  --version                   print the version
   --help                      this text
 )";
 }

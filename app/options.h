@@ -6,7 +6,10 @@
 #include <vector>
 
 struct Options {
-    enum class Mode { Window, Headless, Gallery, Sounds, Icons, ExportSvg, ExportSvgAll, ImportSvg, Help };
+    enum class Mode {
+        Window, Headless, Gallery, Sounds, Icons, DesktopIcons, ExportSvg, ExportSvgAll, ImportSvg,
+        Help, Version
+    };
     Mode mode = Mode::Window;
     std::string script;       ///< --script FILE (headless)
     std::string shotsDir;     ///< --shots DIR; empty: `shot` writes nothing
@@ -22,6 +25,7 @@ struct Options {
     std::string iconsDir;     ///< --icons DIR
     std::string svgTarget;    ///< CLASS[:FRAME] of --export-svg / --import-svg
     std::string svgPath;      ///< the SVG file of --export-svg / --import-svg, or --export-svg-all DIR
+    std::string desktopIconsDir; ///< --desktop-icons DIR
 };
 
 /// A malformed command line; what() is one line.

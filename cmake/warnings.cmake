@@ -1,7 +1,7 @@
 # TV_WARNINGS: the warning flags every target of ours compiles with, spelled for the compiler in
-# use (g++, clang++; emcc is clang). With TOLLIVAR_WERROR they are errors: ./test and CI turn it
-# on; a player's build (./play) leaves it off, so that a newer compiler's new warning does not
-# stop the game from building.
+# use (g++, clang++; emcc is clang). CMAKE_COMPILE_WARNING_AS_ERROR makes them errors: ./test and
+# CI turn it on; a player's build (./play) leaves it off, so that a newer compiler's new warning
+# does not stop the game from building.
 set(TV_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A local that hides another local of the same function (not a member, not a global).
@@ -14,7 +14,4 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # clang has no local-only spelling: -Wshadow also names a local that hides a global.
   list(APPEND TV_WARNINGS -Wshadow)
-endif()
-if(TOLLIVAR_WERROR)
-  list(APPEND TV_WARNINGS -Werror)
 endif()

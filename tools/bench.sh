@@ -19,7 +19,7 @@ if [ "${1:-}" = "--web" ]; then
   exec node web/bench.mjs "$@"
 fi
 tools/setup.sh desktop test
-cmake -S . -B build -DTOLLIVAR_WERROR=ON >/dev/null
+cmake --preset dev >/dev/null
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' build/CMakeCache.txt)
 case "$type" in
   Release|RelWithDebInfo) ;;

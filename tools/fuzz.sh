@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/: libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) with
-# clang in build-fuzz, and runs each for a bounded time, all at once, on a seed corpus made from
-# content/ (its classes, and every gallery frame exported as SVG), the settings files and
-# tests/play/ (the inputs kept in fuzz/regressions/ are the
-# regression test's: tests/fuzz/fuzz_regression_test.cpp).
+# clang in build-fuzz (the fuzz preset), and runs each for a bounded time, all at once, on a
+# seed corpus made from content/ (its classes, and every gallery frame exported as SVG), the
+# settings files and tests/play/ (the inputs kept in fuzz/regressions/ are the regression test's:
+# tests/fuzz/fuzz_regression_test.cpp).
 #
 # Usage: tools/fuzz.sh [SECONDS] [TARGET...]     (default: 20 s each; content settings script svg)
 # A fault leaves its input in build-fuzz/artifacts/TARGET/ and the script exits 1; keep the
@@ -16,9 +16,13 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(content settings script svg)
 build=build-fuzz
 
-cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+# The fuzz preset (CMakePresets.json) configures the top of the tree with TOLLIVAR_FUZZ; a tree
+# configured from fuzz/ itself, as it once was, is made afresh.
+if [ -f "$build/CMakeCache.txt" ] && grep -q '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/fuzz$' "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
 # Seeds: one self-contained file per clip class; the settings files; every play script.
 seeds="$build/seeds"

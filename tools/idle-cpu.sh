@@ -95,7 +95,8 @@ export DISPLAY
 
 if [ "$output" = default ]; then unset SDL_RENDER_DRIVER; else export SDL_RENDER_DRIVER=$output; fi
 if [ -z "${SDL_AUDIODRIVER:-}" ]; then export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null; fi
-"$game" >"$tmp/game.log" 2>&1 &
+# --verbose: the log says whether an audio output opened (its "audio: " line).
+"$game" --verbose >"$tmp/game.log" 2>&1 &
 game_pid=$!
 
 alive() { kill -0 "$game_pid" 2>/dev/null || fail "the game exited"; }

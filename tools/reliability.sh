@@ -17,14 +17,12 @@ if [ -f build-asan/CMakeCache.txt ] &&
    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-asan/CMakeCache.txt; then
   rm -rf build-asan
 fi
-# -O1 -g1: about a quarter less compile time than -O2 -g; reports still name file and line.
-cmake -S . -B build-asan -DCMAKE_CXX_COMPILER=clang++ -DTOLLIVAR_WERROR=ON \
-      -DTOLLIVAR_SANITIZE=ON -DTOLLIVAR_BENCH=OFF \
-      -DTOLLIVAR_MONKEY_EVENTS=5000 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" >/dev/null
-cmake --build build-asan -j"$(nproc)"
-# Fontconfig's process-lifetime cache is no leak of ours (tools/lsan-suppressions.txt).
-LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt" UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" \
-    -E '^WindowDiff[.]TheWalkthroughWithLongWaits'
+# The asan preset (CMakePresets.json): -O1 -g1, about a quarter less compile time than -O2 -g;
+# reports still name file and line. Its test preset leaves out the whole walkthrough of the
+# window differential and reads tools/lsan-suppressions.txt (fontconfig's process-lifetime
+# cache is no leak of ours).
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$(nproc)"
+ctest --preset asan -j"$(nproc)"
 
 tools/fuzz.sh "${TOLLIVAR_FUZZ_SECONDS:-20}"

@@ -1,5 +1,6 @@
 #include "platform/desktop/desktop_host.h"
 
+#include "platform/desktop/alsa_messages.h"
 #include "platform/desktop/net_interfaces.h"
 
 #include <spawn.h>
@@ -40,6 +41,7 @@ void DesktopHost::setKeepAwake(bool on) {
 }
 
 void DesktopHost::loadSounds(const rt::Library& lib) {
+    if (!verbose) silenceAlsaMessages();
     std::string error;
     if (!audio_.open(lib, &error)) debug("audio: " + error + "; the game plays silent");
 }
@@ -134,6 +136,10 @@ void DesktopHost::reapChildren() {
 }
 
 void DesktopHost::debug(const std::string& line) {
+    if (verbose) warn(line);
+}
+
+void DesktopHost::warn(const std::string& line) {
     std::string one = line;
     std::replace(one.begin(), one.end(), '\n', ' ');
     one += '\n';

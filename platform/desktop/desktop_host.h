@@ -31,7 +31,13 @@ class DesktopHost : public rt::Host {
     bool openUrl(const std::string& url) override;
     static constexpr int kOpenerVerdictMs = 300;
     void quit() override { quitRequested_ = true; }
+    /// A diagnostic line (the services, the connectivity watch, a failed browser start): on
+    /// standard error only when `verbose`, so that a player's terminal stays quiet.
     void debug(const std::string& line) override;
+    /// A fault the player should hear of (the window cannot be drawn): always on standard error.
+    void warn(const std::string& line);
+
+    bool verbose = false; ///< --verbose: debug lines go to standard error too
 
     bool quitRequested() const { return quitRequested_; }
     /// Renders the content's sounds and opens the audio output; without one (reported on

@@ -1,11 +1,14 @@
 #include "platform/desktop/desktop_loop.h"
 
+#include "platform/desktop/display_scale.h"
 #include "platform/desktop/window_frame.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +42,7 @@ class Loop {
   private:
     void handle(const SDL_Event& e);
     void handleWindow(const SDL_WindowEvent& e);
+    void toggleFullScreen();
     void setActive(bool active);
     rt::Point fromWindow(int x, int y) const;
     void pollNetwork(double now);
@@ -106,7 +110,7 @@ void Loop::present() {
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) return;
     std::string error;
     if (!frame_.draw(stage_, redraw_, error)) {
-        if (!drawFailed_) host_.debug("window: " + error);
+        if (!drawFailed_) host_.warn("window: " + error);
         drawFailed_ = true;
     }
     redraw_ = false;
@@ -173,6 +177,13 @@ void Loop::handle(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        // The window's own keys; the game never hears them.
+        if (e.key.keysym.sym == SDLK_F11 ||
+            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+             (e.key.keysym.mod & KMOD_ALT))) {
+            toggleFullScreen();
+            break;
+        }
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
             stage_.keyDown(rt::kKeyBack);
         else
@@ -190,6 +201,15 @@ void Loop::handle(const SDL_Event& e) {
     default:
         break;
     }
+}
+
+// The desktop's full screen (no mode change): the window grows to the display, and the new
+// size arrives as a size change, on which the picture is made afresh at the new size.
+void Loop::toggleFullScreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        host_.debug(std::string("window: no full screen: ") + SDL_GetError());
+    redraw_ = true;
 }
 
 void Loop::handleWindow(const SDL_WindowEvent& e) {
@@ -226,7 +246,35 @@ SDL_Renderer* chooseOutput(SDL_Window* window, bool& failed) {
     return renderer;
 }
 
+/// The icon as an SDL surface over the options' pixels (which outlive it); null without one.
+SDL_Surface* iconSurface(const WindowOptions& opts) {
+    const int n = opts.iconSize;
+    if (n <= 0 || opts.icon.size() != std::size_t(n) * std::size_t(n)) return nullptr;
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(opts.icon.data()), n, n,
+                                              32, n * 4, SDL_PIXELFORMAT_ARGB8888);
+}
+
 } // namespace
+
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
+void scaledWindowSize(int& w, int& h) {
+    double scale = 1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        if (std::optional<double> s = x11DisplayScale()) scale = windowScale(*s);
+    w = int(std::lround(w * scale));
+    h = int(std::lround(h * scale));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    const double fit = std::min({1.0, double(usable.w) / w, double(usable.h) / h});
+    w = std::max(1, int(std::lround(w * fit)));
+    h = std::max(1, int(std::lround(h * fit)));
+}
 
 int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
     // A mouse is a mouse: no touch copies of its clicks.
@@ -236,19 +284,26 @@ int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
     // composite the framebuffer is there to avoid. The environment wins.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        host.debug(std::string("window: SDL cannot start: ") + SDL_GetError());
+        host.warn(std::string("window: SDL cannot start: ") + SDL_GetError());
         return 1;
     }
-    const int w = opts.width > 0 ? opts.width : rt::Stage::kWidth;
-    const int h = opts.height > 0 ? opts.height : rt::Stage::kHeight;
+    int w = opts.width > 0 ? opts.width : rt::Stage::kWidth;
+    int h = opts.height > 0 ? opts.height : rt::Stage::kHeight;
+    scaledWindowSize(w, h);
+    // The icon first, before the window's first frame. (A window created hidden and shown once
+    // its icon is set can stay unmapped under a window manager that is still starting.)
     SDL_Window* window =
         SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (SDL_Surface* icon = window ? iconSurface(opts) : nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
     bool failed = true;
     SDL_Renderer* renderer = window ? chooseOutput(window, failed) : nullptr;
     int rc = 1;
     if (failed) {
-        host.debug(std::string("window: SDL cannot open a window: ") + SDL_GetError());
+        host.warn(std::string("window: SDL cannot open a window: ") + SDL_GetError());
     } else {
         host.attachVideo();
         {

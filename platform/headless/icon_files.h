@@ -1,20 +1,12 @@
-// `tollivar --icons DIR`: the web page's icons, drawn by the game's own renderer from its title
-// screen (the house under the night sky, without the lettering), so that they never drift from
-// the art.
+// `tollivar --icons DIR` and `--desktop-icons DIR`: the web page's icons and the desktop's icon
+// theme files, squares of the title art (platform/cairo/icon_art.h).
 #pragma once
 
+#include "platform/cairo/icon_art.h"
 #include "runtime/library.h"
 
 #include <string>
 #include <vector>
-
-/// One icon: a square PNG of `size` pixels showing the square of the title art whose top left
-/// corner is (x, y) and whose side is `side`, in stage units.
-struct IconSpec {
-    std::string file;
-    int size = 0;
-    double x = 0, y = 0, side = 0;
-};
 
 /// The icons the page and its manifest name: favicon-32.png, apple-touch-icon.png (180),
 /// icon-192.png and icon-512.png (the house filling the square), and icon-maskable-192.png and
@@ -22,14 +14,12 @@ struct IconSpec {
 /// mask keeps).
 const std::vector<IconSpec>& pageIcons();
 
-/// The class and frame drawn, and the layer of it that is left out (the lettering).
-inline constexpr const char* kIconClass = "TitleArt";
-inline constexpr int kIconFrame = 1;
-inline constexpr const char* kIconLeftOut = "title";
+/// The desktop's icons in the hicolor theme's layout: <N>x<N>/apps/tollivar.png for N of 16,
+/// 24, 32, 48 (the tighter square), 64, 128, 256 and 512 (the filled square).
+const std::vector<IconSpec>& desktopIcons();
 
-/// Writes DIR/<file> for each of `icons` (DIR is created), printing one line per file. The art
-/// is kIconClass at kIconFrame with its children as placed there and no behaviour, without the
-/// layer kIconLeftOut. Every pixel is opaque. Returns 0; 2 when the library lacks the class or
-/// the layer (the reason on standard error), or a file cannot be written.
+/// Writes DIR/<file> for each of `icons` (DIR and the files' folders are created), printing one
+/// line per file. Every pixel is opaque. Returns 0; 2 when the library lacks the class or the
+/// layer (the reason on standard error), or a file cannot be written.
 int writeIcons(const rt::Library& lib, const std::string& dir,
                const std::vector<IconSpec>& icons = pageIcons());

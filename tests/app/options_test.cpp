@@ -68,6 +68,9 @@ TEST(Options, ModesAndValues) {
     Options all = parse({"--export-svg-all", "/tmp/svg"});
     EXPECT_EQ(all.mode, Options::Mode::ExportSvgAll);
     EXPECT_EQ(all.svgPath, "/tmp/svg");
+    Options d = parse({"--desktop-icons", "/tmp/hicolor"});
+    EXPECT_EQ(d.mode, Options::Mode::DesktopIcons);
+    EXPECT_EQ(d.desktopIconsDir, "/tmp/hicolor");
 }
 
 TEST(Options, FaultsNameTheOption) {
@@ -98,6 +101,9 @@ TEST(Options, FaultsNameTheOption) {
         {{"--export-svg", "A", "a.svg", "--import-svg", "a.svg", "A"}, "run on their own"},
         {{"--export-svg-all", "d", "--gallery", "g"}, "run on their own"},
         {{"--import-svg", "a.svg", "A", "--shots", "d"}, "--shots, --no-render and --arch belong to"},
+        {{"--desktop-icons", "d", "--icons", "i"}, "--desktop-icons runs on its own"},
+        {{"--desktop-icons", "d", "--headless", "--script", "a"}, "--desktop-icons runs on its own"},
+        {{"--version=1"}, "--version takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -108,5 +114,7 @@ TEST(Options, FaultsNameTheOption) {
 TEST(Options, HelpWinsOverOtherValidOptions) {
     EXPECT_EQ(parse({"--content", "x", "--help"}).mode, Options::Mode::Help);
     EXPECT_EQ(parse({"-h"}).mode, Options::Mode::Help);
+    EXPECT_EQ(parse({"--version", "--content", "x"}).mode, Options::Mode::Version);
+    EXPECT_EQ(parse({"--version", "--help"}).mode, Options::Mode::Help);
     EXPECT_NE(usageText().find("--headless --script FILE"), std::string::npos);
 }
