@@ -101,8 +101,8 @@ public:
     /// Composites the layer over the target (source over): a point of its picture goes where
     /// the current transform puts the point that the transform at beginLayer put there, with
     /// the current alpha times `alpha`, inside the current clip. A layer moved by whole device
-    /// pixels is copied pixel for pixel; otherwise it is filtered. False when nothing is kept
-    /// under `key` (then nothing is drawn).
+    /// pixels is copied pixel for pixel; otherwise it is filtered bilinearly. False when nothing
+    /// is kept under `key` (then nothing is drawn).
     virtual bool drawLayer(CacheKey key, double alpha) {
         (void)key, (void)alpha;
         return false;

@@ -152,8 +152,10 @@ bool CairoPainter::drawLayer(CacheKey key, double alpha) {
     cairo_set_matrix(cr_, &m);
     cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     cairo_set_source_surface(cr_, e->surface, 0, 0);
+    // Bilinear, shrunk too: a layer shows while its clip moves, and is drawn directly once it
+    // stops; Cairo's better filters convolve the whole picture (ten times the cost at 0.75x).
     cairo_pattern_set_filter(cairo_get_source(cr_),
-                             whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+                             whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr_, a);
     cairo_restore(cr_);
     return true;
