@@ -27,7 +27,7 @@ public:
     virtual void fillText(const std::string& utf8, Point at, const TextStyle& style) = 0;
     /// Intersect the clip with a rect in current units. A backend may put the edges of a rect
     /// that lies along the device's axes on whole device pixels (Cairo does, so that a clip's
-    /// edge blends the same under any other clip: in a full redraw and in a strip).
+    /// edge blends the same under any other clip: in a full redraw and in a redrawn rect).
     virtual void clipRect(const Rect& r) = 0;
     /// As clipRect, for drawing part of a picture again (`r` lies on whole device pixels):
     /// what is drawn inside must come out as it would without this clip. A backend whose
