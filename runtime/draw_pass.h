@@ -43,11 +43,14 @@
 // them meanwhile. The differential tests compare those rects block by block (8x8 means within
 // 40 levels), the rest to the bit, and every wait ends exact.
 //
-// Painting a rect keeps to whole rows of device pixels across the stage (strips), and the
-// backdrop is drawn on a surface in the target's own pixels: gradients come out of the same
-// arithmetic only where a row's span starts at the same pixel of the same surface. The
-// painter keeps the rest alike (Painter::clipRegion): Cairo draws gradients in fixed bands of
-// rows, strokes across a strip's edge apart, and clip rects on whole device pixels.
+// A frame paints each damaged rect on its own, rounded out to whole device pixels (rects that
+// rounding made overlap merge where that paints no more), and so does the backdrop's redraw of
+// the rects where it differs. The backdrop is drawn on a surface in the target's own pixels.
+// The painter makes a rect come out as the full redraw does (Painter::clipRegion): Cairo puts
+// clip rects on whole device pixels, draws gradients in fixed bands of rows, and draws apart,
+// on a scratch copy under a clip of every column it reaches, each shape that a rect's side
+// would cut (its outline is split where the side crosses it, at rounded points) and each
+// stroke across a rect's top or bottom.
 //
 // A floated subtree that keeps coming back to states it had (a looping flame) keeps the
 // finished picture of its envelope per state: the memo, copied from the target at the end of a

@@ -27,7 +27,7 @@ public:
     virtual void fillText(const std::string& utf8, Point at, const TextStyle& style) = 0;
     /// Intersect the clip with a rect in current units. A backend may put the edges of a rect
     /// that lies along the device's axes on whole device pixels (Cairo does, so that a clip's
-    /// edge blends the same under any other clip: in a full redraw and in a strip).
+    /// edge blends the same under any other clip: in a full redraw and in a redrawn rect).
     virtual void clipRect(const Rect& r) = 0;
     /// As clipRect, for drawing part of a picture again (`r` lies on whole device pixels):
     /// what is drawn inside must come out as it would without this clip. A backend whose
@@ -101,8 +101,8 @@ public:
     /// Composites the layer over the target (source over): a point of its picture goes where
     /// the current transform puts the point that the transform at beginLayer put there, with
     /// the current alpha times `alpha`, inside the current clip. A layer moved by whole device
-    /// pixels is copied pixel for pixel; otherwise it is filtered. False when nothing is kept
-    /// under `key` (then nothing is drawn).
+    /// pixels is copied pixel for pixel; otherwise it is filtered bilinearly. False when nothing
+    /// is kept under `key` (then nothing is drawn).
     virtual bool drawLayer(CacheKey key, double alpha) {
         (void)key, (void)alpha;
         return false;

@@ -194,9 +194,9 @@ private:
     /// when there is none to draw from.
     bool readyBackdrop(Painter& p);
     void buildBackdrop(Painter& p, Layout layout);
-    /// Draws again only the rows where the backdrop for `layout` differs from the one kept;
+    /// Draws again only the rects where the backdrop for `layout` differs from the one kept;
     /// false (nothing drawn) when those are most of the stage or cannot be known.
-    bool redrawBackdropRows(Painter& p, Layout& layout);
+    bool redrawBackdropParts(Painter& p, Layout& layout);
     void dropBackdrop(Painter& p);
     /// The floats' states for this collection, and which of them to memoize.
     void readyMemos(Painter& p);

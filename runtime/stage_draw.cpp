@@ -17,7 +17,7 @@ constexpr double kStageArea = double(Stage::kWidth) * Stage::kHeight;
 std::atomic<Painter::CacheKey> g_nextKey{1};
 
 /// A backdrop that still shows the tree is checked for a better layout (clips that settled
-/// since) at most this often. Redrawing it for one costs only the rows that differ, mostly.
+/// since) at most this often. Redrawing it for one costs only the rects that differ, mostly.
 constexpr double kRebuildMs = 250;
 /// Memos are kept for floats that cover at most this share of the stage, at most kMemoStates
 /// states each, and at most kMemoStages stages' worth of pixels in all.
@@ -40,24 +40,42 @@ bool meets(const Rect& a, const Rect& b) { return a.intersects(b); }
 
 Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
 
-/// The strips of whole rows of a w x h target that the stage rects touch at the scale
-/// (sx, sy), sorted from the top, merged where they meet.
-std::vector<PixelRect> stripsOf(const std::vector<Rect>& rects, double sx, double sy, int w,
-                                int h) {
-    std::vector<PixelRect> rows;
+long areaOf(const PixelRect& r) { return long(r.w) * r.h; }
+
+PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
+    const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+/// The device pixels of a w x h target that the stage rects touch at the scale (sx, sy), from
+/// the top. Rects that rounding out made overlap become one where that draws no more pixels
+/// than the two; the rest may share a line of pixels, drawn twice alike.
+std::vector<PixelRect> pixelRectsOf(const std::vector<Rect>& rects, double sx, double sy, int w,
+                                    int h) {
+    std::vector<PixelRect> out;
     for (const Rect& r : rects) {
         const PixelRect px = toPixels(r, sx, sy, w, h);
-        if (!px.empty()) rows.push_back({0, px.y, w, px.h});
+        if (!px.empty()) out.push_back(px);
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const PixelRect& a, const PixelRect& b) { return a.y < b.y; });
-    std::vector<PixelRect> out;
-    for (const PixelRect& r : rows) {
-        if (!out.empty() && r.y <= out.back().y + out.back().h)
-            out.back().h = std::max(out.back().h, r.y + r.h - out.back().y);
-        else
-            out.push_back(r);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < out.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < out.size() && !merged; ++j) {
+                const PixelRect u = unionOf(out[i], out[j]);
+                if (!overlap(out[i], out[j]) || areaOf(u) > areaOf(out[i]) + areaOf(out[j]))
+                    continue;
+                out[i] = u;
+                out.erase(out.begin() + long(j));
+                merged = true;
+            }
     }
+    std::sort(out.begin(), out.end(), [](const PixelRect& a, const PixelRect& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
     return out;
 }
 
@@ -153,7 +171,7 @@ void Stage::render(Painter& p) {
     if (root_) ClipInternals::render(*root_, p);
 }
 
-// The damage is drawn in strips: whole rows of the target, merged where they meet.
+// The damage is drawn rect by rect, each rounded out to whole device pixels.
 std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w, int h) {
     std::vector<PixelRect> drawn;
     const Damage damage = takeDamage();
@@ -168,7 +186,7 @@ std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w
     }
     for (Painter::CacheKey k : b.voided) p.dropCache(k);
     b.voided.clear();
-    drawn = stripsOf(damage.all ? std::vector<Rect>{kStageRect} : damage.rects, sx, sy, w, h);
+    drawn = pixelRectsOf(damage.all ? std::vector<Rect>{kStageRect} : damage.rects, sx, sy, w, h);
     for (const PixelRect& r : drawn) render(p, toStage(r, sx, sy));
     captureMemos(p);
     return drawn;
@@ -220,7 +238,7 @@ void Stage::render(Painter& p, const Rect& clip) {
 // without it costs about as much), but not more than twice in kSettleMs, when the tree keeps
 // changing under it; drawn afresh too when a better layout has waited kRebuildMs (clips that
 // settled); dropped when nothing could be kept (the root itself is changing). Drawn afresh
-// means: the rows where the two backdrops differ, or all of it when those are most rows.
+// means: the rects where the two backdrops differ, or all of it when those are most of it.
 bool Stage::readyBackdrop(Painter& p) {
     Backdrop& b = *backdrop_;
     bool valid = b.built && p.hasCache(b.key);
@@ -248,7 +266,7 @@ bool Stage::readyBackdrop(Painter& p) {
         dropBackdrop(p);
         return false;
     }
-    if (!redrawBackdropRows(p, next)) buildBackdrop(p, std::move(next));
+    if (!redrawBackdropParts(p, next)) buildBackdrop(p, std::move(next));
     return b.built;
 }
 
@@ -271,15 +289,15 @@ void Stage::buildBackdrop(Painter& p, Layout layout) {
     adoptLayout(b, std::move(layout), std::move(memos), collections_);
 }
 
-// Outside the rows drawn again, the backdrop for `layout` is the one kept, pixel for pixel:
+// Outside the rects drawn again, the backdrop for `layout` is the one kept, pixel for pixel:
 //  - an item in both, unchanged since the kept one was drawn, draws the same pixels; one that
 //    changed (and is not inside a float of the kept layout, which leaves it out) is in
 //    sinceBuild, with the rects it covered then and covers now;
 //  - an item left out of one of them and not the other lies in a float that is not in both
 //    (same clip, same followers): in the kept float's extent and its clip's rects now, or in
 //    the new float's extent.
-// The rows are whole rows of device pixels, as in a frame's strips.
-bool Stage::redrawBackdropRows(Painter& p, Layout& layout) {
+// The rects are whole device pixels, as in a frame's.
+bool Stage::redrawBackdropParts(Painter& p, Layout& layout) {
     Backdrop& b = *backdrop_;
     if (!b.built || !p.hasCache(b.key) || !(b.sx > 0) || layout.cut != b.layout.cut) return false;
     for (const ClipRef& r : b.refs)
@@ -299,13 +317,13 @@ bool Stage::redrawBackdropRows(Painter& p, Layout& layout) {
     }
     for (const Layout::Float& f : layout.floats)
         if (!inOther(f, b.layout)) rects.push_back(inflated(f.extent, b.margin));
-    const std::vector<PixelRect> rows = stripsOf(rects, b.sx, b.sy, b.width, b.height);
+    const std::vector<PixelRect> redo = pixelRectsOf(rects, b.sx, b.sy, b.width, b.height);
     long pixels = 0;
-    for (const PixelRect& r : rows) pixels += long(r.w) * r.h;
+    for (const PixelRect& r : redo) pixels += areaOf(r);
     if (pixels > DamageAccumulator::kAllShare * b.width * b.height) return false;
     if (!p.reopenCache(b.key)) return false;
     std::vector<Backdrop::FloatMemos> memos = carryMemos(b, layout);
-    for (const PixelRect& r : rows) {
+    for (const PixelRect& r : redo) {
         const Rect clip = toStage(r, b.sx, b.sy);
         p.save();
         p.clipRegion(clip);

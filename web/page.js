@@ -530,6 +530,7 @@ var TollivarPage = (function () {
             ctx.setTransform(c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5], c[i + 6]);
             ctx.globalAlpha = c[i + 7];
             ctx.imageSmoothingEnabled = c[i + 8] === 1;
+            ctx.imageSmoothingQuality = 'low'; // bilinear, as the native painter filters
             ctx.drawImage(layer.ctx.canvas, 0, 0);
             ctx.restore();
           }

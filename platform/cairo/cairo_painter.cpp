@@ -122,16 +122,20 @@ bool CairoPainter::setSource(const rt::Paint& paint) {
 void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
     if (!canDraw() || path.empty() || paint.none()) return;
     if (paint.kind != rt::Paint::Kind::Solid && drawInBands(path, paint, 0)) return;
-    PixelBox rows;
-    if (crossesRegion(path, 0, rows) && drawApart(path, paint, 0, rows)) return;
+    PixelBox shape, around;
+    if (crossesRegion(path, 0, shape, around) &&
+        drawApart(shape, around, [&] { paintPath(path, paint, 0); }))
+        return;
     paintPath(path, paint, 0);
 }
 
 void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
     if (!canDraw() || path.empty() || paint.none() || !(width > 0) || !std::isfinite(width)) return;
     if (paint.kind != rt::Paint::Kind::Solid && drawInBands(path, paint, width)) return;
-    PixelBox rows;
-    if (crossesRegion(path, width, rows) && drawApart(path, paint, width, rows)) return;
+    PixelBox shape, around;
+    if (crossesRegion(path, width, shape, around) &&
+        drawApart(shape, around, [&] { paintPath(path, paint, width); }))
+        return;
     paintPath(path, paint, width);
 }
 
@@ -154,6 +158,14 @@ void CairoPainter::paintPath(const rt::Path& path, const rt::Paint& paint, doubl
 void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
     if (!canDraw() || utf8.empty() || !finite(at)) return;
     if (!(style.size > 0) || !std::isfinite(style.size)) return;
+    PixelBox shape, around;
+    if (textAcrossRegion(shape, around) &&
+        drawApart(shape, around, [&] { showText(utf8, at, style); }))
+        return;
+    showText(utf8, at, style);
+}
+
+void CairoPainter::showText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
     if (!setSource(rt::Paint::solid(style.color))) return;
     cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,12 +87,27 @@ class CairoPainter : public rt::Painter {
                                   bool toTarget = true) const;
     /// Fills (width 0) or strokes with the current source settings, now.
     void paintPath(const rt::Path& path, const rt::Paint& paint, double width);
-    /// Whether a solid fill (width 0) or stroke must be drawn apart, and under which rows.
-    bool crossesRegion(const rt::Path& path, double width, PixelBox& rows) const;
-    /// Fills (width 0) or strokes on a copy of the region, under the clips but the region's
-    /// and the rows; false when it cannot.
-    bool drawApart(const rt::Path& path, const rt::Paint& paint, double width,
-                   const PixelBox& rows);
+    /// The text's lines, from the first baseline at `at`, in the current source and font.
+    void showText(const std::string& utf8, rt::Point at, const rt::TextStyle& style);
+    /// Drawing into the target, or a reopened cache, under a region.
+    bool inRegion() const;
+    /// The target pixels a fill (width 0) or stroke may touch; false when none.
+    bool shapePixels(const rt::Path& path, double width, PixelBox& box) const;
+    /// The target columns that the clips in effect not lying along the device's axes reach;
+    /// false when there are none.
+    bool slantedClipColumns(int& left, int& right) const;
+    /// Every edge of the path, under the current transform, is horizontal or vertical.
+    bool rectilinear(const rt::Path& path) const;
+    /// Whether a solid fill (width 0) or stroke must be drawn apart: the pixels it may touch,
+    /// and the clip to draw it under.
+    bool crossesRegion(const rt::Path& path, double width, PixelBox& shape,
+                       PixelBox& around) const;
+    /// As crossesRegion, for text: only an outlined clip can make it come out otherwise.
+    bool textAcrossRegion(PixelBox& shape, PixelBox& around) const;
+    /// Runs `draw` on a copy of the region under the clips but the region's and the box
+    /// `around`, and copies back the region's pixels under `shape`; false when it cannot.
+    bool drawApart(const PixelBox& shape, const PixelBox& around,
+                   const std::function<void()>& draw);
     /// A gradient fill or stroke, band by band (see kGradientRows); false when the target is
     /// not an image, and it is drawn at once.
     bool drawInBands(const rt::Path& path, const rt::Paint& paint, double width);

@@ -152,8 +152,10 @@ bool CairoPainter::drawLayer(CacheKey key, double alpha) {
     cairo_set_matrix(cr_, &m);
     cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     cairo_set_source_surface(cr_, e->surface, 0, 0);
+    // Bilinear, shrunk too: a layer shows while its clip moves, and is drawn directly once it
+    // stops; Cairo's better filters convolve the whole picture (ten times the cost at 0.75x).
     cairo_pattern_set_filter(cairo_get_source(cr_),
-                             whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+                             whole ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_paint_with_alpha(cr_, a);
     cairo_restore(cr_);
     return true;
@@ -193,29 +195,117 @@ void CairoPainter::clipRegion(const rt::Rect& r) {
     region_ = {x, y, w, h};
 }
 
-// Cairo strokes a path only where its clip lets it see, dropping the segments beyond. A stroke
-// that crosses the region's edge would then differ near that edge from the same stroke in a
-// full redraw. Drawn apart, under a clip of the rows that decide the region's pixels: the
-// region and a band of twice its width and a few pixels around it (dropped segments change
-// joins only further out). Gradients are drawn in bands instead (drawInBands).
-bool CairoPainter::crossesRegion(const rt::Path& path, double width, PixelBox& rows) const {
-    if (state_.region < 0 || (target_ && !reopened_) || !caches_ || !(width > 0)) return false;
+bool CairoPainter::inRegion() const {
+    return state_.region >= 0 && (!target_ || reopened_) && caches_;
+}
+
+bool CairoPainter::shapePixels(const rt::Path& path, double width, PixelBox& box) const {
     const rt::Rect b = path.bounds();
     const double m = width / 2 + 1;
-    const rt::Rect widened{b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m};
-    int x, y, w, h;
-    if (!devicePixels(widened, x, y, w, h)) return false;
-    const int top = region_.y, bottom = region_.y + region_.h;
-    if (!(y < top || y + h > bottom)) return false;
+    return devicePixels({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, box.x, box.y, box.w, box.h);
+}
+
+// Clip rects along the device's axes lie on whole pixels as boxes; the others are outlines.
+bool CairoPainter::slantedClipColumns(int& left, int& right) const {
+    bool any = false;
+    const int tw = cairo_image_surface_get_width(cairo_get_target(cr_));
+    for (std::size_t i = 0; i < state_.clips; ++i) {
+        const cairo_matrix_t& m = clips_[i].matrix;
+        if (m.xy == 0 && m.yx == 0) continue;
+        const rt::Rect& r = clips_[i].rect;
+        const double cx[] = {r.x, r.right(), r.x, r.right()};
+        const double cy[] = {r.y, r.y, r.bottom(), r.bottom()};
+        double l = INFINITY, h = -INFINITY;
+        for (int k = 0; k < 4; ++k) {
+            double px = cx[k], py = cy[k];
+            cairo_matrix_transform_point(&m, &px, &py);
+            l = std::min(l, px), h = std::max(h, px);
+        }
+        if (!std::isfinite(l) || !std::isfinite(h)) continue;
+        const int a = int(std::clamp(std::floor(l) - 1, 0.0, double(tw)));
+        const int b = int(std::clamp(std::ceil(h) + 1, 0.0, double(tw)));
+        left = any ? std::min(left, a) : a;
+        right = any ? std::max(right, b) : b;
+        any = true;
+    }
+    return any;
+}
+
+bool CairoPainter::rectilinear(const rt::Path& path) const {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0 || m.yx != 0) return false;
+    rt::Point start{}, at{};
+    for (const rt::PathOp& op : path.ops) {
+        switch (op.kind) {
+        case rt::PathOp::Kind::Move:
+            start = at = op.p[0];
+            break;
+        case rt::PathOp::Kind::Line:
+            if (op.p[0].x != at.x && op.p[0].y != at.y) return false;
+            at = op.p[0];
+            break;
+        case rt::PathOp::Kind::Curve:
+            return false;
+        case rt::PathOp::Kind::Close:
+            if (start.x != at.x && start.y != at.y) return false;
+            at = start;
+            break;
+        }
+    }
+    return true;
+}
+
+// Cairo cuts what it draws to the box of its clip before rasterising, and a redraw of part of
+// a picture must come out as the full redraw wherever that box's edges fall:
+//  - an outline (a fill's, a stroke's, a clip's that does not lie along the device's axes) is
+//    split where it crosses the box's left or right side, at points rounded to Cairo's fixed
+//    point; the rest of the shape is then rasterised a level apart here and there, anywhere in
+//    the box, not only near the side. A split at the top or bottom is exact, and so is one of
+//    a shape of horizontal and vertical edges only, on its own;
+//  - a stroke is drawn only where it can be seen, the segments beyond dropped, so a stroke
+//    that crosses the region's top or bottom differs near it (its joins change).
+// Such a shape is drawn apart, under a clip of the pixels that decide the region's: every
+// column the shape and those outlines reach, and the region's rows grown by twice the stroke's
+// width and a few pixels (dropped segments change joins only further out). Gradients are drawn
+// in bands (drawInBands) and apart in the same way.
+bool CairoPainter::crossesRegion(const rt::Path& path, double width, PixelBox& shape,
+                                 PixelBox& around) const {
+    if (!inRegion() || !shapePixels(path, width, shape)) return false;
+    int left = shape.x, right = shape.x + shape.w;
+    int sl = 0, sr = 0;
+    const bool slanted = slantedClipColumns(sl, sr);
+    if (slanted) left = std::min(left, sl), right = std::max(right, sr);
+    const bool sides = (left < region_.x || right > region_.x + region_.w) &&
+                       (slanted || width > 0 || !rectilinear(path));
+    const bool ends =
+        width > 0 && (shape.y < region_.y || shape.y + shape.h > region_.y + region_.h);
+    if (!sides && !ends) return false;
     double dx = width, dy = 0, ex = 0, ey = width;
     cairo_user_to_device_distance(cr_, &dx, &dy);
     cairo_user_to_device_distance(cr_, &ex, &ey);
     const int band = int(std::ceil(2 * std::max(std::hypot(dx, dy), std::hypot(ex, ey)))) + 4;
+    const int tw = cairo_image_surface_get_width(cairo_get_target(cr_));
     const int th = cairo_image_surface_get_height(cairo_get_target(cr_));
-    rows.y = std::max(0, top - band);
-    rows.h = std::min(th, bottom + band) - rows.y;
-    rows.x = 0;
-    rows.w = cairo_image_surface_get_width(cairo_get_target(cr_));
+    around.x = std::max(0, std::min(left, region_.x - band));
+    around.w = std::min(tw, std::max(right, region_.x + region_.w + band)) - around.x;
+    around.y = std::max(0, region_.y - band);
+    around.h = std::min(th, region_.y + region_.h + band) - around.y;
+    return true;
+}
+
+bool CairoPainter::textAcrossRegion(PixelBox& shape, PixelBox& around) const {
+    int left = 0, right = 0;
+    if (!inRegion() || !slantedClipColumns(left, right)) return false;
+    if (left >= region_.x && right <= region_.x + region_.w) return false;
+    constexpr int kMargin = 4;
+    const int tw = cairo_image_surface_get_width(cairo_get_target(cr_));
+    const int th = cairo_image_surface_get_height(cairo_get_target(cr_));
+    shape = {left, 0, right - left, th};
+    around.x = std::max(0, std::min(left, region_.x - kMargin));
+    around.w = std::min(tw, std::max(right, region_.x + region_.w + kMargin)) - around.x;
+    around.y = std::max(0, region_.y - kMargin);
+    around.h = std::min(th, region_.y + region_.h + kMargin) - around.y;
     return true;
 }
 
@@ -233,24 +323,27 @@ constexpr int kGradientRows = 64;
 // A band inside the region is drawn in place; one across the region's edge is drawn apart
 // under the band's clip, so that it composites as in a full redraw; one outside is skipped.
 bool CairoPainter::drawInBands(const rt::Path& path, const rt::Paint& paint, double width) {
-    const rt::Rect b = path.bounds();
-    const double m = width / 2 + 1;
-    int x, y, w, h;
-    cairo_surface_t* t = devicePixels({b.x - m, b.y - m, b.w + 2 * m, b.h + 2 * m}, x, y, w, h);
-    if (!t) // on an image: nothing of it shows; elsewhere it is drawn at once
+    PixelBox shape;
+    if (!shapePixels(path, width, shape)) // on an image: nothing of it shows; else drawn at once
         return cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
-    const int tw = cairo_image_surface_get_width(t);
+    const int tw = cairo_image_surface_get_width(cairo_get_target(cr_));
     const int offset = target_ ? cacheY_ : 0; // bands lie on the target's rows
-    const bool region = state_.region >= 0 && (!target_ || reopened_) && caches_;
-    const int first = (y + offset) / kGradientRows * kGradientRows - offset;
-    for (int by = first; by < y + h; by += kGradientRows) {
+    const bool region = inRegion();
+    // Drawn in place, a band composites what the region leaves of it: the same pixels as
+    // without the region only where the region holds every column the shape and the outlines
+    // of the clips reach (see crossesRegion).
+    int left = shape.x, right = shape.x + shape.w, sl = 0, sr = 0;
+    if (region && slantedClipColumns(sl, sr)) left = std::min(left, sl), right = std::max(right, sr);
+    const bool columnsInside = region_.x <= left && region_.x + region_.w >= right;
+    const int first = (shape.y + offset) / kGradientRows * kGradientRows - offset;
+    for (int by = first; by < shape.y + shape.h; by += kGradientRows) {
         const PixelBox band{0, by, tw, kGradientRows};
         if (region) {
             if (by + kGradientRows <= region_.y || by >= region_.y + region_.h) continue;
-            const bool inside = region_.y <= by && by + kGradientRows <= region_.y + region_.h &&
-                                region_.x <= 0 && region_.x + region_.w >= tw;
+            const bool inside = columnsInside && region_.y <= by &&
+                                by + kGradientRows <= region_.y + region_.h;
             if (!inside) {
-                if (!drawApart(path, paint, width, band)) return false;
+                if (!drawApart(shape, band, [&] { paintPath(path, paint, width); })) return false;
                 continue;
             }
         }
@@ -269,22 +362,18 @@ bool CairoPainter::drawInBands(const rt::Path& path, const rt::Paint& paint, dou
 
 // Draws on a copy of the target's pixels under every clip but the region's, as a full redraw
 // would, then copies the region's part back.
-bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, double width,
-                             const PixelBox& rows) {
+bool CairoPainter::drawApart(const PixelBox& shape, const PixelBox& around,
+                             const std::function<void()>& draw) {
     cairo_surface_t* t = cairo_get_target(cr_);
     const int tw = cairo_image_surface_get_width(t), th = cairo_image_surface_get_height(t);
     cairo_surface_t* scratch = caches_->scratch(tw, th);
     if (!scratch) return false;
-    // Only the region's pixels under the path (widened by the stroke and a pixel of
-    // antialiasing) and inside the rows can change: those alone go to the scratch and back.
-    const rt::Rect b = path.bounds();
-    const double grow = width / 2 + 1;
-    int px, py, pw, ph;
-    if (!devicePixels({b.x - grow, b.y - grow, b.w + 2 * grow, b.h + 2 * grow}, px, py, pw, ph))
-        return true;
-    const int x = std::max({region_.x, px, rows.x}), y = std::max({region_.y, py, rows.y});
-    const int w = std::min({region_.x + region_.w, px + pw, rows.x + rows.w}) - x;
-    const int h = std::min({region_.y + region_.h, py + ph, rows.y + rows.h}) - y;
+    // Only the region's pixels under the shape and inside `around` can change: those alone go
+    // to the scratch and back.
+    const int x = std::max({region_.x, shape.x, around.x});
+    const int y = std::max({region_.y, shape.y, around.y});
+    const int w = std::min({region_.x + region_.w, shape.x + shape.w, around.x + around.w}) - x;
+    const int h = std::min({region_.y + region_.h, shape.y + shape.h, around.y + around.h}) - y;
     if (w <= 0 || h <= 0) return true;
     cairo_surface_flush(t);
     cairo_t* c = cairo_create(scratch);
@@ -300,19 +389,22 @@ bool CairoPainter::drawApart(const rt::Path& path, const rt::Paint& paint, doubl
         cairo_clip(c);
     }
     cairo_identity_matrix(c);
-    cairo_rectangle(c, rows.x, rows.y, rows.w, rows.h);
+    cairo_rectangle(c, around.x, around.y, around.w, around.h);
     cairo_clip(c);
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     cairo_set_matrix(c, &m);
     cairo_t* own = cr_;
     cr_ = c; // the drawing helpers draw on cr_
-    paintPath(path, paint, width);
+    draw();
     cairo_new_path(cr_);
     cr_ = own;
     cairo_destroy(c);
     cairo_surface_mark_dirty(scratch);
+    // The scratch holds the pixels as the clips make them: the copy back is clipped to the
+    // region's box alone (an outlined clip's edge would blend its pixels a second time).
     cairo_save(cr_);
+    cairo_reset_clip(cr_);
     cairo_identity_matrix(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr_, scratch, 0, 0);

@@ -125,8 +125,9 @@ TEST_P(StageSurfaceTest, EveryFrameEqualsAFullRedraw) {
         ASSERT_TRUE(d.same()) << "frame " << f << ": " << d.describe();
     }
     cairo_surface_destroy(full);
-    // Late on, only the fire, the text and the strip change: strips of a third of the stage.
-    EXPECT_LT(steadyPixels / 20, c.w * c.h / 3);
+    // Late on, only the fire, the text and the strip change: their own rects, not the rows
+    // across the stage that they cover (a fifth of it and more).
+    EXPECT_LT(steadyPixels / 20, c.w * c.h / 10);
     if (c.caches) EXPECT_GE(mostCaches, 3u) << "the backdrop and some memos of the fire";
     else EXPECT_EQ(mostCaches, 0u);
 }
