@@ -54,6 +54,8 @@ if [ -z "$native" ]; then
   native=$PWD/build-play/tollivar
 fi
 "$native" --icons "$out" >/dev/null
+# The manifest's screenshots, played and drawn by the game as a player sees it.
+"$native" --headless --script web/screenshots.play --shots "$out" >/dev/null
 cp web/loader.js web/phone.js web/manifest.json "$out/"
 # The loader's progress bar counts against the sizes declared here (a compressed answer's
 # Content-Length is not the size of what it unpacks to).
@@ -64,8 +66,17 @@ sed -i -e 's#src="\(loader\|phone\)\.js"#src="../\1.js"#g' -e 's#href="\([a-z0-9
   -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/demo/tollivar.data")\"|" \
   "$out/demo/index.html"
 
+node tools/page-policy.mjs "$out/index.html" "$out/demo/index.html"
+
+# ---- the service worker: the files it keeps for starts without the network, named for their
+# build (the page's stamps above included) ---------------------------------------------------------
+node tools/web-worker.mjs "$out" index.html loader.js phone.js page.js manifest.json \
+  tollivar-data.js tollivar.js tollivar.wasm tollivar.data favicon-32.png apple-touch-icon.png \
+  icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png
+sed -i -e 's| data-worker="[^"]*"||' "$out/demo/index.html"
+
 # ---- what a player downloads, compressed beside itself (the build compressed the rest; the
 # page was stamped above, so its copies are made again) -------------------------------------------
 (cd "$out" && node "$OLDPWD/tools/compress-web.mjs" index.html loader.js phone.js page.js \
-   manifest.json tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
+   manifest.json sw.js tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
 echo "build-web: $out ready"

@@ -213,7 +213,7 @@ export function phoneSuite(name) {
       }
     });
 
-    test('the manifest and its icons are served, each of the size it declares', async () => {
+    test('the manifest, its icons and screenshots are served, each of the size it declares', async () => {
       const tab = await open('');
       try {
         const found = await tab.evaluate(async () => {
@@ -232,10 +232,13 @@ export function phoneSuite(name) {
             const r = await fetch(url);
             icons.push({ ...icon, type: r.headers.get('Content-Type'), got: await load(url) });
           }
+          const screenshots = [];
+          for (const shot of manifest.screenshots || [])
+            screenshots.push({ ...shot, got: await load(new URL(shot.src, link.href).href) });
           const pageIcons = [];
           for (const l of document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]'))
             pageIcons.push({ rel: l.rel, sizes: l.getAttribute('sizes'), got: await load(l.href) });
-          return { status: res.status, manifest, icons, pageIcons };
+          return { status: res.status, manifest, icons, pageIcons, screenshots };
         });
         assert.equal(found.status, 200);
         const m = found.manifest;
@@ -243,6 +246,10 @@ export function phoneSuite(name) {
           ['Tollivar', 'Tollivar', 'fullscreen', 'landscape', './']);
         assert.match(m.background_color, /^#[0-9a-f]{6}$/);
         assert.match(m.theme_color, /^#[0-9a-f]{6}$/);
+        assert.equal(m.id, './');
+        assert.ok(m.categories.includes('games'), m.categories);
+        assert.deepEqual(found.screenshots.map((x) => [x.form_factor, x.sizes, `${x.got.w}x${x.got.h}`]),
+          [['wide', '960x640', '960x640'], ['wide', '960x640', '960x640']]);
         const sizes = (icons, purpose) => icons.filter((i) => i.purpose === purpose).map((i) => i.sizes).sort();
         assert.deepEqual(sizes(found.icons, 'any'), ['192x192', '512x512']);
         assert.deepEqual(sizes(found.icons, 'maskable'), ['192x192', '512x512']);
