@@ -25,6 +25,7 @@
 #include "platform/web/web_script.h"
 #include "runtime/library.h"
 #include "runtime/stage.h"
+#include "runtime/text_file.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
@@ -33,7 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -53,10 +54,11 @@ constexpr const char* kBuildFile = "/build.json";
 constexpr const char* kSettingsFile = "/content/settings.json";
 
 nlohmann::json readJson(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string(path) + ": missing from the package");
+    std::string why;
+    const std::optional<std::string> text = rt::readTextFile(path, 1 << 20, why);
+    if (!text) throw std::runtime_error(std::string(path) + ": missing from the package");
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(std::string(path) + ": not valid JSON: " + e.what());
     }

@@ -195,10 +195,13 @@ export function phoneSuite(name) {
     });
 
     test('a failed data download says what failed, and its retry plays', async () => {
-      env.proxy.block('/tollivar.data', 'refuse');
+      // Refused until the retry: the page's early request (a preload) and its loader's may be
+      // one request or two, as the engine has it.
+      env.proxy.block('/tollivar.data', 'refuse', 1000);
       const tab = await open('');
       try {
         await waitIn(tab, shown, '#retry', 'the retry button');
+        env.proxy.unblock();
         const said = await tab.evaluate(() => document.getElementById('message').textContent);
         assert.equal(said, 'Could not download the game\'s data (tollivar.data): the server answered 503 Service Unavailable.');
         assert.equal(await tab.evaluate(() => window.tollivar.error), said);
