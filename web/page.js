@@ -127,6 +127,7 @@ var TollivarPage = (function () {
   // ---- the service worker (sw.js): the game's files kept for starts without the network ------
 
   var workerUrl = null;
+  var switching = false; // the page is loading again, from another build
 
   /** The browser's service workers, or null where there are none (a file: page, a private
    * window, a page not served over HTTPS or from this machine). */
@@ -176,7 +177,6 @@ var TollivarPage = (function () {
     var never = new Promise(function () {});
     var resume;
     var resumed = new Promise(function (resolve) { resume = resolve; });
-    var switching = false;
     function switched() {
       if (switching || api.firstFrameMs !== null) return;
       if (switchBuild()) switching = true;
@@ -662,7 +662,15 @@ var TollivarPage = (function () {
     if (lacking) { api.fail(lacking); return; }
     show('Loading\u2026', 'loading');
     workerUrl = tag.getAttribute('data-worker') || null;
-    newerBuildFirst(tag.getAttribute('data-build') || '').then(function () { load(tag); });
+    // A browser whose workers do not answer within 2 s does not hold the start up longer.
+    var started = false;
+    var go = function () {
+      if (started) return;
+      started = true;
+      load(tag);
+    };
+    newerBuildFirst(tag.getAttribute('data-build') || '').then(go);
+    setTimeout(function () { if (!switching) go(); }, 2000);
   };
 
   function load(tag) {
