@@ -1,5 +1,7 @@
 #include "app/web_content.h"
 
+#include "runtime/content_slices.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,21 +16,36 @@ WebContent::WebContent(const std::string& dir, const std::vector<std::string>& f
         files.emplace_back(rel, (fs::path(dir) / rel).generic_string());
     // The built-in classes, which rt::loadContentDir adds even to an empty folder.
     rt::loadContentText(lib_, "{\"classes\": {}}", dir);
+    std::vector<std::string> later;
     for (const auto& [rel, path] : files) {
         if (readAll || std::find(first.begin(), first.end(), rel) != first.end())
-            read(path);
+            files_.push_back(path);
         else
-            later_.push_back(path);
+            later.push_back(path);
     }
+    firstCount_ = files_.size();
+    files_.insert(files_.end(), later.begin(), later.end());
 }
 
 bool WebContent::readNext() {
     if (fault_) throw rt::ContentError(*fault_);
     if (checked_) return false;
     try {
-        if (next_ < later_.size()) {
-            read(later_[next_]);
-            ++next_;
+        if (slices_.empty() && next_ < files_.size()) {
+            path_ = files_[next_++];
+            text_ = textOf(path_);
+            if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
+                slices_.assign(slices->rbegin(), slices->rend());
+            } else {
+                rt::loadContentText(lib_, text_, path_);
+                return true;
+            }
+        }
+        if (!slices_.empty()) {
+            const std::string slice = std::move(slices_.back());
+            slices_.pop_back();
+            loadSlice(slice);
+            if (slices_.empty()) text_.clear();
             return true;
         }
         rt::checkLibrary(lib_);
@@ -40,9 +57,22 @@ bool WebContent::readNext() {
     return false;
 }
 
+void WebContent::loadSlice(const std::string& slice) {
+    try {
+        rt::loadContentText(lib_, slice, path_);
+    } catch (const rt::ContentError&) {
+        // The file read whole, on its own, names its first fault as the native game does; a
+        // fault it does not have lies across files (a class defined in another one too).
+        slices_.clear();
+        rt::Library alone;
+        rt::loadContentText(alone, text_, path_);
+        throw;
+    }
+}
+
 // One read of the whole file: a stream's character-by-character copy costs more than the
 // parse of a small file in the browser.
-void WebContent::read(const std::string& path) {
+std::string WebContent::textOf(const std::string& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     std::string text;
     bool ok = f != nullptr;
@@ -54,5 +84,5 @@ void WebContent::read(const std::string& path) {
         ok = !std::ferror(f.get());
     }
     if (!ok) throw rt::ContentError(path + ": cannot read the file");
-    rt::loadContentText(lib_, text, path);
+    return text;
 }

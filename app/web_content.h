@@ -9,21 +9,30 @@
 #include <vector>
 
 /// The files that the root's first frame needs (named by the package, tools/first-content.mjs:
-/// the splash's classes and the sounds) are read at once; the others (the rooms, the bar, the
-/// title) later, one at a time, and then the checks across files run. Each part is read in the
-/// order of the files' paths, as rt::loadContentDir reads them, and a fault gives its message
-/// (rt::ContentError); a library read whole at once gives rt::loadContentDir's messages.
+/// the splash's classes and the sounds) are read first, the others (the rooms, the bar, the
+/// title) after them, each a slice of classes at a time (rt::sliceContent, at most
+/// kSliceBytes, so that no step holds the page for long), and then the checks across files
+/// run. Each part is read
+/// in the order of the files' paths, as rt::loadContentDir reads them, and a fault gives its
+/// message (rt::ContentError): a fault inside one file the message of that file read whole; a
+/// library read whole at once gives rt::loadContentDir's messages.
 class WebContent {
   public:
-    /// Lists the folder and reads the files named in `first` (paths relative to `dir`; every
-    /// file when `readAll`) into library(). Throws rt::ContentError.
+    /// Lists the folder; the files named in `first` (paths relative to `dir`; every file when
+    /// `readAll`) are the first to be read into library(). Throws rt::ContentError.
     WebContent(const std::string& dir, const std::vector<std::string>& first, bool readAll);
 
     rt::Library& library() { return lib_; }
     bool complete() const { return checked_; }
-    /// Reads the next later file, or runs the checks once all are read; true while more is
-    /// left to do. Throws rt::ContentError; once it has, every later call throws that same
-    /// fault again, so the first fault is the one reported however often it is asked.
+    /// Whether the first files are all read.
+    bool firstRead() const { return next_ >= firstCount_ && slices_.empty(); }
+    /// Bytes of JSON at most in a slice read at once (a class longer than that is read alone).
+    static constexpr std::size_t kSliceBytes = 10 * 1024;
+
+    /// Reads the next slice (of the first files, then of the later ones), or runs the checks
+    /// once all are read; true while more is left to do. Throws rt::ContentError; once it has,
+    /// every later call throws that same fault again, so the first fault is the one reported
+    /// however often it is asked.
     bool readNext();
     /// Reads whatever is left and runs the checks. Throws rt::ContentError.
     void finish() {
@@ -31,12 +40,23 @@ class WebContent {
         }
     }
 
+    /// Reads the first files that are left.
+    void finishFirst() {
+        while (!firstRead()) readNext();
+    }
+
   private:
-    void read(const std::string& path);
+    static std::string textOf(const std::string& path);
+    /// Loads one slice of the file being read; a fault is named as the whole file names it.
+    void loadSlice(const std::string& slice);
 
     rt::Library lib_;
-    std::vector<std::string> later_;
+    std::vector<std::string> files_; ///< the first files, then the later ones
+    std::size_t firstCount_ = 0;
     std::size_t next_ = 0;
+    std::string path_;                ///< the later file being read, by slices
+    std::string text_;                ///< its whole text
+    std::vector<std::string> slices_; ///< its slices not read yet, the next one last
     bool checked_ = false;
     std::optional<std::string> fault_; ///< the first fault, once there was one
 };

@@ -4,9 +4,9 @@
 // The package (tools/package-web-content.sh) holds /content (the clip library, and
 // settings.json when the release has one) and /build.json, {"root": CLASS}. The game's root
 // needs the settings; another root (the demo) runs without services unless the package has
-// them. The library's top files are read before the root is built, its folders' files (the
-// rooms) one a task after the first frame (web_content.h); the test hook reads what is left
-// before it acts.
+// them. The files the first frame needs are read a slice a task before the root is built, the
+// others (the rooms) a slice a task after the first frame (web_content.h); the test hook reads
+// what is left before it acts.
 //
 // Two settings in the page's query make a play script in the page play exactly as in
 // `tollivar --headless` (players never need them): "video=scripted", the local video service
@@ -25,6 +25,7 @@
 #include "platform/web/web_script.h"
 #include "runtime/library.h"
 #include "runtime/stage.h"
+#include "runtime/text_file.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
@@ -33,7 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -53,10 +54,11 @@ constexpr const char* kBuildFile = "/build.json";
 constexpr const char* kSettingsFile = "/content/settings.json";
 
 nlohmann::json readJson(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string(path) + ": missing from the package");
+    std::string why;
+    const std::optional<std::string> text = rt::readTextFile(path, 1 << 20, why);
+    if (!text) throw std::runtime_error(std::string(path) + ": missing from the package");
     try {
-        return nlohmann::json::parse(in);
+        return nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         throw std::runtime_error(std::string(path) + ": not valid JSON: " + e.what());
     }
@@ -84,7 +86,13 @@ struct App {
     App(const std::string& rootClass, const std::vector<std::string>& first, bool readAll)
         : rootClass_(rootClass), content(kContentDir, first, readAll), factory(makeFactory(rootClass)), stage(content.library(), factory, host),
           input(stage), loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0),
-          expectations(stage), video(stage) {
+          expectations(stage), video(stage) {}
+
+    /// Builds the root once the first files are read (begin's caller reads them a slice a
+    /// task). Throws.
+    void begin() {
+        const std::string& rootClass = rootClass_;
+        content.finishFirst();
         if (!content.library().find(rootClass)) content.finish();
         if (!content.library().find(rootClass))
             throw std::runtime_error(std::string(kContentDir) + ": no clip class named '" +
@@ -145,7 +153,8 @@ struct App {
     game::VideoCommands video;           ///< video fill|nofill|close
 };
 
-std::unique_ptr<App> app;
+std::unique_ptr<App> app;     ///< the game, once its root is built
+std::unique_ptr<App> pending; ///< the game while its first files are read
 
 /// One later content file a task, from the first frame on, so the page keeps drawing.
 void readLater(void*) {
@@ -157,6 +166,8 @@ void readLater(void*) {
         app->fail(e.what());
     }
 }
+void readFirst(void*);
+
 std::string reply; ///< the last answer handed to the page; valid until the next call
 
 const char* answer(const nlohmann::json& j) {
@@ -194,11 +205,33 @@ int main() {
                 first.push_back(name.get<std::string>());
             }
         }
-        app = std::make_unique<App>(build["root"].get<std::string>(), first, readAll);
+        pending = std::make_unique<App>(build["root"].get<std::string>(), first, readAll);
     } catch (const std::exception& e) {
         tv_js_fail(e.what());
         return 0;
     }
+    emscripten_set_timeout(&readFirst, 0, nullptr);
+    return 0;
+}
+
+namespace {
+
+/// One slice of the first files a task, so that no task holds the page long; then the root,
+/// and the loop draws the first frame.
+void readFirst(void*) {
+    try {
+        if (!pending->content.firstRead()) {
+            pending->content.readNext();
+            emscripten_set_timeout(&readFirst, 0, nullptr);
+            return;
+        }
+        pending->begin();
+    } catch (const std::exception& e) {
+        pending.reset();
+        tv_js_fail(e.what());
+        return;
+    }
+    app = std::move(pending);
     app->input.attach(kCanvas);
     app->input.onInput([] { app->loop.wake(); });
     app->loop.afterFirstFrame([] { emscripten_set_timeout(&readLater, 0, nullptr); });
@@ -213,8 +246,9 @@ int main() {
         if (woken || (due >= 0 && due <= app->stage.now() + ms)) app->complete();
     });
     app->loop.start();
-    return 0;
 }
+
+} // namespace
 
 // ---- the test hook: each answers one JSON text ----------------------------------------------
 

@@ -2,10 +2,14 @@
 #   emcmake cmake -S . -B build-web/obj -DTOLLIVAR_WEB_OUT=build-web   (tools/build-web.sh)
 # It compiles runtime/, game/, platform/web/ and the web entry of app/ once, and writes into
 # TOLLIVAR_WEB_OUT what a web host serves and what the browser tests use:
-#   index.html page.js          the page shell (web/)
+#   index.html page.js loader.js phone.js manifest.json   the page shell (web/, tools/web-page.sh)
+#   sw.js                       the service worker, named for the build (tools/web-worker.mjs)
 #   tollivar.js tollivar.wasm   the compiled game
 #   tollivar-data.js tollivar.data   the content package (tools/package-web-content.sh)
-#   NAME.gz NAME.br             beside each of those six: the copies a server sends compressed
+#   *.png                       the icons and the manifest's screenshots (the native game draws
+#                               them: TOLLIVAR_NATIVE)
+#   NAME.gz NAME.br             beside each script, page and package: the copies a server sends
+#                               compressed
 #   site/                       the game's site (its pages open relative to the page)
 #   demo/                       the same game over the runtime's demo library (root Demo)
 #   test/                       probes the browser tests run under Node
@@ -14,6 +18,7 @@
 set(TOLLIVAR_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Folder of the files a web host serves")
 set(TOLLIVAR_WEB_CONTENT "${CMAKE_SOURCE_DIR}/content" CACHE PATH "Clip library packed for the page")
 set(TOLLIVAR_WEB_ROOT "Ads" CACHE STRING "Root clip class of the packed library")
+set(TOLLIVAR_NATIVE "" CACHE FILEPATH "The native game, which draws the page's icons and screenshots")
 set(TOLLIVAR_TESTS OFF)
 set(TOLLIVAR_BENCH OFF)
 set(TOLLIVAR_DESKTOP OFF)
@@ -72,24 +77,43 @@ function(tv_web_outputs)
     COMMAND ${src}/tools/package-web-content.sh ${src}/tests/runtime/data/demo Demo ${out}/demo
     DEPENDS ${demo} ${packer} COMMENT "Packing the demo library for the page" VERBATIM)
 
-  # The page shell; the demo's page loads the one compiled game from the folder above.
-  add_custom_command(OUTPUT ${out}/index.html ${out}/page.js ${out}/demo/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${src}/web/index.html ${src}/web/page.js ${out}/
-    COMMAND ${CMAKE_COMMAND} -E copy ${src}/web/index.html ${out}/demo/index.html
-    COMMAND sed -i -e "s|src=\"page.js\"|src=\"../page.js\"|"
-                -e "s|data-load=\"tollivar-data.js tollivar.js\"|data-load=\"tollivar-data.js ../tollivar.js\"|"
-                ${out}/demo/index.html
-    DEPENDS ${src}/web/index.html ${src}/web/page.js VERBATIM)
+  # The page's icons and the manifest's screenshots, drawn by the native game from the title's
+  # art and a play script (it must be built first: TOLLIVAR_NATIVE, as tools/build-web.sh does).
+  if(NOT EXISTS "${TOLLIVAR_NATIVE}")
+    message(FATAL_ERROR "TOLLIVAR_NATIVE must name the native game (build/tollivar), which "
+      "draws the page's icons; tools/build-web.sh builds one when there is none")
+  endif()
+  set(pictures favicon-32.png apple-touch-icon.png icon-192.png icon-512.png
+    icon-maskable-192.png icon-maskable-512.png screenshot-title.png screenshot-room.png)
+  list(TRANSFORM pictures PREPEND ${out}/ OUTPUT_VARIABLE picture_files)
+  file(GLOB_RECURSE game_content CONFIGURE_DEPENDS ${src}/content/*)
+  add_custom_command(OUTPUT ${picture_files}
+    COMMAND ${TOLLIVAR_NATIVE} --icons ${out}
+    COMMAND ${TOLLIVAR_NATIVE} --headless --script ${src}/web/screenshots.play --shots ${out}
+    DEPENDS ${TOLLIVAR_NATIVE} ${src}/web/screenshots.play ${game_content}
+    COMMENT "Drawing the page's icons and screenshots" VERBATIM)
+
+  # The page shell, stamped with what the build made (tools/web-page.sh), its service worker,
+  # and the demo's page, which loads the one compiled game from the folder above.
+  set(page_files index.html page.js loader.js phone.js manifest.json sw.js)
+  list(TRANSFORM page_files PREPEND ${out}/ OUTPUT_VARIABLE page_outputs)
+  set(page_sources index.html page.js loader.js phone.js manifest.json sw.js)
+  list(TRANSFORM page_sources PREPEND ${src}/web/)
+  add_custom_command(OUTPUT ${page_outputs} ${out}/demo/index.html
+    COMMAND ${src}/tools/web-page.sh ${src} ${out}
+    DEPENDS ${page_sources} ${src}/tools/web-page.sh ${src}/tools/page-policy.mjs
+      ${src}/tools/web-worker.mjs ${src}/tools/wrap-web-script.mjs tollivar_web ${out}/tollivar.data ${out}/tollivar-data.js
+      ${out}/demo/tollivar.data ${picture_files}
+    COMMENT "Writing the page, its policy and its service worker" VERBATIM)
 
   # What a player downloads, compressed beside itself; prints the totals on every build.
-  set(shipped index.html page.js tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
-  # First, nothing of the compiled game is made a global of the page (tools/wrap-web-script.mjs;
-  # a file wrapped already stays as it is).
+  set(shipped index.html loader.js phone.js page.js manifest.json sw.js tollivar-data.js
+    tollivar.js tollivar.wasm tollivar.data)
   add_custom_target(tv_web_files ALL
-    COMMAND node ${src}/tools/wrap-web-script.mjs tollivar.js
     COMMAND node ${src}/tools/compress-web.mjs ${shipped}
     WORKING_DIRECTORY ${out}
-    DEPENDS tollivar_web ${out}/tollivar.data ${out}/index.html ${out}/demo/tollivar.data
+    DEPENDS tollivar_web ${out}/tollivar.data ${page_outputs} ${out}/demo/index.html
+      ${out}/demo/tollivar.data
     COMMENT "Compressing what a player downloads" VERBATIM)
 
   # The game's site, copied whole each build (a removed page goes too).

@@ -11,7 +11,6 @@
 #include "runtime/library.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace game::contract {
 
@@ -451,10 +450,13 @@ void checkShape(const rt::ClipClass& cls, int minFrames, const std::vector<std::
 
 void checkChild(const rt::Library& lib, const rt::ClipClass& top, const ChildNeed& need,
                 std::vector<std::string>& out) {
+    // The names between dots; a dot at the end opens no name.
     std::vector<std::string> names;
-    std::stringstream ss(need.path);
-    for (std::string n; std::getline(ss, n, '.');)
-        names.push_back(n);
+    for (std::size_t from = 0; from < need.path.size();) {
+        const std::size_t dot = std::min(need.path.find('.', from), need.path.size());
+        names.push_back(need.path.substr(from, dot - from));
+        from = dot + 1;
+    }
     std::string who = top.name + ": child " + need.path;
     if (names.size() != need.frames.size()) {
         out.push_back(who + ": the declaration gives " + std::to_string(need.frames.size()) +

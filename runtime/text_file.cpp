@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 namespace rt {
 
@@ -34,19 +35,20 @@ std::optional<std::string> readTextFile(const std::string& path, std::size_t max
               std::to_string(maxBytes) + " allowed";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
+    // C's files, not streams: the browser build then carries no stream library.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in) {
         why = "cannot read the file";
         return std::nullopt;
     }
     // The file may have grown since its size was taken: one byte more is read to see it.
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
+    const std::size_t got = std::fread(text.data(), 1, text.size(), in.get());
+    if (std::ferror(in.get())) {
         why = "cannot read the file";
         return std::nullopt;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    text.resize(got);
     if (text.size() > size) {
         why = "grew while it was read";
         return std::nullopt;

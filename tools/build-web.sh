@@ -3,7 +3,8 @@
 # configured through emcmake into build-web/obj/ (or DIR/obj), its outputs in build-web/ (or
 # --out DIR); cmake/web.cmake lists them. Options: --content DIR (default content/) and
 # --root CLASS (default Ads) pick the clip library packed for the page and its root class;
-# --out DIR. WEB_WERROR=1 builds with warnings as errors (./test does).
+# --out DIR. WEB_WERROR=1 builds with warnings as errors (./test does). A thin caller: the
+# browser tree's CMake targets make every output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,15 +33,8 @@ out=$(cd "$out" && pwd)
 content=$(cd "$content" && pwd)
 werror=OFF
 [ "${WEB_WERROR:-0}" = 0 ] || werror=ON
-# emcmake names the command it runs on standard error; it shows only when configuring fails.
-mkdir -p "$out/obj"
-emcmake cmake -S . -B "$out/obj" -DTOLLIVAR_WEB_OUT="$out" -DTOLLIVAR_WEB_CONTENT="$content" \
-  -DTOLLIVAR_WEB_ROOT="$root" -DTOLLIVAR_WERROR="$werror" >"$out/obj/configure.log" 2>&1 ||
-  { cat "$out/obj/configure.log" >&2; exit 1; }
-cmake --build "$out/obj" -j"${WEB_JOBS:-8}"
 
-# ---- the page's loader, phone screen, manifest and icons --------------------------------------
-# The icons are drawn by the native game from its title art (tollivar --icons), so this step
+# The page's icons and screenshots are drawn by the native game (tollivar --icons), so the build
 # needs a native binary: $TOLLIVAR_BIN, else build/tollivar or build-play/tollivar, else one
 # built here as ./play builds it.
 native=${TOLLIVAR_BIN:-}
@@ -53,19 +47,12 @@ if [ -z "$native" ]; then
   cmake --build build-play -j"${WEB_JOBS:-8}" --target tollivar >/dev/null
   native=$PWD/build-play/tollivar
 fi
-"$native" --icons "$out" >/dev/null
-cp web/loader.js web/phone.js web/manifest.json "$out/"
-# The loader's progress bar counts against the sizes declared here (a compressed answer's
-# Content-Length is not the size of what it unpacks to).
-sed -i -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/tollivar.data")\"|" \
-  "$out/index.html"
-sed -i -e 's#src="\(loader\|phone\)\.js"#src="../\1.js"#g' -e 's#href="\([a-z0-9-]*\.\(png\|json\)\)"#href="../\1"#g' \
-  -e 's|data-wasm="tollivar.wasm"|data-wasm="../tollivar.wasm"|' \
-  -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(stat -c %s "$out/tollivar.wasm") $(stat -c %s "$out/demo/tollivar.data")\"|" \
-  "$out/demo/index.html"
 
-# ---- what a player downloads, compressed beside itself (the build compressed the rest; the
-# page was stamped above, so its copies are made again) -------------------------------------------
-(cd "$out" && node "$OLDPWD/tools/compress-web.mjs" index.html loader.js phone.js page.js \
-   manifest.json tollivar-data.js tollivar.js tollivar.wasm tollivar.data)
+# Every output is the browser tree's (cmake/web.cmake lists them). emcmake names the command it
+# runs on standard error; it shows only when configuring fails.
+mkdir -p "$out/obj"
+emcmake cmake -S . -B "$out/obj" -DTOLLIVAR_WEB_OUT="$out" -DTOLLIVAR_WEB_CONTENT="$content" \
+  -DTOLLIVAR_WEB_ROOT="$root" -DTOLLIVAR_WERROR="$werror" -DTOLLIVAR_NATIVE="$native" \
+  >"$out/obj/configure.log" 2>&1 || { cat "$out/obj/configure.log" >&2; exit 1; }
+cmake --build "$out/obj" -j"${WEB_JOBS:-8}"
 echo "build-web: $out ready"

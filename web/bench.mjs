@@ -234,6 +234,15 @@ async function fire(url, frames = 120, wholes = 30) {
   }
 }
 
+// The same figures before the content was read in slices and the service worker came (this
+// machine, from the runs of that time), for the column beside.
+const BEFORE = {
+  'still room f1: main-thread CPU (TaskDuration, 10 s)': '1.2-1.4%',
+  'first frame on a slow phone (Slow 4G, 4x CPU; median of 3)': '5.7-5.9 s',
+  'what a player downloads, gzip -9': '490-500 KB',
+  'what a player downloads, Brotli (the build\'s .br copies)': '374 KB',
+};
+
 const staticDir = mkdtempSync(join(tmpdir(), 'tollivar-bench-'));
 writeFileSync(join(staticDir, 'index.html'), STATIC_HTML);
 const game = await startServer({ root: buildDir, site: join(repo, 'site') });
@@ -241,7 +250,7 @@ const flat = await startServer({ root: staticDir, site: staticDir });
 const gameUrl = game.url + '?video=scripted';
 try {
   const rows = [];
-  const row = (figure, value, floor, aim) => rows.push([figure, value, floor, aim]);
+  const row = (figure, value, floor, aim) => rows.push([figure, value, floor, aim, BEFORE[figure] || '']);
   const pct = (x) => `${x.toFixed(2)}%`;
 
   const f = await fire(game.url + AS_HEADLESS);
@@ -287,7 +296,8 @@ try {
     }
 
     // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
-    const shipped = ['index.html', 'page.js', 'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
+    const shipped = ['index.html', 'loader.js', 'phone.js', 'page.js', 'sw.js', 'manifest.json',
+      'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
     const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
       (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
     const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
@@ -295,8 +305,8 @@ try {
     row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
   }
 
-  const head = ['figure', 'game', 'static page', 'aim'];
-  const widths = [0, 1, 2, 3].map((k) => Math.max(...rows.map((r) => r[k].length), head[k].length));
+  const head = ['figure', 'game', 'static page', 'aim', 'before'];
+  const widths = [0, 1, 2, 3, 4].map((k) => Math.max(...rows.map((r) => r[k].length), head[k].length));
   const line = (cells) => '| ' + cells.map((c, k) => c.padEnd(widths[k])).join(' | ') + ' |';
   console.log(line(head));
   console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');

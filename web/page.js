@@ -5,8 +5,10 @@
 // index.html loads loader.js and phone.js, then this file; its attributes name what the loader
 // fetches: data-wasm and data-data the WebAssembly and the data package, data-bytes their sizes
 // as the build declares them (empty: not declared), data-load the scripts that follow (the
-// content package's loader, then the compiled game), run in order once both are in. Nothing is
-// fetched unless the browser has WebAssembly and a 2D canvas.
+// content package's loader, then the compiled game), run in order once both are in,
+// data-worker the service worker (none when empty) and data-build the build's name (written by
+// the build, tools/web-worker.mjs). Nothing is fetched unless the browser has
+// WebAssembly and a 2D canvas.
 'use strict';
 
 var TollivarPage = (function () {
@@ -42,6 +44,17 @@ var TollivarPage = (function () {
     document.getElementById('again').hidden = kind !== 'ended';
     status.hidden = false;
   }
+
+  // What the game shows on the canvas about the network is said in words too, for a screen
+  // reader (a polite live region, unseen); the status screen above is one as well.
+  var announce = document.getElementById('announce');
+  function say(text) {
+    if (announce) announce.textContent = text;
+  }
+  window.addEventListener('offline', function () {
+    say('No connection: the game holds its clock until the network returns.');
+  });
+  window.addEventListener('online', function () { say('Connected again.'); });
 
   /** True while the upright-phone screen covers the game (phone.js); read by the loop. */
   api.covered = function () { return TollivarPhone.covered(); };
@@ -122,7 +135,103 @@ var TollivarPage = (function () {
     api.firstFrameMs = performance.now();
     status.hidden = true;
     readyResolve({ ok: true, firstFrameMs: api.firstFrameMs });
+    register();
   };
+
+  // ---- the service worker (sw.js): the game's files kept for starts without the network ------
+
+  var workerUrl = null;
+  var switching = false; // the page is loading again, from another build
+
+  /** The browser's service workers, or null where there are none (a file: page, a private
+   * window, a page not served over HTTPS or from this machine). */
+  function workers() {
+    try {
+      return window.isSecureContext && navigator.serviceWorker ? navigator.serviceWorker : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  /** Loads the page again, from the build the worker now serves; false (and nothing done)
+   * when this tab did so in the last 10 s: a worker that keeps changing is not followed in a
+   * loop, the page then plays what it has. */
+  function switchBuild() {
+    try {
+      var last = Number(window.sessionStorage.getItem('tollivar-switched')) || 0;
+      if (Math.abs(Date.now() - last) < 10000) return false;
+      window.sessionStorage.setItem('tollivar-switched', String(Date.now()));
+    } catch (e) {
+      return false;
+    }
+    window.location.reload();
+    return true;
+  }
+
+  /** The build that the worker `worker` serves (null when it does not say within 1 s). */
+  function buildOf(worker) {
+    return new Promise(function (resolve) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function (e) { resolve(String(e.data)); };
+      setTimeout(function () { resolve(null); }, 1000);
+      worker.postMessage('build?', [channel.port2]);
+    });
+  }
+
+  /**
+   * Resolves when the page may load the game, and never when another build takes over instead:
+   * the page then loads again from it. That is when the worker serves another build than this
+   * page's (it took over as the page before this one closed, even while this one was on its
+   * way), when a newer one that it has downloaded whole waits, or when one takes over while this
+   * page loads; once the game has drawn its first frame the build no longer changes under it.
+   */
+  function newerBuildFirst(build) {
+    var sw = workers();
+    if (!workerUrl || !sw) return Promise.resolve();
+    var never = new Promise(function () {});
+    var resume;
+    var resumed = new Promise(function (resolve) { resume = resolve; });
+    function switched() {
+      if (switching || api.firstFrameMs !== null) return;
+      if (switchBuild()) switching = true;
+      else resume();
+    }
+    return sw.getRegistration().then(function (registration) {
+      if (!registration || !registration.active) return undefined;
+      sw.addEventListener('controllerchange', switched);
+      return buildOf(registration.active).then(function (served) {
+        if (served && build && served !== build && switchBuild()) {
+          switching = true;
+          return never;
+        }
+        var waiting = registration.waiting;
+        if (!waiting) return undefined;
+        // Once it is active the page loads again; a worker that does not take over soon
+        // leaves this build to play.
+        waiting.addEventListener('statechange', function () {
+          if (waiting.state === 'activated') switched();
+        });
+        waiting.postMessage('take over');
+        setTimeout(resume, 3000);
+        return resumed;
+      });
+    }).catch(function () { return undefined; });
+  }
+
+  /** Registers the worker once the first frame is up, so that its downloads come after the
+   * page's own; it then checks for a new build at every start. */
+  function register() {
+    var sw = workers();
+    if (!workerUrl || !sw) return;
+    sw.register(workerUrl, { updateViaCache: 'none' }).then(function (registration) {
+      // Registered before: look for a new build now (the browser may not on every start).
+      if (registration.active) return registration.update();
+      return undefined;
+    }).catch(function (e) {
+      console.log('service worker: ' + (e && e.message ? e.message : e));
+    });
+  }
+
 
   // The first fault stops the game and stays shown; what follows from it is not news.
   var stopped = false;
@@ -572,6 +681,19 @@ var TollivarPage = (function () {
     var lacking = missingFeature();
     if (lacking) { api.fail(lacking); return; }
     show('Loading\u2026', 'loading');
+    workerUrl = tag.getAttribute('data-worker') || null;
+    // A browser whose workers do not answer within 2 s does not hold the start up longer.
+    var started = false;
+    var go = function () {
+      if (started) return;
+      started = true;
+      load(tag, gameModule);
+    };
+    newerBuildFirst(tag.getAttribute('data-build') || '').then(go);
+    setTimeout(function () { if (!switching) go(); }, 2000);
+  };
+
+  function load(tag, gameModule) {
     var bytes = (tag.getAttribute('data-bytes') || '').split(/\s+/).map(Number);
     TollivarLoader.load({
       wasm: tag.getAttribute('data-wasm'),
@@ -593,7 +715,7 @@ var TollivarPage = (function () {
         show('Loading\u2026', 'loading');
       },
     });
-  };
+  }
 
   return api;
 })();

@@ -1,6 +1,9 @@
 // A small static web server for the built game: build-web/ at "/", and the game's site/ at
 // "/site/" (read fresh from the source tree, so its pages can be edited without a build).
-// Listens on 127.0.0.1 only. Usage: node web/serve.mjs [--port N] (default: a free port).
+// Usage: node web/serve.mjs [--host ADDR] [--port N]: it listens on ADDR (default 127.0.0.1,
+// this machine only; 0.0.0.0 every network this machine is on, for a phone on the same one) and
+// port N (default: a free port). A port that is taken or not one, or an address that is not this
+// machine's, is one line on standard error and exit status 2.
 //
 // A file with a compressed copy beside it (NAME.br, NAME.gz, written by the build, no older than
 // NAME) is sent as that copy with its Content-Encoding when the request accepts it, Brotli first.
@@ -8,6 +11,7 @@
 // asks again and, with the file unchanged, gets 304 and loads it from the browser's cache.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { networkInterfaces } from 'node:os';
 import { pipeline } from 'node:stream';
 import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -175,16 +179,56 @@ export function startServer({
   });
 }
 
+/** The addresses that reach a server listening on `host`, as http URLs of `port`. */
+function addressesOf(host, port) {
+  const url = (h) => `http://${h.includes(':') ? `[${h}]` : h}:${port}/`;
+  if (host !== '0.0.0.0' && host !== '::') return [url(host)];
+  const found = [];
+  for (const list of Object.values(networkInterfaces()))
+    for (const a of list || []) if (a.family === 'IPv4' || host === '::') found.push(a.address);
+  // This machine's own address first, then the networks a phone may share.
+  return found.sort((a, b) => Number(!/^127\./.test(a)) - Number(!/^127\./.test(b))).map(url);
+}
+
+/** Why `err` (from listening on host:port) stopped the server, in one line. */
+function listenError(err, host, port) {
+  if (err.code === 'EADDRINUSE') return `port ${port} on ${host} is taken (another server is using it)`;
+  if (err.code === 'EACCES') return `port ${port} needs privileges this user does not have (use one above 1023)`;
+  if (err.code === 'EADDRNOTAVAIL' || err.code === 'ENOTFOUND' || err.code === 'EAI_AGAIN')
+    return `${host} is not an address of this machine`;
+  return `cannot listen on ${host}:${port}: ${err.message}`;
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const usage = 'usage: node web/serve.mjs [--host ADDR] [--port N]';
+  const stop = (why) => {
+    console.error(`serve: ${why}`);
+    process.exit(2);
+  };
   const args = process.argv.slice(2);
   let port = 0;
+  let host = '127.0.0.1';
   for (let i = 0; i < args.length; ++i) {
-    if (args[i] === '--port' && /^\d+$/.test(args[i + 1] || '')) port = Number(args[++i]);
-    else {
-      console.error('usage: node web/serve.mjs [--port N]');
-      process.exit(2);
+    const value = args[i + 1];
+    if (args[i] === '--port' && value !== undefined) {
+      if (!/^\d{1,5}$/.test(value) || Number(value) > 65535)
+        stop(`--port wants a number from 0 to 65535 (0: a free one), not '${value}'`);
+      port = Number(value);
+      ++i;
+    } else if (args[i] === '--host' && value) {
+      host = value;
+      ++i;
+    } else {
+      stop(usage);
     }
   }
-  const { url } = await startServer({ port });
-  console.log(`Tollivar is served at ${url}  (the site at ${url}site/; Ctrl-C stops)`);
+  let server;
+  try {
+    ({ server } = await startServer({ host, port }));
+  } catch (e) {
+    stop(listenError(e, host, port));
+  }
+  const [first, ...more] = addressesOf(host, server.address().port);
+  console.log(`Tollivar is served at ${first}  (the site at ${first}site/; Ctrl-C stops)`);
+  for (const other of more) console.log(`  and at ${other}`);
 }

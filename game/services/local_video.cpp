@@ -2,9 +2,21 @@
 
 #include "game/services/video_card.h"
 
-#include <regex>
+#include <string_view>
 
 namespace game {
+
+namespace {
+
+/// Whether `id` is `prefix` and then 18 lowercase hexadecimal digits.
+bool idOfForm(const std::string& id, std::string_view prefix) {
+    if (id.size() != prefix.size() + 18 || id.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < id.size(); ++i)
+        if (!((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'a' && id[i] <= 'f'))) return false;
+    return true;
+}
+
+} // namespace
 
 LocalVideoService::LocalVideoService(rt::Stage& stage, rt::ClipRef owner,
                                      LocalVideoSettings settings, Answers answers)
@@ -16,9 +28,7 @@ void LocalVideoService::subscribe(std::function<void(const VideoEvent&)> handler
 
 void LocalVideoService::configure(const std::string&, const std::string& appId,
                                   const std::string& zone, const std::string& zoneSecondary) {
-    static const std::regex app("app[0-9a-f]{18}"), vz("vz[0-9a-f]{18}");
-    configured_ = std::regex_match(appId, app) && std::regex_match(zone, vz) &&
-                  std::regex_match(zoneSecondary, vz);
+    configured_ = idOfForm(appId, "app") && idOfForm(zone, "vz") && idOfForm(zoneSecondary, "vz");
     if (!configured_) {
         stage_.host().debug("video: ids of the wrong form; no video will be delivered");
         return;

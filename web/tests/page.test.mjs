@@ -155,11 +155,51 @@ describe('the page', () => {
       await page.keyboard.press('a');
       await context.setOffline(true);
       await waitForState(page, (x) => !x.online, 'offline did not reach the game');
+      assert.match(await page.locator('#announce').textContent(), /^No connection/);
       await context.setOffline(false);
       const s = await waitForState(page, (x) => x.online, 'online did not reach the game');
+      assert.equal(await page.locator('#announce').textContent(), 'Connected again.');
       assert.deepEqual(s.lifecycle,
         ['invoke', 'activate', 'deactivate', 'activate', 'network', 'network']);
       assert.equal(s.backKeys, 1);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('zooms, describes itself, keeps to its policy and names its canvas', async () => {
+    const { context, page, ready } = await openPage(env, DEMO, {}, () => {
+      window.refused = [];
+      document.addEventListener('securitypolicyviolation', (e) => {
+        window.refused.push(`${e.violatedDirective} ${e.blockedURI}`);
+      });
+    });
+    try {
+      assert.equal(ready.ok, true, ready.error);
+      const played = await runInPage(page, 'wait 2000\nshot policy\n');
+      assert.equal(played.code, 0, played.lines.join('\n'));
+      const found = await page.evaluate(() => {
+        const meta = (sel) => document.querySelector(sel)?.getAttribute('content') || '';
+        const canvas = document.getElementById('canvas');
+        return {
+          viewport: meta('meta[name="viewport"]'),
+          description: meta('meta[name="description"]'),
+          policy: meta('meta[http-equiv="Content-Security-Policy"]'),
+          canvas: [canvas.getAttribute('role'), canvas.getAttribute('aria-label')],
+          live: ['#status', '#announce'].map((sel) => document.querySelector(sel).getAttribute('role')),
+          refused: window.refused,
+        };
+      });
+      assert.doesNotMatch(found.viewport, /maximum-scale|user-scalable/);
+      assert.match(found.viewport, /width=device-width/);
+      assert.ok(found.description.length >= 50, found.description);
+      assert.match(found.policy, /default-src 'self'/);
+      assert.doesNotMatch(found.policy, /unsafe-inline|'unsafe-eval'|sha256-@/);
+      assert.deepEqual(found.refused, []);
+      assert.equal(found.canvas[0], 'img');
+      assert.match(found.canvas[1], /Tollivar/);
+      assert.deepEqual(found.live, ['status', 'status']);
+      assert.deepEqual(page.errors, []);
     } finally {
       await context.close();
     }

@@ -4,7 +4,10 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { createServer as createNetServer } from 'node:net';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { spawn } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
 import { stripSpace } from '../../tools/strip-json-space.mjs';
@@ -57,6 +60,54 @@ describe('the local server', () => {
 
   test('listens on 127.0.0.1 at a port of its own', () => {
     assert.match(url, /^http:\/\/127\.0\.0\.1:\d+\/$/);
+  });
+});
+
+describe('the local server from the command line', () => {
+  const serve = join(dirname(fileURLToPath(import.meta.url)), '..', 'serve.mjs');
+  /** Runs serve.mjs until it has said its first line or ended: {status, out, err}. */
+  const run = (args) => new Promise((ok) => {
+    const child = spawn(process.execPath, [serve, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '', err = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) child.kill();
+    });
+    child.stderr.on('data', (d) => { err += d; });
+    child.on('close', (status) => ok({ status, out, err }));
+  });
+
+  test('a bad, taken or foreign address is one line and exit 2', async () => {
+    const taken = createNetServer();
+    await new Promise((ok) => taken.listen(0, '127.0.0.1', ok));
+    const busy = String(taken.address().port);
+    try {
+      const cases = [
+        [['--port', '65536'], /^serve: --port wants a number from 0 to 65535 \(0: a free one\), not '65536'$/],
+        [['--port', '-1'], /^serve: --port wants a number/],
+        [['--port', 'http'], /^serve: --port wants a number/],
+        [['--port'], /^serve: usage: /],
+        [['--port', busy], new RegExp(`^serve: port ${busy} on 127\\.0\\.0\\.1 is taken`)],
+        [['--host', '192.0.2.254', '--port', '0'], /^serve: 192\.0\.2\.254 is not an address of this machine$/],
+        [['--listen'], /^serve: usage: /],
+      ];
+      for (const [args, said] of cases) {
+        const r = await run(args);
+        assert.equal(r.status, 2, `${args.join(' ')}: ${r.err}`);
+        assert.equal(r.out, '');
+        assert.match(r.err, /^[^\n]*\n$/, `${args.join(' ')}: more than one line: ${r.err}`);
+        assert.match(r.err.trim(), said);
+      }
+    } finally {
+      taken.close();
+    }
+  });
+
+  test('--host names where it listens; 0.0.0.0 lists this machine and its networks', async () => {
+    const local = await run(['--host', '127.0.0.1']);
+    assert.match(local.out, /^Tollivar is served at http:\/\/127\.0\.0\.1:\d+\/ /);
+    const every = await run(['--host', '0.0.0.0']);
+    assert.match(every.out, /^Tollivar is served at http:\/\/127\.0\.0\.1:\d+\/ /);
   });
 });
 

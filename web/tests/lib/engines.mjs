@@ -6,7 +6,7 @@
 // In front of the game's server stands a small proxy that the tests tell to fail or stall the
 // next downloads of a file (every engine fetches through it alike), and that serves the page
 // under /phone/ with a phone's touch screen emulated in the page for WebKitGTK, which has no
-// touch device under Xvfb (see PHONE_SHIM).
+// touch device under Xvfb (see PHONE_SHIM), and without its service worker.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { createServer, request } from 'node:http';
@@ -48,6 +48,9 @@ const PHONE_SHIM = `(function () {
   // WebDriver classic hears no console: the page keeps its errors for the test.
   window.__errors = [];
   window.addEventListener('error', function (e) { window.__errors.push(e.message); });
+  document.addEventListener('securitypolicyviolation', function (e) {
+    window.__errors.push('refused by the policy: ' + e.violatedDirective + ' ' + e.blockedURI);
+  });
   var logError = console.error.bind(console);
   console.error = function () {
     window.__errors.push(Array.prototype.join.call(arguments, ' '));
@@ -66,23 +69,34 @@ function collectErrors(page) {
 }
 
 /**
- * The game's server behind a proxy. `block(name, how, times)`: the next `times` requests whose
- * path ends in `name` fail: 'refuse' answers 503; 'stall' sends the headers and the first
- * 64 KB, then nothing (the connection stays open until the browser gives up or the proxy
- * closes). (A connection cut in the middle is no test: Chromium asks again by itself.)
+ * The game's server (serving `root`, the web build unless told) behind a proxy.
+ * `block(name, how, times)`: the next `times` requests whose path ends in `name` fail: 'refuse'
+ * answers 503; 'stall' sends the headers and the first 64 KB, then nothing (the connection
+ * stays open until the browser gives up or the proxy closes). (A connection cut in the middle
+ * is no test: Chromium asks again by itself.) `unblock()` ends them all. `cut(on)`: while on, every connection is closed
+ * unanswered, as when the network is gone. `/__blank.html` is an empty page of the origin.
  */
-export async function startProxy() {
-  if (!existsSync(join(buildDir, 'tollivar.wasm')))
-    throw new Error(`${buildDir} holds no web build: run tools/build-web.sh first`);
-  const { server: inner, url: innerUrl } = await startServer({ root: buildDir, site: join(repo, 'site') });
+export async function startProxy({ root = buildDir } = {}) {
+  if (!existsSync(join(root, 'tollivar.wasm')))
+    throw new Error(`${root} holds no web build: run tools/build-web.sh first`);
+  const { server: inner, url: innerUrl } = await startServer({ root, site: join(repo, 'site') });
   const target = new URL(innerUrl);
   const blocks = [];
   const stalled = new Set();
   const served = [];
+  let cut = false;
   const proxy = createServer((req, res) => {
+    if (cut) {
+      req.socket.destroy();
+      return;
+    }
     let path = new URL(req.url, 'http://x').pathname;
     const search = req.url.slice(req.url.indexOf('?') >= 0 ? req.url.indexOf('?') : req.url.length);
     served.push(path);
+    if (path === '/__blank.html') {
+      res.writeHead(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }).end('<!doctype html>\n');
+      return;
+    }
     if (path === '/__phone-shim.js') {
       res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-store' }).end(PHONE_SHIM);
       return;
@@ -111,7 +125,11 @@ export async function startProxy() {
       up.on('end', () => {
         let body = Buffer.concat(chunks);
         if (isPage) {
-          body = Buffer.from(body.toString('utf8').replace('<script', '<script src="/__phone-shim.js"></script>\n<script'));
+          // A page other than the build's is no page for its service worker (the worker would
+          // refuse it), so the phone's page starts without one.
+          body = Buffer.from(body.toString('utf8')
+            .replace('<script', '<script src="/__phone-shim.js"></script>\n<script')
+            .replace(/ data-worker="[^"]*"/, ''));
           delete headers['content-length'];
         }
         if (!block) {
@@ -131,6 +149,8 @@ export async function startProxy() {
     url: `http://127.0.0.1:${proxy.address().port}/`,
     served,
     block(name, how, times = 1) { blocks.push({ name, how, times }); },
+    unblock() { blocks.length = 0; },
+    cut(on) { cut = on; },
     async close() {
       for (const res of stalled) res.destroy();
       proxy.closeAllConnections?.();
@@ -179,6 +199,8 @@ async function chromiumEngine() {
         errors: async () => errors,
         page,
         evaluate: (fn, arg) => page.evaluate(fn, arg),
+        goto: (to) => page.goto(withHook(to)),
+        offline: (on) => context.setOffline(on),
         tap: (x, y) => (phone ? page.touchscreen.tap(x, y) : page.mouse.click(x, y)),
         resize: (w, h) => page.setViewportSize({ width: w, height: h }),
         screenshot: async (file) => savePng(file, await page.screenshot()),
@@ -221,6 +243,8 @@ async function firefoxEngine() {
         errors: async () => errors,
         page,
         evaluate: (fn, arg) => page.evaluate(fn, arg),
+        goto: (to) => page.goto(withHook(to)),
+        offline: (on) => page.setOfflineMode(on),
         tap: (x, y) => page.touchscreen.tap(x, y),
         resize: (w, h) => page.setViewport({ width: w, height: h }),
         screenshot: async (file) => savePng(file, await page.screenshot()),
@@ -296,11 +320,20 @@ async function webkitEngine() {
     async open(url, { width, height, phone = true }) {
       await resize(width, height);
       const u = new URL(withHook(url));
+      // The one window keeps its origin's service workers and caches: a new tab starts without.
+      await S('POST', '/url', { url: new URL('/__blank.html', u).href });
+      await evaluate(async () => {
+        const sw = navigator.serviceWorker;
+        if (sw) await Promise.all((await sw.getRegistrations()).map((r) => r.unregister()));
+        if (window.caches) await Promise.all((await caches.keys()).map((k) => caches.delete(k)));
+      });
       if (phone) u.pathname = '/phone' + u.pathname;
       await S('POST', '/url', { url: u.href });
       return {
         errors: () => evaluate(() => window.__errors || []), // kept by the page: PHONE_SHIM
         evaluate,
+        goto: (to) => S('POST', '/url', { url: withHook(to) }),
+        offline: null, // WebDriver classic cannot take a page off the network
         tap: (x, y) => S('POST', '/actions', { actions: [{ type: 'pointer', id: 'finger',
           parameters: { pointerType: 'touch' }, actions: [
             { type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport' },
@@ -322,8 +355,8 @@ async function webkitEngine() {
 export const ENGINES = { chromium: chromiumEngine, firefox: firefoxEngine, webkit: webkitEngine };
 
 /** The engine and the proxy for one test file; close() ends both. */
-export async function startEngine(name) {
-  const proxy = await startProxy();
+export async function startEngine(name, proxyOptions = {}) {
+  const proxy = await startProxy(proxyOptions);
   const engine = await ENGINES[name]();
   return {
     engine,

@@ -249,10 +249,13 @@ export function phoneSuite(name) {
     });
 
     test('a failed data download says what failed, and its retry plays', async () => {
-      env.proxy.block('/tollivar.data', 'refuse');
+      // Refused until the retry: the page's early request (a preload) and its loader's may be
+      // one request or two, as the engine has it.
+      env.proxy.block('/tollivar.data', 'refuse', 1000);
       const tab = await open('');
       try {
         await waitIn(tab, shown, '#retry', 'the retry button');
+        env.proxy.unblock();
         const said = await tab.evaluate(() => document.getElementById('message').textContent);
         assert.equal(said, 'Could not download the game\'s data (tollivar.data): the server answered 503 Service Unavailable.');
         assert.equal(await tab.evaluate(() => window.tollivar.error), said);
@@ -267,7 +270,7 @@ export function phoneSuite(name) {
       }
     });
 
-    test('the manifest and its icons are served, each of the size it declares', async () => {
+    test('the manifest, its icons and screenshots are served, each of the size it declares', async () => {
       const tab = await open('');
       try {
         const found = await tab.evaluate(async () => {
@@ -286,10 +289,13 @@ export function phoneSuite(name) {
             const r = await fetch(url);
             icons.push({ ...icon, type: r.headers.get('Content-Type'), got: await load(url) });
           }
+          const screenshots = [];
+          for (const shot of manifest.screenshots || [])
+            screenshots.push({ ...shot, got: await load(new URL(shot.src, link.href).href) });
           const pageIcons = [];
           for (const l of document.querySelectorAll('link[rel="icon"], link[rel="apple-touch-icon"]'))
             pageIcons.push({ rel: l.rel, sizes: l.getAttribute('sizes'), got: await load(l.href) });
-          return { status: res.status, manifest, icons, pageIcons };
+          return { status: res.status, manifest, icons, pageIcons, screenshots };
         });
         assert.equal(found.status, 200);
         const m = found.manifest;
@@ -297,6 +303,10 @@ export function phoneSuite(name) {
           ['Tollivar', 'Tollivar', 'fullscreen', 'landscape', './']);
         assert.match(m.background_color, /^#[0-9a-f]{6}$/);
         assert.match(m.theme_color, /^#[0-9a-f]{6}$/);
+        assert.equal(m.id, './');
+        assert.ok(m.categories.includes('games'), m.categories);
+        assert.deepEqual(found.screenshots.map((x) => [x.form_factor, x.sizes, `${x.got.w}x${x.got.h}`]),
+          [['wide', '960x640', '960x640'], ['wide', '960x640', '960x640']]);
         const sizes = (icons, purpose) => icons.filter((i) => i.purpose === purpose).map((i) => i.sizes).sort();
         assert.deepEqual(sizes(found.icons, 'any'), ['192x192', '512x512']);
         assert.deepEqual(sizes(found.icons, 'maskable'), ['192x192', '512x512']);
