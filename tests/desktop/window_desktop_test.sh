@@ -16,7 +16,7 @@ keep=${2:-}
 for tool in Xvfb openbox; do
   command -v "$tool" >/dev/null || { echo "window: $tool is not installed (tools/setup.sh test); not run"; exit 77; }
 done
-for tool in xdotool xprop xwd od; do
+for tool in xdotool xprop xwininfo xev xwd od; do
   command -v "$tool" >/dev/null || { echo "window: $tool is missing (tools/setup.sh test)" >&2; exit 1; }
 done
 
@@ -40,6 +40,29 @@ fail() {
   exit 1
 }
 
+# Waits until the window manager manages a window mapped now. Openbox names itself on the root
+# window (_NET_SUPPORTING_WM_CHECK) early in its start, and a map request that reaches it before
+# its event loop runs waits there until the next event comes to it: on this otherwise silent
+# screen, never. So a probe window is mapped, and the root window is touched (an event for the
+# manager) until the probe is managed (WM_STATE); from then on a map request is served as it comes.
+await_manager() {
+  local probe= k
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  xev -name tollivar-wm-probe -geometry 10x10 -event structure >/dev/null 2>&1 &
+  pids+=($!)
+  for k in $(seq 100); do
+    [ -n "$probe" ] || probe=$(xdotool search --name '^tollivar-wm-probe$' 2>/dev/null | head -n 1) || true
+    [ -n "$probe" ] && xprop -id "$probe" WM_STATE 2>/dev/null | grep -q 'window state' && break
+    xprop -root -f _TOLLIVAR_WM_PROBE 32c -set _TOLLIVAR_WM_PROBE "$k" 2>/dev/null || true
+    sleep 0.1
+  done
+  [ -n "$probe" ] && xprop -id "$probe" WM_STATE 2>/dev/null | grep -q 'window state' ||
+    fail "the window manager manages no window within 10 s"
+  kill "${pids[-1]}" 2>/dev/null || true
+  wait "${pids[-1]}" 2>/dev/null || true
+  unset 'pids[-1]'
+}
+
 # Starts Xvfb with SCREEN (WxH) at DPI, a window manager on it, and the game (with AUDIO as
 # SDL's audio driver; "player": SDL's own choice, as a player gets it); sets `window`.
 start() {
@@ -52,8 +75,7 @@ start() {
   : >"$tmp/display"
   openbox --sm-disable >"$tmp/wm.log" 2>&1 &
   pids+=($!)
-  # The manager is up once it has named itself on the root window.
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  await_manager
   if [ "$audio" = player ]; then
     env -u SDL_AUDIODRIVER "$game" >"$tmp/game.log" 2>&1 &
   else
@@ -69,6 +91,8 @@ start() {
     sleep 0.1
   done
   [ -n "$window" ] || fail "no game window within 10 s"
+  for _ in $(seq 50); do xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0; sleep 0.1; done
+  fail "the game's window is not shown within 5 s ($(xwininfo -id "$window" | grep 'Map State' | tr -s ' '))"
 }
 
 # Stops the game, the manager and the server of the last start.
