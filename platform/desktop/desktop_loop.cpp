@@ -290,8 +290,9 @@ int runWindow(rt::Stage& stage, DesktopHost& host, const WindowOptions& opts) {
     int w = opts.width > 0 ? opts.width : rt::Stage::kWidth;
     int h = opts.height > 0 ? opts.height : rt::Stage::kHeight;
     scaledWindowSize(w, h);
-    // The icon first, before the window's first frame. (A window created hidden and shown once
-    // its icon is set can stay unmapped under a window manager that is still starting.)
+    // The icon as soon as the window exists, before its first frame. (On X11 SDL_CreateWindow
+    // returns only once the window is mapped: under a window manager that does not yet serve
+    // map requests it waits for it.)
     SDL_Window* window =
         SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
