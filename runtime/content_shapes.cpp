@@ -1,6 +1,7 @@
 // Shapes of the content format: one geometry (rect, ellipse, poly, path, text), paints and an
 // optional transform, all turned into a Path (or a text box) here at load.
 #include "content_reader.h"
+#include "runtime/outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,47 +10,7 @@ namespace rt::content {
 
 namespace {
 
-/// Cubic control distance for a quarter circle of radius 1.
-constexpr double kKappa = 0.5522847498307936;
-
 constexpr std::string_view kGeometries[] = {"rect", "ellipse", "poly", "path", "text"};
-
-Path rectPath(double x, double y, double w, double h, double radius) {
-    Path p;
-    double r = std::min({radius, w / 2, h / 2});
-    if (r <= 0) {
-        p.moveTo({x, y});
-        p.lineTo({x + w, y});
-        p.lineTo({x + w, y + h});
-        p.lineTo({x, y + h});
-        p.close();
-        return p;
-    }
-    double k = r * (1 - kKappa), R = x + w, B = y + h;
-    p.moveTo({x + r, y});
-    p.lineTo({R - r, y});
-    p.curveTo({R - k, y}, {R, y + k}, {R, y + r});
-    p.lineTo({R, B - r});
-    p.curveTo({R, B - k}, {R - k, B}, {R - r, B});
-    p.lineTo({x + r, B});
-    p.curveTo({x + k, B}, {x, B - k}, {x, B - r});
-    p.lineTo({x, y + r});
-    p.curveTo({x, y + k}, {x + k, y}, {x + r, y});
-    p.close();
-    return p;
-}
-
-Path ellipsePath(double cx, double cy, double rx, double ry) {
-    Path p;
-    double kx = rx * kKappa, ky = ry * kKappa;
-    p.moveTo({cx + rx, cy});
-    p.curveTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
-    p.curveTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
-    p.curveTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
-    p.curveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
-    p.close();
-    return p;
-}
 
 Path polyPath(const Json& v, const Where& w) {
     const auto& a = array(v, w, 6, 2 * kMaxPolyPoints);
@@ -145,11 +106,13 @@ Shape shape(const Json& v, const Where& w) {
         if (n[2] < 0 || n[3] < 0) gw.fail("width and height must be >= 0");
         double radius = 0;
         if (auto* r = member(v, "radius")) radius = number(*r, w / "radius", 0, kMaxCoord);
-        s.path = rectPath(n[0], n[1], n[2], n[3], radius);
+        // One radius for all four corners, cut to half the shorter side.
+        const double r = std::min({radius, n[2] / 2, n[3] / 2});
+        s.path = rectOutline(n[0], n[1], n[2], n[3], r, r);
     } else if (geometry == "ellipse") {
         auto n = numbers(g, gw, 4, -kMaxCoord, kMaxCoord);
         if (n[2] < 0 || n[3] < 0) gw.fail("radii must be >= 0");
-        s.path = ellipsePath(n[0], n[1], n[2], n[3]);
+        s.path = ellipseOutline(n[0], n[1], n[2], n[3]);
     } else if (geometry == "poly") {
         s.path = polyPath(g, gw);
     } else if (geometry == "path") {

@@ -1,5 +1,7 @@
 #include "svg/content_shapes.h"
 
+#include "runtime/outline.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,6 @@ namespace svg {
 
 namespace {
 
-constexpr double kKappa = 0.5522847498307936; // a quarter circle's cubic control distance
 
 std::string canonicalColor(const std::string& text) {
     std::string c = contentColor(contentRgba(text));
@@ -53,43 +54,6 @@ Matrix shapeTransform(const Json& s) {
     return {t[0], t[1], t[2], t[3], t[4], t[5]};
 }
 
-rt::Path rectOutline(double x, double y, double w, double h, double rx, double ry) {
-    rt::Path p;
-    rx = std::min(rx, w / 2), ry = std::min(ry, h / 2);
-    if (rx <= 0 || ry <= 0) {
-        p.moveTo({x, y});
-        p.lineTo({x + w, y});
-        p.lineTo({x + w, y + h});
-        p.lineTo({x, y + h});
-        p.close();
-        return p;
-    }
-    double kx = rx * (1 - kKappa), ky = ry * (1 - kKappa), R = x + w, B = y + h;
-    p.moveTo({x + rx, y});
-    p.lineTo({R - rx, y});
-    p.curveTo({R - kx, y}, {R, y + ky}, {R, y + ry});
-    p.lineTo({R, B - ry});
-    p.curveTo({R, B - ky}, {R - kx, B}, {R - rx, B});
-    p.lineTo({x + rx, B});
-    p.curveTo({x + kx, B}, {x, B - ky}, {x, B - ry});
-    p.lineTo({x, y + ry});
-    p.curveTo({x, y + ky}, {x + kx, y}, {x + rx, y});
-    p.close();
-    return p;
-}
-
-rt::Path ellipseOutline(double cx, double cy, double rx, double ry) {
-    rt::Path p;
-    double kx = rx * kKappa, ky = ry * kKappa;
-    p.moveTo({cx + rx, cy});
-    p.curveTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
-    p.curveTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
-    p.curveTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
-    p.curveTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
-    p.close();
-    return p;
-}
-
 rt::Path shapeOutline(const Json& s) {
     rt::Path p;
     if (s.contains("rect")) {
@@ -97,10 +61,10 @@ rt::Path shapeOutline(const Json& s) {
         double radius = std::max(0.0, s.value("radius", 0.0));
         // One radius for both axes, at most half the shorter side, as the loader rounds it.
         radius = std::min({radius, r[2] / 2, r[3] / 2});
-        p = rectOutline(r[0], r[1], r[2], r[3], radius, radius);
+        p = rt::rectOutline(r[0], r[1], r[2], r[3], radius, radius);
     } else if (s.contains("ellipse")) {
         auto e = doubles(s["ellipse"]);
-        p = ellipseOutline(e[0], e[1], e[2], e[3]);
+        p = rt::ellipseOutline(e[0], e[1], e[2], e[3]);
     } else if (s.contains("poly")) {
         auto v = doubles(s["poly"]);
         for (std::size_t i = 0; i + 1 < v.size(); i += 2) {

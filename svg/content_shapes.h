@@ -32,9 +32,5 @@ Rgba contentRgba(const std::string& text);
 std::string contentPathData(const rt::Path& path);
 /// The value as the content format would hold it: whole numbers as JSON integers.
 Json number(double v);
-/// Outlines of a rect (corner radii rx, ry, each at most half its side) and an ellipse, as
-/// the loader draws them (4 cubics per ellipse).
-rt::Path rectOutline(double x, double y, double w, double h, double rx, double ry);
-rt::Path ellipseOutline(double cx, double cy, double rx, double ry);
 
 } // namespace svg

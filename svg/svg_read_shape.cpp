@@ -3,6 +3,7 @@
 
 #include "svg/content_shapes.h"
 #include "svg/svg_color.h"
+#include "runtime/outline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Con
                 s["rect"] = Json::array({number(x), number(y), number(w), number(h)});
                 if (rx > 0) s["radius"] = number(rx);
             } else {
-                path = rectOutline(x, y, w, h, rx, ry);
+                path = rt::rectOutline(x, y, w, h, rx, ry);
             }
         } else if (kind == "circle" || kind == "ellipse") {
             double cx = length(n, "cx", 0), cy = length(n, "cy", 0);
@@ -85,7 +86,7 @@ ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Con
             if (kind == "ellipse" && !n.attribute("rx")) rx = ry;
             if (rx < 0 || ry < 0) refuse(n, "an ellipse of negative radius");
             if (m.isIdentity()) s["ellipse"] = Json::array({number(cx), number(cy), number(rx), number(ry)});
-            else path = ellipseOutline(cx, cy, rx, ry);
+            else path = rt::ellipseOutline(cx, cy, rx, ry);
         } else if (kind == "polygon" || kind == "polyline") {
             auto v = parseNumberList(n.attribute("points").value());
             if (v.size() % 2) refuse(n, "a " + kind + " with an odd count of coordinates");
