@@ -36,18 +36,18 @@ class NullHost : public rt::Host {
 /// Draws nothing, but walks every path it is given as a real painter would.
 class NullPainter : public rt::Painter {
   public:
-    void save() override { ++depth_; }
-    void restore() override {
+  protected:
+    void onSave() override { ++depth_; }
+    void onRestore() override {
         if (--depth_ < 0) throw std::logic_error("restore without save");
     }
-    void transform(const rt::Matrix&) override {}
-    void multiplyAlpha(double) override {}
-    void fillPath(const rt::Path& path, const rt::Paint&) override { touch(path); }
-    void strokePath(const rt::Path& path, const rt::Paint&, double) override { touch(path); }
-    void fillText(const std::string& utf8, rt::Point, const rt::TextStyle&) override {
+    void onTransform(const rt::Matrix&) override {}
+    void onFillPath(const rt::Path& path, const rt::Paint&) override { touch(path); }
+    void onStrokePath(const rt::Path& path, const rt::Paint&, double) override { touch(path); }
+    void onFillText(const std::string& utf8, rt::Point, const rt::TextStyle&) override {
         sink_ += utf8.size();
     }
-    void clipRect(const rt::Rect&) override {}
+    void onClipRect(const rt::Rect&) override {}
 
   private:
     void touch(const rt::Path& path) { sink_ += path.bounds().w > 0 ? 1 : 0; }

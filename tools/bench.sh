@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and its benchmarks, runs the benchmarks (their summary of ratios comes last),
 # then measures the real window's idle CPU in the still room f1 (held at 2% of one core) and, for
-# reference, in the first room, whose fire is animated at 30 frames a second.
+# reference, in the first room, whose fire is animated at 30 frames a second; last, the window's
+# CPU while a close-up opens and closes every 0.6 s, at 960x640 and at 2880x1920.
 # Usage: tools/bench.sh [benchmark options...]   (passed to tollivar_bench, e.g.
 #        --benchmark_filter=Frame)
 #        tools/bench.sh --web [--seconds S] [--fire]   builds the browser version and prints its
@@ -36,4 +37,8 @@ tools/idle-cpu.sh --room f1 2 || status=$?
 tools/idle-cpu.sh --room main none || status=$?
 tools/idle-cpu.sh --room f1 --output opengl none || status=$?
 tools/idle-cpu.sh --room main --output opengl none || status=$?
+echo
+echo "CPU of the window opening and closing the framed picture's close-up every 0.6 s (room main, 10 s each):"
+tools/idle-cpu.sh --room main --closeups 0.6 none || status=$?
+tools/idle-cpu.sh --room main --closeups 0.6 --scale 3 none || status=$?
 exit "$status"

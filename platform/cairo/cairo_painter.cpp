@@ -7,21 +7,9 @@
 
 namespace {
 
-bool finite(rt::Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-double clamp01(double v) {
-    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
-}
-
 cairo_pattern_t* makeGradient(const rt::Paint& paint) {
-    const double v[] = {paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1};
-    if (!std::all_of(std::begin(v), std::end(v), [](double d) { return std::isfinite(d); }))
-        return nullptr;
     if (paint.kind == rt::Paint::Kind::Linear)
         return cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1);
-    if (paint.r0 < 0 || paint.r1 < 0) return nullptr;
     return cairo_pattern_create_radial(paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1);
 }
 
@@ -31,48 +19,32 @@ CairoPainter::CairoPainter(cairo_t* cr, CairoCaches* caches) : cr_(cr), caches_(
 
 // Leaves the context as the painter found it, whatever saves the drawing left open.
 CairoPainter::~CairoPainter() {
-    endCache();
+    endCache(); // through CairoPainter's hook: the object is still one while this runs
     for (std::size_t i = 0; i < stack_.size(); ++i)
         cairo_restore(cr_);
 }
 
-void CairoPainter::save() {
+void CairoPainter::onSave() {
     cairo_save(cr_);
     stack_.push_back(state_);
 }
 
-void CairoPainter::restore() {
-    if (stack_.empty()) return;
+void CairoPainter::onRestore() {
     cairo_restore(cr_);
     state_ = stack_.back();
     stack_.pop_back();
     clips_.resize(state_.clips);
 }
 
-void CairoPainter::transform(const rt::Matrix& m) {
-    if (state_.hidden) return;
-    // Cairo refuses a matrix it cannot invert by failing the whole context; a clip scaled to
-    // zero simply draws nothing instead.
-    double det = m.a * m.d - m.b * m.c;
-    if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) {
-        state_.hidden = true;
-        return;
-    }
+// Cairo refuses a matrix it cannot invert by failing the whole context; rt::Painter passes only
+// invertible ones.
+void CairoPainter::onTransform(const rt::Matrix& m) {
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
     cairo_transform(cr_, &cm);
 }
 
-void CairoPainter::multiplyAlpha(double alpha) {
-    state_.alpha *= clamp01(alpha);
-}
-
-bool CairoPainter::setPath(const rt::Path& path) {
-    for (const rt::PathOp& op : path.ops) {
-        int n = op.kind == rt::PathOp::Kind::Curve ? 3 : op.kind == rt::PathOp::Kind::Close ? 0 : 1;
-        for (int i = 0; i < n; ++i)
-            if (!finite(op.p[i])) return false;
-    }
+void CairoPainter::setPath(const rt::Path& path) {
     cairo_new_path(cr_);
     for (const rt::PathOp& op : path.ops) {
         switch (op.kind) {
@@ -90,27 +62,19 @@ bool CairoPainter::setPath(const rt::Path& path) {
             break;
         }
     }
-    return true;
 }
 
 bool CairoPainter::setSource(const rt::Paint& paint) {
-    const double a = state_.alpha;
+    const double a = alpha();
     if (paint.kind == rt::Paint::Kind::Solid) {
         const rt::Color& c = paint.color;
-        if (clamp01(c.a) * a <= 0) return false;
-        cairo_set_source_rgba(cr_, clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a) * a);
+        cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * a);
         return true;
     }
-    if (paint.kind != rt::Paint::Kind::Linear && paint.kind != rt::Paint::Kind::Radial)
-        return false;
-    // A gradient without stops paints nothing, as on a canvas.
-    if (paint.stops.empty()) return false;
     cairo_pattern_t* pat = makeGradient(paint);
-    if (!pat) return false;
     for (const rt::GradientStop& s : paint.stops) {
         const rt::Color& c = s.color;
-        cairo_pattern_add_color_stop_rgba(pat, clamp01(s.offset), clamp01(c.r), clamp01(c.g),
-                                          clamp01(c.b), clamp01(c.a) * a);
+        cairo_pattern_add_color_stop_rgba(pat, s.offset, c.r, c.g, c.b, c.a * a);
     }
     cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
     bool ok = cairo_pattern_status(pat) == CAIRO_STATUS_SUCCESS;
@@ -119,8 +83,7 @@ bool CairoPainter::setSource(const rt::Paint& paint) {
     return ok;
 }
 
-void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
-    if (!canDraw() || path.empty() || paint.none()) return;
+void CairoPainter::onFillPath(const rt::Path& path, const rt::Paint& paint) {
     if (paint.kind != rt::Paint::Kind::Solid && drawInBands(path, paint, 0)) return;
     PixelBox shape, around;
     if (crossesRegion(path, 0, shape, around) &&
@@ -129,8 +92,7 @@ void CairoPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
     paintPath(path, paint, 0);
 }
 
-void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
-    if (!canDraw() || path.empty() || paint.none() || !(width > 0) || !std::isfinite(width)) return;
+void CairoPainter::onStrokePath(const rt::Path& path, const rt::Paint& paint, double width) {
     if (paint.kind != rt::Paint::Kind::Solid && drawInBands(path, paint, width)) return;
     PixelBox shape, around;
     if (crossesRegion(path, width, shape, around) &&
@@ -140,7 +102,8 @@ void CairoPainter::strokePath(const rt::Path& path, const rt::Paint& paint, doub
 }
 
 void CairoPainter::paintPath(const rt::Path& path, const rt::Paint& paint, double width) {
-    if (!setPath(path) || !setSource(paint)) {
+    setPath(path);
+    if (!setSource(paint)) {
         cairo_new_path(cr_);
         return;
     }
@@ -155,21 +118,19 @@ void CairoPainter::paintPath(const rt::Path& path, const rt::Paint& paint, doubl
     }
 }
 
-void CairoPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
-    if (!canDraw() || utf8.empty() || !finite(at)) return;
-    if (!(style.size > 0) || !std::isfinite(style.size)) return;
+void CairoPainter::onFillText(const std::string& line, rt::Point at, const rt::TextStyle& style) {
     PixelBox shape, around;
     if (textAcrossRegion(shape, around) &&
-        drawApart(shape, around, [&] { showText(utf8, at, style); }))
+        drawApart(shape, around, [&] { showText(line, at, style); }))
         return;
-    showText(utf8, at, style);
+    showText(line, at, style);
 }
 
-void CairoPainter::showText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
+void CairoPainter::showText(const std::string& line, rt::Point at, const rt::TextStyle& style) {
     if (!setSource(rt::Paint::solid(style.color))) return;
     cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            style.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    const std::string text = sanitizeUtf8(utf8);
+    const std::string text = sanitizeUtf8(line);
     // FreeType takes glyphs of at most 65535 device pixels and fails the whole context beyond;
     // text that large (a word in a clip scaled a thousandfold) is filled as outlines.
     cairo_matrix_t m;
@@ -180,80 +141,56 @@ void CairoPainter::showText(const std::string& utf8, rt::Point at, const rt::Tex
         return;
     }
     cairo_set_font_size(cr_, style.size);
-    double y = at.y;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            double x = at.x;
-            if (style.align != rt::TextAlign::Left) {
-                cairo_text_extents_t ext;
-                cairo_text_extents(cr_, line.c_str(), &ext);
-                x -= style.align == rt::TextAlign::Center ? ext.x_advance / 2 : ext.x_advance;
-            }
-            cairo_move_to(cr_, x, y);
-            cairo_show_text(cr_, line.c_str());
-        }
-        y += 1.25 * style.size;
-        start = end + 1;
+    double x = at.x;
+    if (style.align != rt::TextAlign::Left) {
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr_, text.c_str(), &ext);
+        x -= style.align == rt::TextAlign::Center ? ext.x_advance / 2 : ext.x_advance;
     }
+    cairo_move_to(cr_, x, at.y);
+    cairo_show_text(cr_, text.c_str());
     cairo_new_path(cr_);
 }
 
-// The outlines of each line at kOutlinePx under the identity, where FreeType takes them, then
-// scaled to `style.size` in the painter's own units and filled.
-void CairoPainter::fillTextOutlines(const std::string& text, rt::Point at, const rt::TextStyle& style) {
+// The line's outlines at kOutlinePx under the identity, where FreeType takes them, then scaled
+// to `style.size` in the painter's own units and filled.
+void CairoPainter::fillTextOutlines(const std::string& line, rt::Point at,
+                                    const rt::TextStyle& style) {
     const double k = style.size / kOutlinePx;
-    double y = at.y;
-    for (std::size_t start = 0; start <= text.size();) {
-        std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            cairo_save(cr_);
-            cairo_identity_matrix(cr_);
-            cairo_set_font_size(cr_, kOutlinePx);
-            cairo_font_options_t* plain = cairo_font_options_create();
-            cairo_font_options_set_hint_style(plain, CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(plain, CAIRO_HINT_METRICS_OFF);
-            cairo_set_font_options(cr_, plain);
-            cairo_font_options_destroy(plain);
-            cairo_text_extents_t ext;
-            cairo_text_extents(cr_, line.c_str(), &ext);
-            cairo_new_path(cr_);
-            cairo_move_to(cr_, 0, 0);
-            cairo_text_path(cr_, line.c_str());
-            cairo_path_t* outlines = cairo_copy_path(cr_);
-            cairo_new_path(cr_);
-            cairo_restore(cr_);
-            double x = at.x;
-            if (style.align != rt::TextAlign::Left)
-                x -= (style.align == rt::TextAlign::Center ? ext.x_advance / 2 : ext.x_advance) * k;
-            cairo_save(cr_);
-            cairo_translate(cr_, x, y);
-            cairo_scale(cr_, k, k);
-            cairo_append_path(cr_, outlines);
-            cairo_fill(cr_);
-            cairo_restore(cr_);
-            cairo_path_destroy(outlines);
-        }
-        y += 1.25 * style.size;
-        start = end + 1;
-    }
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_set_font_size(cr_, kOutlinePx);
+    cairo_font_options_t* plain = cairo_font_options_create();
+    cairo_font_options_set_hint_style(plain, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(plain, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr_, plain);
+    cairo_font_options_destroy(plain);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr_, line.c_str(), &ext);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, 0, 0);
+    cairo_text_path(cr_, line.c_str());
+    cairo_path_t* outlines = cairo_copy_path(cr_);
+    cairo_new_path(cr_);
+    cairo_restore(cr_);
+    double x = at.x;
+    if (style.align != rt::TextAlign::Left)
+        x -= (style.align == rt::TextAlign::Center ? ext.x_advance / 2 : ext.x_advance) * k;
+    cairo_save(cr_);
+    cairo_translate(cr_, x, at.y);
+    cairo_scale(cr_, k, k);
+    cairo_append_path(cr_, outlines);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_path_destroy(outlines);
     cairo_new_path(cr_);
 }
 
-void CairoPainter::clipRect(const rt::Rect& r) {
-    if (state_.hidden) return;
+void CairoPainter::onClipRect(const rt::Rect& r) {
     cairo_new_path(cr_);
     ClipOp op;
     cairo_get_matrix(cr_, &op.matrix);
-    if (r.empty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) ||
-        !std::isfinite(r.h))
-        op.rect = {}; // an empty clip: nothing inside it shows
-    else
-        op.rect = r;
+    op.rect = r; // empty ({}): nothing inside it shows
     // An axis-aligned clip is snapped to whole device pixels: Cairo blends a clip's partial
     // pixels with what is drawn under it one way when the clip is all it has, another when a
     // region's pixel box comes with it, so a clip edge across a pixel would differ between a

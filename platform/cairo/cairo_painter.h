@@ -13,10 +13,10 @@
 /// Draws on a cairo_t it does not own. State lives in the painter object and in the context,
 /// never in globals, so any number of painters may draw at once.
 ///
-/// Bad values never reach Cairo in a form that would put the context into its sticky error
-/// state: a non-invertible or non-finite transform hides everything until the matching
-/// restore(), paths with non-finite points are skipped, invalid UTF-8 is replaced, and an
-/// unmatched restore() is ignored.
+/// Bad values never reach it (rt::Painter's rules), and what Cairo itself would fail on is
+/// kept from it here: invalid UTF-8 is replaced, glyphs too large for FreeType are filled as
+/// outlines, a gradient Cairo refuses draws nothing. Any of these would put the context into
+/// its sticky error state.
 ///
 /// With `caches`, the painter keeps pixels there (rt::Painter's caches), as long as it draws on
 /// an image surface: a cache is an image of the target's device pixels under the bounds, put
@@ -28,41 +28,36 @@ class CairoPainter : public rt::Painter {
     explicit CairoPainter(cairo_t* cr, CairoCaches* caches = nullptr);
     ~CairoPainter() override;
 
-    void save() override;
-    void restore() override;
-    void transform(const rt::Matrix& m) override;
-    void multiplyAlpha(double alpha) override;
-    void fillPath(const rt::Path& path, const rt::Paint& paint) override;
-    void strokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
-    void fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) override;
-    void clipRect(const rt::Rect& r) override;
-    void clipRegion(const rt::Rect& r) override;
-
-    bool beginCache(CacheKey key, const rt::Rect& bounds) override;
-    bool reopenCache(CacheKey key) override;
-    void endCache() override;
     bool hasCache(CacheKey key) const override;
-    bool drawCache(CacheKey key) override;
-    void dropCache(CacheKey key) override;
-    bool keepTarget(CacheKey key, const rt::Rect& bounds) override;
     bool keepsLayers() const override { return caches_ != nullptr; }
-    bool beginLayer(CacheKey key, const rt::Rect& bounds) override;
-    bool drawLayer(CacheKey key, double alpha) override;
 
-    double alpha() const { return state_.alpha; }
-    /// Number of save() calls not yet matched by restore().
-    std::size_t depth() const { return stack_.size(); }
+  protected:
+    void onSave() override;
+    void onRestore() override;
+    void onTransform(const rt::Matrix& m) override;
+    void onFillPath(const rt::Path& path, const rt::Paint& paint) override;
+    void onStrokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
+    void onFillText(const std::string& line, rt::Point at, const rt::TextStyle& style) override;
+    void onClipRect(const rt::Rect& r) override;
+    void onClipRegion(const rt::Rect& r) override;
+
+    bool onBeginCache(CacheKey key, const rt::Rect& bounds) override;
+    bool onReopenCache(CacheKey key) override;
+    void onEndCache() override;
+    bool onDrawCache(CacheKey key) override;
+    void onDropCache(CacheKey key) override;
+    bool onKeepTarget(CacheKey key, const rt::Rect& bounds) override;
+    bool onBeginLayer(CacheKey key, const rt::Rect& bounds) override;
+    bool onDrawLayer(CacheKey key, double alpha) override;
 
   private:
     /// Text above this many device pixels a glyph is filled as outlines (fillTextOutlines).
     static constexpr double kMaxGlyphPx = 4096;
     /// The size at which such outlines are taken.
     static constexpr double kOutlinePx = 256;
-    void fillTextOutlines(const std::string& text, rt::Point at, const rt::TextStyle& style);
+    void fillTextOutlines(const std::string& line, rt::Point at, const rt::TextStyle& style);
 
     struct State {
-        double alpha = 1;      ///< product of multiplyAlpha() factors, 0..1
-        bool hidden = false;   ///< a degenerate transform: nothing draws at this level
         std::size_t clips = 0; ///< clip rects in effect (the first ones of clips_)
         int region = -1;       ///< which of them is the region, or -1
     };
@@ -74,8 +69,7 @@ class CairoPainter : public rt::Painter {
     struct PixelBox {
         int x = 0, y = 0, w = 0, h = 0;
     };
-    bool canDraw() const { return !state_.hidden && state_.alpha > 0; }
-    bool setPath(const rt::Path& path);
+    void setPath(const rt::Path& path);
     /// Sets the source for `paint` at the current alpha; false when nothing would show.
     bool setSource(const rt::Paint& paint);
     /// Sends drawing to a cache entry, the current transform moved to its pixels.
@@ -87,8 +81,8 @@ class CairoPainter : public rt::Painter {
                                   bool toTarget = true) const;
     /// Fills (width 0) or strokes with the current source settings, now.
     void paintPath(const rt::Path& path, const rt::Paint& paint, double width);
-    /// The text's lines, from the first baseline at `at`, in the current source and font.
-    void showText(const std::string& utf8, rt::Point at, const rt::TextStyle& style);
+    /// One line of text, its baseline at `at`, in the current source and font.
+    void showText(const std::string& line, rt::Point at, const rt::TextStyle& style);
     /// Drawing into the target, or a reopened cache, under a region.
     bool inRegion() const;
     /// The target pixels a fill (width 0) or stroke may touch; false when none.

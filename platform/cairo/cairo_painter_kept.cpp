@@ -42,24 +42,24 @@ cairo_surface_t* CairoPainter::devicePixels(const rt::Rect& bounds, int& x, int&
     return w > 0 && h > 0 ? t : nullptr;
 }
 
-bool CairoPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || target_) return false;
+bool CairoPainter::onBeginCache(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_) return false;
     int x, y, w, h;
     if (!devicePixels(bounds, x, y, w, h)) return false;
     const CairoCaches::Entry* e = caches_->make(key, x, y, w, h);
     return e && enterCache(*e);
 }
 
-bool CairoPainter::reopenCache(CacheKey key) {
-    if (!caches_ || target_) return false;
+bool CairoPainter::onReopenCache(CacheKey key) {
+    if (!caches_) return false;
     const CairoCaches::Entry* e = caches_->find(key);
     if (!e || e->layer || !enterCache(*e)) return false;
     reopened_ = true;
     return true;
 }
 
-bool CairoPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || target_) return false;
+bool CairoPainter::onKeepTarget(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_) return false;
     int x, y, w, h;
     cairo_surface_t* t = devicePixels(bounds, x, y, w, h);
     const CairoCaches::Entry* e = t ? caches_->make(key, x, y, w, h) : nullptr;
@@ -100,7 +100,7 @@ bool CairoPainter::enterCache(const CairoCaches::Entry& e) {
     return true;
 }
 
-void CairoPainter::endCache() {
+void CairoPainter::onEndCache() {
     if (!target_) return;
     for (std::size_t i = 0; i < stack_.size(); ++i)
         cairo_restore(cr_);
@@ -116,26 +116,23 @@ void CairoPainter::endCache() {
     targetClips_.clear();
 }
 
-bool CairoPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || target_ || state_.hidden) return false;
+bool CairoPainter::onBeginLayer(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_) return false;
     int x, y, w, h;
     if (!devicePixels(bounds, x, y, w, h, false)) return false;
     cairo_matrix_t drawn;
     cairo_get_matrix(cr_, &drawn);
     const CairoCaches::Entry* e = caches_->makeLayer(key, x, y, w, h, drawn);
     if (!e || !enterCache(*e)) return false;
-    state_.alpha = 1;
     layer_ = true;
     return true;
 }
 
 // At the layer's begin, user point u went to its pixel drawn(u) - (x, y); now u goes to
 // now(u). Its pixel q therefore goes to now(inverse(drawn)(q + (x, y))).
-bool CairoPainter::drawLayer(CacheKey key, double alpha) {
+bool CairoPainter::onDrawLayer(CacheKey key, double a) {
     const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || !e->layer || cairo_get_target(cr_) == e->surface) return false;
-    const double a = state_.alpha * (std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 0.0);
-    if (state_.hidden || !(a > 0)) return true;
+    if (!e || !e->layer) return false;
     cairo_matrix_t shift, inverse = e->drawn, now, m;
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return true;
     cairo_matrix_init_translate(&shift, e->x, e->y);
@@ -166,9 +163,9 @@ bool CairoPainter::hasCache(CacheKey key) const {
 }
 
 // The copy is exact: an image drawn at whole device pixels, put back at the same pixels.
-bool CairoPainter::drawCache(CacheKey key) {
+bool CairoPainter::onDrawCache(CacheKey key) {
     const CairoCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || e->layer || layer_ || cairo_get_target(cr_) == e->surface) return false;
+    if (!e || e->layer) return false;
     const int x = e->x - (target_ ? cacheX_ : 0), y = e->y - (target_ ? cacheY_ : 0);
     cairo_save(cr_);
     cairo_identity_matrix(cr_);
@@ -180,15 +177,15 @@ bool CairoPainter::drawCache(CacheKey key) {
     return true;
 }
 
-void CairoPainter::dropCache(CacheKey key) {
+void CairoPainter::onDropCache(CacheKey key) {
     if (caches_) caches_->drop(key);
 }
 
 // ---- part of a picture -----------------------------------------------------------------------
 
-void CairoPainter::clipRegion(const rt::Rect& r) {
-    clipRect(r);
-    if (state_.hidden || (target_ && !reopened_)) return;
+void CairoPainter::onClipRegion(const rt::Rect& r) {
+    onClipRect(r);
+    if (target_ && !reopened_) return;
     int x, y, w, h;
     if (!devicePixels(r, x, y, w, h)) return;
     state_.region = int(clips_.size()) - 1;

@@ -56,31 +56,6 @@ enum Code {
 };
 // PAINT: 1 r g b a | 2 x0 y0 x1 y1 n {offset r g b a}*n | 3 x0 y0 r0 x1 y1 r1 n {...}*n
 
-bool finite(rt::Point p) {
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
-
-bool finite(const rt::Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
-}
-
-double clamp01(double v) {
-    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
-}
-
-// Whether the paint would show is decided before anything is recorded, so a path that paints
-// nothing costs nothing.
-bool paintShows(const rt::Paint& paint) {
-    if (paint.kind == rt::Paint::Kind::Solid) return clamp01(paint.color.a) > 0;
-    if (paint.kind != rt::Paint::Kind::Linear && paint.kind != rt::Paint::Kind::Radial)
-        return false;
-    if (paint.stops.empty()) return false; // no stops paints nothing, as in Cairo
-    const double v[] = {paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1};
-    if (!std::all_of(std::begin(v), std::end(v), [](double d) { return std::isfinite(d); }))
-        return false;
-    return paint.kind == rt::Paint::Kind::Linear || (paint.r0 >= 0 && paint.r1 >= 0);
-}
-
 } // namespace
 
 CanvasPainter::CanvasPainter(Target target, int width, int height, double sx, double sy,
@@ -100,12 +75,12 @@ CanvasPainter::CanvasPainter(Target target, int width, int height, double sx, do
     if (scales)
         state_.matrix = {sx, 0, 0, sy, 0, 0};
     else
-        state_.hidden = true;
+        hideAll();
 }
 
 void CanvasPainter::flush() {
     endCache();
-    while (!stack_.empty())
+    while (depth() > 0)
         restore();
     tv_js_draw(int(target_), cmds_.data(), int(cmds_.size()), texts_.data(), textOffsets_.data(),
                int(textOffsets_.size()));
@@ -115,45 +90,30 @@ void CanvasPainter::flush() {
     keptChanged_ = false;
 }
 
-void CanvasPainter::save() {
+void CanvasPainter::onSave() {
     op(kSave);
     stack_.push_back(state_);
 }
 
-void CanvasPainter::restore() {
-    if (stack_.empty()) return;
+void CanvasPainter::onRestore() {
     op(kRestore);
     state_ = stack_.back();
     stack_.pop_back();
 }
 
-void CanvasPainter::transform(const rt::Matrix& m) {
-    if (state_.hidden) return;
-    // A canvas ignores a non-finite transform (drawing on untransformed) and draws nothing
-    // under a singular one; either way nothing at this level may show.
-    double det = m.a * m.d - m.b * m.c;
-    if (!std::isfinite(det) || det == 0 || !std::isfinite(m.tx) || !std::isfinite(m.ty)) {
-        state_.hidden = true;
-        return;
-    }
+// A canvas would ignore a non-finite transform (drawing on untransformed): rt::Painter passes
+// only finite, invertible ones.
+void CanvasPainter::onTransform(const rt::Matrix& m) {
     cmds_.insert(cmds_.end(), {double(kTransform), m.a, m.b, m.c, m.d, m.tx, m.ty});
     state_.matrix = state_.matrix * m;
 }
 
-void CanvasPainter::multiplyAlpha(double alpha) {
-    double next = state_.alpha * clamp01(alpha);
-    if (next == state_.alpha) return;
-    state_.alpha = next;
+void CanvasPainter::onAlpha(double alpha) {
     op(kAlpha);
-    op(next);
+    op(alpha);
 }
 
-bool CanvasPainter::pushPath(const rt::Path& path) {
-    for (const rt::PathOp& o : path.ops) {
-        int n = o.kind == rt::PathOp::Kind::Curve ? 3 : o.kind == rt::PathOp::Kind::Close ? 0 : 1;
-        for (int i = 0; i < n; ++i)
-            if (!finite(o.p[i])) return false;
-    }
+void CanvasPainter::pushPath(const rt::Path& path) {
     op(kPath);
     op(double(path.ops.size()));
     for (const rt::PathOp& o : path.ops) {
@@ -173,17 +133,14 @@ bool CanvasPainter::pushPath(const rt::Path& path) {
             break;
         }
     }
-    return true;
 }
 
-bool CanvasPainter::pushPaint(const rt::Paint& paint) {
-    auto colour = [this](const rt::Color& c) {
-        cmds_.insert(cmds_.end(), {clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)});
-    };
+void CanvasPainter::pushPaint(const rt::Paint& paint) {
+    auto colour = [this](const rt::Color& c) { cmds_.insert(cmds_.end(), {c.r, c.g, c.b, c.a}); };
     if (paint.kind == rt::Paint::Kind::Solid) {
         op(1);
         colour(paint.color);
-        return true;
+        return;
     }
     if (paint.kind == rt::Paint::Kind::Linear)
         cmds_.insert(cmds_.end(), {2.0, paint.x0, paint.y0, paint.x1, paint.y1});
@@ -192,76 +149,43 @@ bool CanvasPainter::pushPaint(const rt::Paint& paint) {
                      {3.0, paint.x0, paint.y0, paint.r0, paint.x1, paint.y1, paint.r1});
     op(double(paint.stops.size()));
     for (const rt::GradientStop& s : paint.stops) {
-        op(clamp01(s.offset));
+        op(s.offset);
         colour(s.color);
     }
-    return true;
 }
 
-void CanvasPainter::fillPath(const rt::Path& path, const rt::Paint& paint) {
-    if (!canDraw() || path.empty() || !paintShows(paint)) return;
-    const std::size_t mark = cmds_.size();
-    if (!pushPath(path)) {
-        cmds_.resize(mark);
-        return;
-    }
+void CanvasPainter::onFillPath(const rt::Path& path, const rt::Paint& paint) {
+    pushPath(path);
     op(kFill);
     pushPaint(paint);
     drawsPaths();
 }
 
-void CanvasPainter::strokePath(const rt::Path& path, const rt::Paint& paint, double width) {
-    if (!canDraw() || path.empty() || !paintShows(paint) || !(width > 0) || !std::isfinite(width))
-        return;
-    const std::size_t mark = cmds_.size();
-    if (!pushPath(path)) {
-        cmds_.resize(mark);
-        return;
-    }
+void CanvasPainter::onStrokePath(const rt::Path& path, const rt::Paint& paint, double width) {
+    pushPath(path);
     op(kStroke);
     op(width);
     pushPaint(paint);
     drawsPaths();
 }
 
-void CanvasPainter::fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) {
-    if (!canDraw() || utf8.empty() || !finite(at)) return;
-    if (!(style.size > 0) || !std::isfinite(style.size)) return;
-    if (!(clamp01(style.color.a) > 0)) return;
+void CanvasPainter::onFillText(const std::string& line, rt::Point at, const rt::TextStyle& style) {
     const double align = style.align == rt::TextAlign::Center  ? 1
                          : style.align == rt::TextAlign::Right ? 2
                                                                : 0;
-    double y = at.y;
-    for (std::size_t start = 0; start <= utf8.size();) {
-        std::size_t end = std::min(utf8.find('\n', start), utf8.size());
-        std::size_t len = end - start;
-        if (len > 0 && utf8[start + len - 1] == '\r') --len;
-        // A NUL would end the string early on the page; the rest of such a line is dropped.
-        std::size_t nul = utf8.find('\0', start);
-        if (nul != std::string::npos && nul < start + len) len = nul - start;
-        if (len > 0) {
-            textOffsets_.push_back(int(texts_.size()));
-            texts_.append(utf8, start, len);
-            texts_.push_back('\0');
-            const rt::Color& c = style.color;
-            drawsPaths();
-            cmds_.insert(cmds_.end(), {double(kText), at.x, y, style.size, style.bold ? 1.0 : 0.0,
-                                       align, double(textOffsets_.size() - 1), clamp01(c.r),
-                                       clamp01(c.g), clamp01(c.b), clamp01(c.a)});
-        }
-        y += 1.25 * style.size;
-        start = end + 1;
-    }
+    textOffsets_.push_back(int(texts_.size()));
+    texts_.append(line);
+    texts_.push_back('\0');
+    const rt::Color& c = style.color;
+    drawsPaths();
+    cmds_.insert(cmds_.end(), {double(kText), at.x, at.y, style.size, style.bold ? 1.0 : 0.0, align,
+                               double(textOffsets_.size() - 1), c.r, c.g, c.b, c.a});
 }
 
-void CanvasPainter::clipRect(const rt::Rect& r) {
-    if (state_.hidden) return;
+void CanvasPainter::onClipRect(const rt::Rect& r) {
     op(kClip);
     state_.clipped = true;
-    if (r.empty() || !finite(r))
-        cmds_.insert(cmds_.end(), {0.0, 0.0, 0.0, 0.0});
-    else
-        cmds_.insert(cmds_.end(), {r.x, r.y, r.w, r.h});
+    cmds_.insert(cmds_.end(), {r.x, r.y, r.w, r.h}); // {}: clip everything
 }
 
 // The region is copied onto the canvas drawn on through the clips in force around it: were
@@ -269,20 +193,16 @@ void CanvasPainter::clipRect(const rt::Rect& r) {
 // copy), so there it stays a plain clip; the runtime sets a region first, on the bare target.
 // Whether it is drawn apart is known only once something other than a copy is drawn in it
 // (drawsPaths), which sets its "apart" operand then.
-void CanvasPainter::clipRegion(const rt::Rect& r) {
-    if (state_.hidden) return;
+void CanvasPainter::onClipRegion(const rt::Rect& r) {
     const rt::Matrix& m = state_.matrix;
-    if (m.b != 0 || m.c != 0 || !finite(r)) {
-        clipRect(r);
+    if (m.b != 0 || m.c != 0) {
+        onClipRect(r);
         return;
     }
-    double l = 0, t = 0, w = 0, h = 0;
-    if (!r.empty()) {
-        const rt::Rect d = m.applyBounds(r);
-        l = std::round(d.x), t = std::round(d.y);
-        w = std::round(d.right()) - l, h = std::round(d.bottom()) - t;
-        if (!(w > 0 && h > 0) || !std::isfinite(l + t + w + h)) l = t = w = h = 0;
-    }
+    const rt::Rect d = m.applyBounds(r);
+    double l = std::round(d.x), t = std::round(d.y);
+    double w = std::round(d.right()) - l, h = std::round(d.bottom()) - t;
+    if (!(w > 0 && h > 0) || !std::isfinite(l + t + w + h)) l = t = w = h = 0;
     const bool whole = w > 0 && l <= 0 && t <= 0 && l + w >= width_ && t + h >= height_;
     if (whole && !state_.clipped) return;
     op(kClipPixels);
@@ -302,7 +222,6 @@ void CanvasPainter::drawsPaths() {
 
 bool CanvasPainter::devicePixels(const rt::Rect& bounds, bool onTarget, int& x, int& y, int& w,
                                  int& h) const {
-    if (state_.hidden || bounds.empty() || !finite(bounds)) return false;
     const rt::Rect d = state_.matrix.applyBounds(bounds);
     // A rounding error off a pixel line must not add a row of pixels.
     double l = std::floor(d.x + 1e-6), t = std::floor(d.y + 1e-6);
@@ -339,30 +258,29 @@ void CanvasPainter::enter(CacheKey key, const CanvasCaches::Entry& e, bool fresh
     stack_.clear();
     state_ = State{};
     state_.matrix = matrix;
-    state_.alpha = alpha;
     width_ = e.w;
     height_ = e.h;
 }
 
-bool CanvasPainter::beginCache(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || kept_ == Kept::Forget || into_) return false;
+bool CanvasPainter::onBeginCache(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || kept_ == Kept::Forget) return false;
     CanvasCaches::Entry e;
     if (!devicePixels(bounds, true, e.x, e.y, e.w, e.h) || !make(key, e)) return false;
     const rt::Matrix shift{1, 0, 0, 1, -double(e.x), -double(e.y)};
-    enter(key, e, true, shift * state_.matrix, state_.alpha);
+    enter(key, e, true, shift * state_.matrix, alpha());
     return true;
 }
 
-bool CanvasPainter::reopenCache(CacheKey key) {
-    if (!caches_ || kept_ == Kept::Forget || into_ || state_.hidden) return false;
+bool CanvasPainter::onReopenCache(CacheKey key) {
+    if (!caches_ || kept_ == Kept::Forget) return false;
     const CanvasCaches::Entry* e = caches_->find(key);
     if (!e || e->layer) return false;
     const rt::Matrix shift{1, 0, 0, 1, -double(e->x), -double(e->y)};
-    enter(key, *e, false, shift * state_.matrix, state_.alpha);
+    enter(key, *e, false, shift * state_.matrix, alpha());
     return true;
 }
 
-void CanvasPainter::endCache() {
+void CanvasPainter::onEndCache() {
     if (!into_) return;
     op(kKeepEnd);
     state_ = into_->state;
@@ -376,9 +294,9 @@ bool CanvasPainter::hasCache(CacheKey key) const {
     return caches_ && caches_->find(key);
 }
 
-bool CanvasPainter::drawCache(CacheKey key) {
+bool CanvasPainter::onDrawCache(CacheKey key) {
     const CanvasCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || e->layer || (into_ && into_->key == key)) return false;
+    if (!e || e->layer) return false;
     if (kept_ != Kept::Own && !into_) return false; // this target's picture is drawn whole
     const int x = e->x - (into_ ? into_->x : 0), y = e->y - (into_ ? into_->y : 0);
     // First in a region and over all of it (a strip of the backdrop), the copy makes every
@@ -392,15 +310,15 @@ bool CanvasPainter::drawCache(CacheKey key) {
     return true;
 }
 
-void CanvasPainter::dropCache(CacheKey key) {
-    if (!caches_ || !caches_->find(key) || (into_ && into_->key == key)) return;
+void CanvasPainter::onDropCache(CacheKey key) {
+    if (!caches_ || !caches_->find(key)) return;
     caches_->drop(key);
     cmds_.insert(cmds_.end(), {double(kKeepDrop), double(key)});
     keptChanged_ = true;
 }
 
-bool CanvasPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || kept_ != Kept::Own || into_) return false;
+bool CanvasPainter::onKeepTarget(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || kept_ != Kept::Own) return false;
     CanvasCaches::Entry e;
     if (!devicePixels(bounds, true, e.x, e.y, e.w, e.h) || !make(key, e)) return false;
     cmds_.insert(cmds_.end(), {double(kKeepTarget), double(key), double(e.x), double(e.y),
@@ -409,8 +327,8 @@ bool CanvasPainter::keepTarget(CacheKey key, const rt::Rect& bounds) {
     return true;
 }
 
-bool CanvasPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
-    if (!caches_ || kept_ != Kept::Own || into_) return false;
+bool CanvasPainter::onBeginLayer(CacheKey key, const rt::Rect& bounds) {
+    if (!caches_ || kept_ != Kept::Own) return false;
     CanvasCaches::Entry e;
     e.layer = true;
     e.drawn = state_.matrix;
@@ -423,11 +341,9 @@ bool CanvasPainter::beginLayer(CacheKey key, const rt::Rect& bounds) {
 // At the layer's begin, a point u of current units went to its pixel drawn(u) - (x, y); now u
 // goes to matrix(u) on the canvas drawn on. So its pixel q goes to
 // matrix * inverse(drawn) * translate(x, y) applied to q.
-bool CanvasPainter::drawLayer(CacheKey key, double alpha) {
+bool CanvasPainter::onDrawLayer(CacheKey key, double a) {
     const CanvasCaches::Entry* e = caches_ ? caches_->find(key) : nullptr;
-    if (!e || !e->layer || kept_ != Kept::Own || (into_ && into_->key == key)) return false;
-    const double a = state_.alpha * clamp01(alpha);
-    if (state_.hidden || !(a > 0)) return true;
+    if (!e || !e->layer || kept_ != Kept::Own) return false;
     rt::Matrix m =
         state_.matrix * e->drawn.inverted() * rt::Matrix{1, 0, 0, 1, double(e->x), double(e->y)};
     const double v[] = {m.a, m.b, m.c, m.d, m.tx, m.ty};

@@ -11,10 +11,8 @@
 #include <vector>
 
 /// Records one frame's drawing as a flat list of numbers and hands it to the page in one call
-/// (flush), which replays it on the target canvas. Bad values are dropped here, before the
-/// canvas sees them, with CairoPainter's rules: a non-invertible or non-finite transform hides
-/// everything until the matching restore(), paths with non-finite points are skipped, an
-/// unmatched restore() is ignored. The page replays a frame between a save and a restore of
+/// (flush), which replays it on the target canvas. Bad values never reach it (rt::Painter's
+/// rules), so none reaches the canvas. The page replays a frame between a save and a restore of
 /// its own, so no transform, alpha or clip of one frame reaches the next.
 ///
 /// Kept pixels. With `caches`, the painter keeps pixels in the page's offscreen canvases, one
@@ -62,36 +60,36 @@ class CanvasPainter : public rt::Painter {
     /// (flush) even when nothing was drawn on the target.
     bool keptChanged() const { return keptChanged_; }
 
-    void save() override;
-    void restore() override;
-    void transform(const rt::Matrix& m) override;
-    void multiplyAlpha(double alpha) override;
-    void fillPath(const rt::Path& path, const rt::Paint& paint) override;
-    void strokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
-    void fillText(const std::string& utf8, rt::Point at, const rt::TextStyle& style) override;
-    void clipRect(const rt::Rect& r) override;
+    bool hasCache(CacheKey key) const override;
+    bool keepsLayers() const override { return caches_ && kept_ == Kept::Own; }
+
+  protected:
+    void onSave() override;
+    void onRestore() override;
+    void onTransform(const rt::Matrix& m) override;
+    void onAlpha(double alpha) override;
+    void onFillPath(const rt::Path& path, const rt::Paint& paint) override;
+    void onStrokePath(const rt::Path& path, const rt::Paint& paint, double width) override;
+    void onFillText(const std::string& line, rt::Point at, const rt::TextStyle& style) override;
+    void onClipRect(const rt::Rect& r) override;
     /// Under a transform that only scales and moves, the region goes to the page in whole
     /// device pixels (the rect's corners rounded to the nearest) and is drawn apart (above); a
     /// region over the whole canvas drawn on clips nothing, as the canvas's own edges do the
     /// same. A region under a clipRect or inside another region, or under any other transform,
     /// is a plain clip.
-    void clipRegion(const rt::Rect& r) override;
+    void onClipRegion(const rt::Rect& r) override;
 
-    bool beginCache(CacheKey key, const rt::Rect& bounds) override;
-    bool reopenCache(CacheKey key) override;
-    void endCache() override;
-    bool hasCache(CacheKey key) const override;
-    bool drawCache(CacheKey key) override;
-    void dropCache(CacheKey key) override;
-    bool keepTarget(CacheKey key, const rt::Rect& bounds) override;
-    bool keepsLayers() const override { return caches_ && kept_ == Kept::Own; }
-    bool beginLayer(CacheKey key, const rt::Rect& bounds) override;
-    bool drawLayer(CacheKey key, double alpha) override;
+    bool onBeginCache(CacheKey key, const rt::Rect& bounds) override;
+    bool onReopenCache(CacheKey key) override;
+    void onEndCache() override;
+    bool onDrawCache(CacheKey key) override;
+    void onDropCache(CacheKey key) override;
+    bool onKeepTarget(CacheKey key, const rt::Rect& bounds) override;
+    bool onBeginLayer(CacheKey key, const rt::Rect& bounds) override;
+    bool onDrawLayer(CacheKey key, double alpha) override;
 
   private:
     struct State {
-        double alpha = 1;      ///< product of multiplyAlpha() factors, 0..1
-        bool hidden = false;   ///< a degenerate transform: nothing draws at this level
         rt::Matrix matrix;     ///< current units -> the device pixels of the canvas drawn on
         bool clipped = false;  ///< a clipRect or a clipRegion is in force
         long region = -1;      ///< index in cmds_ of the open region's "apart" operand, or -1
@@ -105,10 +103,9 @@ class CanvasPainter : public rt::Painter {
         std::vector<State> stack; ///< the target's
         int width, height;        ///< the target's
     };
-    bool canDraw() const { return !state_.hidden && state_.alpha > 0; }
     void op(double code) { cmds_.push_back(code); }
-    bool pushPath(const rt::Path& path);
-    bool pushPaint(const rt::Paint& paint);
+    void pushPath(const rt::Path& path);
+    void pushPaint(const rt::Paint& paint);
     /// What is drawn from here on in the open region is drawn apart.
     void drawsPaths();
     /// The device pixels `bounds` (current units) touches, rounded out; clipped to the target
@@ -117,7 +114,8 @@ class CanvasPainter : public rt::Painter {
     /// Makes the entry (dropping on the page what the key held when it cannot); false when the
     /// caches refuse it.
     bool make(CacheKey key, const CanvasCaches::Entry& e);
-    /// Switches drawing to the kept canvas under `key` with `matrix` and `alpha`.
+    /// Switches drawing to the kept canvas under `key` with `matrix` and `alpha` (the page's
+    /// context; rt::Painter keeps its own).
     void enter(CacheKey key, const CanvasCaches::Entry& e, bool fresh, const rt::Matrix& matrix,
                double alpha);
 

@@ -17,22 +17,23 @@ class CountingPainter : public rt::Painter {
     int targetShapes = 0;
     int cacheBuilds = 0;
 
-    void save() override {}
-    void restore() override {}
-    void transform(const rt::Matrix&) override {}
-    void multiplyAlpha(double) override {}
-    void fillPath(const rt::Path&, const rt::Paint&) override { count(); }
-    void strokePath(const rt::Path&, const rt::Paint&, double) override { count(); }
-    void fillText(const std::string&, rt::Point, const rt::TextStyle&) override { count(); }
-    void clipRect(const rt::Rect&) override {}
-
-    bool beginCache(CacheKey key, const rt::Rect&) override { return open(key, true); }
-    bool reopenCache(CacheKey key) override { return keys_.count(key) && open(key, false); }
-    void endCache() override { inCache_ = false; }
     bool hasCache(CacheKey key) const override { return keys_.count(key) != 0; }
-    bool drawCache(CacheKey key) override { return keys_.count(key) != 0; }
-    void dropCache(CacheKey key) override { keys_.erase(key); }
-    bool keepTarget(CacheKey key, const rt::Rect&) override {
+
+  protected:
+    void onSave() override {}
+    void onRestore() override {}
+    void onTransform(const rt::Matrix&) override {}
+    void onFillPath(const rt::Path&, const rt::Paint&) override { count(); }
+    void onStrokePath(const rt::Path&, const rt::Paint&, double) override { count(); }
+    void onFillText(const std::string&, rt::Point, const rt::TextStyle&) override { count(); }
+    void onClipRect(const rt::Rect&) override {}
+
+    bool onBeginCache(CacheKey key, const rt::Rect&) override { return open(key, true); }
+    bool onReopenCache(CacheKey key) override { return keys_.count(key) && open(key, false); }
+    void onEndCache() override { inCache_ = false; }
+    bool onDrawCache(CacheKey key) override { return keys_.count(key) != 0; }
+    void onDropCache(CacheKey key) override { keys_.erase(key); }
+    bool onKeepTarget(CacheKey key, const rt::Rect&) override {
         if (inCache_) return false;
         keys_.insert(key);
         return true;
