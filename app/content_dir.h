@@ -6,9 +6,9 @@
 
 /// What the search looks at; main() fills it from the environment and the running binary.
 struct ContentPlaces {
-    std::string fromEnvironment;        ///< $TOLLIVAR_CONTENT; empty when unset
-    std::filesystem::path binaryDir;    ///< the folder of the running binary
-    std::filesystem::path buildDir;     ///< the build tree the binary was linked in
+    std::string fromEnvironment;         ///< $TOLLIVAR_CONTENT; empty when unset
+    std::filesystem::path binaryDir;     ///< the folder of the running binary
+    std::filesystem::path buildDir;      ///< the build tree the binary was linked in
     std::filesystem::path sourceContent; ///< the source tree's content/
 };
 

@@ -69,7 +69,8 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const Options& o) {
 
 /// The SVG round trip; an import is held to the game's contract when the content is the game's.
 int svgTool(const Options& o) {
-    if (o.mode == Options::Mode::ExportSvg) return svg::exportSvgFile(o.contentDir, o.svgTarget, o.svgPath);
+    if (o.mode == Options::Mode::ExportSvg)
+        return svg::exportSvgFile(o.contentDir, o.svgTarget, o.svgPath);
     if (o.mode == Options::Mode::ExportSvgAll) return svg::exportSvgAll(o.contentDir, o.svgPath);
     return svg::importSvgFile(o.contentDir, o.svgPath, o.svgTarget, [&o](const rt::Library& lib) {
         const bool game = o.rootClass == game::kRootClass && lib.find(o.rootClass);

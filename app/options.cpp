@@ -9,13 +9,16 @@ enum class Kind { Flag, Value, Pair };
 
 const std::map<std::string, Kind>& known() {
     static const std::map<std::string, Kind> k = {
-        {"--headless", Kind::Flag}, {"--no-render", Kind::Flag}, {"--help", Kind::Flag},
-        {"-h", Kind::Flag},         {"--verbose", Kind::Flag},   {"--script", Kind::Value},
-        {"--shots", Kind::Value},   {"--gallery", Kind::Value},  {"--settings", Kind::Value},
-        {"--content", Kind::Value}, {"--root", Kind::Value},     {"--shot-scale", Kind::Value},
-        {"--arch", Kind::Value},    {"--sounds", Kind::Value},   {"--icons", Kind::Value},
-        {"--export-svg", Kind::Pair}, {"--import-svg", Kind::Pair}, {"--export-svg-all", Kind::Value},
-        {"--version", Kind::Flag},  {"--desktop-icons", Kind::Value},
+        {"--headless", Kind::Flag},   {"--no-render", Kind::Flag},
+        {"--help", Kind::Flag},       {"-h", Kind::Flag},
+        {"--verbose", Kind::Flag},    {"--script", Kind::Value},
+        {"--shots", Kind::Value},     {"--gallery", Kind::Value},
+        {"--settings", Kind::Value},  {"--content", Kind::Value},
+        {"--root", Kind::Value},      {"--shot-scale", Kind::Value},
+        {"--arch", Kind::Value},      {"--sounds", Kind::Value},
+        {"--icons", Kind::Value},     {"--export-svg", Kind::Pair},
+        {"--import-svg", Kind::Pair}, {"--export-svg-all", Kind::Value},
+        {"--version", Kind::Flag},    {"--desktop-icons", Kind::Value},
     };
     return k;
 }
@@ -53,8 +56,9 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         if (it->second == Kind::Pair) {
             // --export-svg CLASS[:FRAME] FILE, --import-svg FILE CLASS[:FRAME]
             if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty())
-                throw OptionError(name + (name == "--export-svg" ? " needs CLASS[:FRAME] FILE.svg"
-                                                                 : " needs FILE.svg CLASS[:FRAME]"));
+                throw OptionError(name + (name == "--export-svg"
+                                              ? " needs CLASS[:FRAME] FILE.svg"
+                                              : " needs FILE.svg CLASS[:FRAME]"));
             if (values.count(name)) throw OptionError(name + " is given twice");
             values[name] = args[i + 1] + '\n' + args[i + 2];
             i += 2;
@@ -105,7 +109,8 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         } else {
             const bool out = values.count("--export-svg") > 0;
             const std::string& pair = values[out ? "--export-svg" : "--import-svg"];
-            const std::string first = pair.substr(0, pair.find('\n')), second = pair.substr(pair.find('\n') + 1);
+            const std::string first = pair.substr(0, pair.find('\n')),
+                              second = pair.substr(pair.find('\n') + 1);
             o.mode = out ? Options::Mode::ExportSvg : Options::Mode::ImportSvg;
             o.svgTarget = out ? first : second;
             o.svgPath = out ? second : first;
@@ -120,7 +125,8 @@ Options parseOptions(const std::vector<std::string>& args, const std::string& de
         throw OptionError("--icons runs on its own: not with --gallery or --sounds");
     if (!o.desktopIconsDir.empty() &&
         (!o.galleryDir.empty() || !o.soundsDir.empty() || !o.iconsDir.empty()))
-        throw OptionError("--desktop-icons runs on its own: not with --gallery, --sounds or --icons");
+        throw OptionError(
+            "--desktop-icons runs on its own: not with --gallery, --sounds or --icons");
     if (!o.galleryDir.empty()) {
         if (headless || !o.script.empty())
             throw OptionError("--gallery runs on its own: not with --headless or --script");

@@ -7,8 +7,17 @@
 
 struct Options {
     enum class Mode {
-        Window, Headless, Gallery, Sounds, Icons, DesktopIcons, ExportSvg, ExportSvgAll, ImportSvg,
-        Help, Version
+        Window,
+        Headless,
+        Gallery,
+        Sounds,
+        Icons,
+        DesktopIcons,
+        ExportSvg,
+        ExportSvgAll,
+        ImportSvg,
+        Help,
+        Version
     };
     Mode mode = Mode::Window;
     std::string script;       ///< --script FILE (headless)
@@ -24,7 +33,7 @@ struct Options {
     std::string soundsDir;    ///< --sounds DIR
     std::string iconsDir;     ///< --icons DIR
     std::string svgTarget;    ///< CLASS[:FRAME] of --export-svg / --import-svg
-    std::string svgPath;      ///< the SVG file of --export-svg / --import-svg, or --export-svg-all DIR
+    std::string svgPath; ///< the SVG file of --export-svg / --import-svg, or --export-svg-all DIR
     std::string desktopIconsDir; ///< --desktop-icons DIR
 };
 

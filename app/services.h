@@ -8,10 +8,10 @@
 
 /// Where the settings come from and how the services behave.
 struct ServiceSource {
-    std::string rootClass;  ///< the root being built
-    std::string file;       ///< the settings file to read
-    bool fileNamed = false; ///< the file was asked for (a root other than the game's reads it)
-    std::string rootDir;    ///< resolves a folder site (resolveSite); "" beside the page
+    std::string rootClass;      ///< the root being built
+    std::string file;           ///< the settings file to read
+    bool fileNamed = false;     ///< the file was asked for (a root other than the game's reads it)
+    std::string rootDir;        ///< resolves a folder site (resolveSite); "" beside the page
     bool scriptedVideo = false; ///< the local video service answers play scripts only
 };
 

@@ -42,7 +42,8 @@ class WebContent {
 
     /// Reads the first files that are left.
     void finishFirst() {
-        while (!firstRead()) readNext();
+        while (!firstRead())
+            readNext();
     }
 
   private:

@@ -18,8 +18,8 @@
 #include "game/game.h"
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
-#include "platform/web/web_host.h"
 #include "platform/web/layer_probe.h"
+#include "platform/web/web_host.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_loop.h"
 #include "platform/web/web_script.h"
@@ -34,9 +34,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // clang-format off
@@ -84,9 +84,10 @@ rt::ClipFactory makeFactory(const std::string& rootClass) {
 /// Everything the page runs; built once by main and kept for the life of the page.
 struct App {
     App(const std::string& rootClass, const std::vector<std::string>& first, bool readAll)
-        : rootClass_(rootClass), content(kContentDir, first, readAll), factory(makeFactory(rootClass)), stage(content.library(), factory, host),
-          input(stage), loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0),
-          expectations(stage), video(stage) {}
+        : rootClass_(rootClass), content(kContentDir, first, readAll),
+          factory(makeFactory(rootClass)), stage(content.library(), factory, host), input(stage),
+          loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0), expectations(stage),
+          video(stage) {}
 
     /// Builds the root once the first files are read (begin's caller reads them a slice a
     /// task). Throws.
@@ -160,8 +161,10 @@ std::unique_ptr<App> pending; ///< the game while its first files are read
 void readLater(void*) {
     if (!app || app->content.complete() || !app->error.empty()) return;
     try {
-        if (app->content.readNext()) emscripten_set_timeout(&readLater, 0, nullptr);
-        else app->holdToContract();
+        if (app->content.readNext())
+            emscripten_set_timeout(&readLater, 0, nullptr);
+        else
+            app->holdToContract();
     } catch (const std::exception& e) {
         app->fail(e.what());
     }
@@ -201,7 +204,8 @@ int main() {
                 throw std::runtime_error(std::string(kBuildFile) + ": \"first\" must list files");
             for (const nlohmann::json& name : f) {
                 if (!name.is_string())
-                    throw std::runtime_error(std::string(kBuildFile) + ": \"first\" must list files");
+                    throw std::runtime_error(std::string(kBuildFile) +
+                                             ": \"first\" must list files");
                 first.push_back(name.get<std::string>());
             }
         }
@@ -289,7 +293,8 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_step(const char* ms) {
     for (const rt::PixelRect& r : app->loop.step(step))
         drawn.push_back({r.x, r.y, r.w, r.h});
     nlohmann::json approx = nlohmann::json::array();
-    for (const rt::Rect& r : app->stage.approximateRects()) approx.push_back({r.x, r.y, r.w, r.h});
+    for (const rt::Rect& r : app->stage.approximateRects())
+        approx.push_back({r.x, r.y, r.w, r.h});
     return answer({{"drawn", drawn},
                    {"approx", approx},
                    {"framesDrawn", app->loop.framesDrawn()},
@@ -307,7 +312,8 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_draw_whole() {
 }
 
 /// {"drawn": true|false}: the painter's layer check (platform/web/layer_probe.h) on the page's
-/// off-page canvas; `probeJson` is {"drawn": [a, b, c, d, tx, ty], "shown": [...], "alpha", "layered"}.
+/// off-page canvas; `probeJson` is {"drawn": [a, b, c, d, tx, ty], "shown": [...], "alpha",
+/// "layered"}.
 EMSCRIPTEN_KEEPALIVE const char* tv_web_layer_probe(const char* probeJson) {
     if (!app) return answer(notRunning());
     try {
@@ -319,7 +325,8 @@ EMSCRIPTEN_KEEPALIVE const char* tv_web_layer_probe(const char* probeJson) {
         };
         LayerProbe probe{matrix("drawn"), matrix("shown"), j.value("alpha", 1.0),
                          j.value("layered", true)};
-        const bool drawn = drawLayerProbe(probe, app->loop.backingWidth(), app->loop.backingHeight());
+        const bool drawn =
+            drawLayerProbe(probe, app->loop.backingWidth(), app->loop.backingHeight());
         return answer({{"drawn", drawn}});
     } catch (const std::exception& e) {
         return answer({{"error", std::string("layer probe: ") + e.what()}});

@@ -68,7 +68,8 @@ class Recorder : public benchmark::ConsoleReporter {
             out.real = r.GetAdjustedRealTime();
             out.cpu = r.GetAdjustedCPUTime();
             out.unit = r.time_unit;
-            for (const auto& [k, c] : r.counters) out.counters[k] = c.value;
+            for (const auto& [k, c] : r.counters)
+                out.counters[k] = c.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -81,10 +82,14 @@ class Recorder : public benchmark::ConsoleReporter {
     }
     static double micros(double v, benchmark::TimeUnit u) {
         switch (u) {
-        case benchmark::kNanosecond: return v / 1e3;
-        case benchmark::kMicrosecond: return v;
-        case benchmark::kMillisecond: return v * 1e3;
-        case benchmark::kSecond: return v * 1e6;
+        case benchmark::kNanosecond:
+            return v / 1e3;
+        case benchmark::kMicrosecond:
+            return v;
+        case benchmark::kMillisecond:
+            return v * 1e3;
+        case benchmark::kSecond:
+            return v * 1e6;
         }
         return v;
     }
@@ -107,15 +112,18 @@ void summary(const Recorder& rec) {
                 fl.memcpyUs, fl.fullRedrawUs);
     const auto* memcpyRun = rec.find("BM_MemcpyFrame");
     const auto* fullRun = rec.find("BM_FullRedrawMain");
-    const double memcpyUs = memcpyRun ? Recorder::micros(memcpyRun->real, memcpyRun->unit) : fl.memcpyUs;
-    const double fullUs = fullRun ? Recorder::micros(fullRun->real, fullRun->unit) : fl.fullRedrawUs;
+    const double memcpyUs =
+        memcpyRun ? Recorder::micros(memcpyRun->real, memcpyRun->unit) : fl.memcpyUs;
+    const double fullUs =
+        fullRun ? Recorder::micros(fullRun->real, fullRun->unit) : fl.fullRedrawUs;
     std::printf("floors as benchmarked:   memcpy %.1f us; full redraw of room main %.0f us\n\n",
                 memcpyUs, fullUs);
     if (const auto* r = rec.find("BM_StillFrame")) {
         const double px = r->counters.count("pixels_drawn") ? r->counters.at("pixels_drawn") : -1;
         line("a still frame draws nothing", px == 0,
              fmt("%.0f pixels drawn; %.2f us a frame (%.3f of the memcpy floor)", px,
-                 Recorder::micros(r->real, r->unit), Recorder::micros(r->real, r->unit) / memcpyUs));
+                 Recorder::micros(r->real, r->unit),
+                 Recorder::micros(r->real, r->unit) / memcpyUs));
     }
     if (const auto* r = rec.find("BM_PickupFlightFrame")) {
         const double us = Recorder::micros(r->real, r->unit);
@@ -132,8 +140,8 @@ void summary(const Recorder& rec) {
         line((std::string("every walkthrough frame as the window draws <= 16.7 ms, ") + size)
                  .c_str(),
              at("over_16_7ms") == 0,
-             fmt("%.0f of %.0f frames over; the dearest %.1f ms", at("over_16_7ms"),
-                 at("frames"), at("worst_frame_ms")));
+             fmt("%.0f of %.0f frames over; the dearest %.1f ms", at("over_16_7ms"), at("frames"),
+                 at("worst_frame_ms")));
     }
     if (mb[0] >= 0 && mb[1] >= 0)
         line("the picture and its caches at most, 2880x1920 beside 960x640", true,
@@ -148,8 +156,10 @@ void summary(const Recorder& rec) {
         if (const auto* r = rec.find(name)) {
             const double us = Recorder::micros(r->real, r->unit);
             line((std::string("a full redraw of room ") + room +
-                  " from the cached art <= 10x memcpy").c_str(),
-                 us <= 10 * memcpyUs, fmt("%.0f us vs %.1f us: %.1fx", us, memcpyUs, us / memcpyUs));
+                  " from the cached art <= 10x memcpy")
+                     .c_str(),
+                 us <= 10 * memcpyUs,
+                 fmt("%.0f us vs %.1f us: %.1fx", us, memcpyUs, us / memcpyUs));
         }
     }
     if (const auto* r = rec.find("BM_WalkthroughNoDraw")) {

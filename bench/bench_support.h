@@ -30,7 +30,8 @@ inline double microsSince(Clock::time_point t0) {
 /// Pixels in a list of drawn rects.
 inline long pixelsOf(const std::vector<rt::PixelRect>& rects) {
     long n = 0;
-    for (const rt::PixelRect& r : rects) n += long(r.w) * r.h;
+    for (const rt::PixelRect& r : rects)
+        n += long(r.w) * r.h;
     return n;
 }
 

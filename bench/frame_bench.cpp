@@ -33,7 +33,8 @@ void BM_FullRedrawMain(benchmark::State& state) {
     GameSession s(content());
     s.run(0, afterLabel(s, "main"));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 960, 640);
-    for (auto _ : state) renderStageToSurface(s.stage(), surface, 1, 1);
+    for (auto _ : state)
+        renderStageToSurface(s.stage(), surface, 1, 1);
     cairo_surface_destroy(surface);
     floorCounters(state);
     state.counters["x_memcpy"] = floors().fullRedrawUs / floors().memcpyUs;
@@ -60,8 +61,7 @@ void BM_FullRedrawFromCache(benchmark::State& state, const std::string& room) {
     floorCounters(state);
     state.counters["caches"] = double(picture.caches().size());
 }
-BENCHMARK_CAPTURE(BM_FullRedrawFromCache, main, std::string("main"))
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullRedrawFromCache, main, std::string("main"))->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FullRedrawFromCache, f1, std::string("f1"))->Unit(benchmark::kMicrosecond);
 
 /// A timeline frame in room f1 between the clock's ticks and the scroll's glints: frames that
@@ -79,7 +79,8 @@ void BM_StillFrame(benchmark::State& state) {
         st.advance(st.msToNextFrame());
         picture.update(st, drawn, error);
     };
-    for (int i = 0; i < 90; ++i) step();
+    for (int i = 0; i < 90; ++i)
+        step();
     long pixels = 0;
     for (auto _ : state) {
         // A frame that may change something (the clock's tick, the scroll's glint) is not a

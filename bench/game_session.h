@@ -77,7 +77,8 @@ class GameSession {
                 std::equal(words.begin(), words.end(), cmds[i].args.begin()))
                 return i;
         std::string all = verb;
-        for (const auto& w : words) all += " " + w;
+        for (const auto& w : words)
+            all += " " + w;
         throw std::runtime_error("the walkthrough has no '" + all + "'");
     }
 
@@ -88,7 +89,8 @@ class GameSession {
         rt::script::Script part;
         part.file = content_.walkthrough.file;
         const auto& cmds = content_.walkthrough.commands;
-        part.commands.assign(cmds.begin() + long(from), cmds.begin() + long(std::min(to, cmds.size())));
+        part.commands.assign(cmds.begin() + long(from),
+                             cmds.begin() + long(std::min(to, cmds.size())));
         rt::script::RunOptions opts;
         std::string last;
         opts.out = [&last](const std::string& line) { last = line; };

@@ -72,7 +72,8 @@ void playEveryClass(const rt::Library& lib, const rt::ClipFactory& factory) {
         // What changed, drawn part by part as a platform does, then the whole once more.
         rt::Damage damage = stage.takeDamage();
         if (damage.all) stage.render(p, {0, 0, rt::Stage::kWidth, rt::Stage::kHeight});
-        for (const rt::Rect& r : damage.rects) stage.render(p, r);
+        for (const rt::Rect& r : damage.rects)
+            stage.render(p, r);
         stage.render(p);
     }
 }

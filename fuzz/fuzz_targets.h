@@ -3,8 +3,8 @@
 // fuzz/regressions/ (tests/fuzz/fuzz_regression_test.cpp, built with the rest).
 //
 // Each takes any bytes. Bad input must end in the module's own error (ContentError,
-// SettingsError, ScriptError, the SVG reader's ImportError) and nothing else: any other exception, a crash, a hang or a
-// sanitizer report is a fault.
+// SettingsError, ScriptError, the SVG reader's ImportError) and nothing else: any other exception,
+// a crash, a hang or a sanitizer report is a fault.
 #pragma once
 
 #include <cstddef>

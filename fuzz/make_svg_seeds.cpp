@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
             std::string file = name + "-" + std::to_string(frame) + ".svg";
             for (char& ch : file)
                 if (ch == '/' || ch == '\\') ch = '_';
-            std::ofstream(fs::path(argv[2]) / file) << svg::exportFrame(content, name, frame, svg::pageOf(lib, name, frame));
+            std::ofstream(fs::path(argv[2]) / file)
+                << svg::exportFrame(content, name, frame, svg::pageOf(lib, name, frame));
             ++written;
         }
     std::cout << "make_svg_seeds: " << written << " seeds in " << argv[2] << "\n";

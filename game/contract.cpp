@@ -248,12 +248,12 @@ void addScenes(std::vector<ClassNeeds>& all) {
         all.push_back({o.cls, o.unlock + 1, {}, {kid(o.door, {1})}, {{2, o.unlock}}});
     all.push_back({"Symbol51_227", 60, {}, {kid("mchit1", {1})}, {{2, 59}}});
     all.push_back({"Symbol65_310", 183, {}, {kid("mchit1", {1})}, {{2, 182}}});
-    all.push_back({"ghkjgh_149",
-                   16,
-                   {"a4", "a5", "a6"},
-                   {kid("lensfit", {1}), kid("hatch", {1}), kid("mchit1", {2}),
-                    kid("open4door", {8})},
-                   {{3, 7}, {9, 15}}});
+    all.push_back(
+        {"ghkjgh_149",
+         16,
+         {"a4", "a5", "a6"},
+         {kid("lensfit", {1}), kid("hatch", {1}), kid("mchit1", {2}), kid("open4door", {8})},
+         {{3, 7}, {9, 15}}});
     // In-room views rebuild their look from the flags on frame 1.
     all.push_back({"Symbol3copy4_124", 2, {}, {kid("box", {1}), kid("key1", {1})}});
     all.push_back({"Symbol16copy_163", 2, {}, {kid("box", {1}), kid("dropicon", {1})}});
@@ -274,7 +274,8 @@ void addScenes(std::vector<ClassNeeds>& all) {
           ShutOrOpen{"HighShelf", {"key3"}}, ShutOrOpen{"DotCupboard", {"scroll2", "light1"}},
           ShutOrOpen{"ChainedBox", {"stick1"}}, ShutOrOpen{"TireMachine", {}}}) {
         ClassNeeds c{v.cls, 2, {}, {kid("box", {1}), kid("open", {1})}};
-        for (const char* r : v.rewards) c.children.push_back(kid(r, {1}));
+        for (const char* r : v.rewards)
+            c.children.push_back(kid(r, {1}));
         all.push_back(std::move(c));
     }
     for (const char* cls : {"j_111", "l_113", "gkgjk_112"})
@@ -519,7 +520,8 @@ std::optional<std::string> refusal(const rt::Library& lib) {
         if (lines.empty()) continue;
         if (count == 0) {
             const rt::ClipClass* cls = lib.find(needs.className);
-            first = cls ? cls->file + ": class " + lines.front() : "content: class " + lines.front();
+            first =
+                cls ? cls->file + ": class " + lines.front() : "content: class " + lines.front();
         }
         count += lines.size();
     }

@@ -13,7 +13,9 @@ namespace {
 std::atomic<std::uint64_t> g_deadClipCalls{0};
 }
 
-std::uint64_t ClipInternals::deadClipCalls() { return g_deadClipCalls.load(); }
+std::uint64_t ClipInternals::deadClipCalls() {
+    return g_deadClipCalls.load();
+}
 ClipInternals::LookupWatch ClipInternals::lookupWatch = nullptr;
 
 Clip* ClipRef::get() const {
@@ -39,8 +41,12 @@ void Clip::childLeaving(Clip& child) {
 
 // ---- timeline ---------------------------------------------------------------------------
 
-void Clip::gotoAndStop(int frame) { enterFrame(frame, false); }
-void Clip::gotoAndPlay(int frame) { enterFrame(frame, true); }
+void Clip::gotoAndStop(int frame) {
+    enterFrame(frame, false);
+}
+void Clip::gotoAndPlay(int frame) {
+    enterFrame(frame, true);
+}
 
 void Clip::gotoAndStop(std::string_view label) {
     int f = cls_->frameOf(std::string(label));
@@ -53,8 +59,10 @@ void Clip::gotoAndPlay(std::string_view label) {
 }
 
 void Clip::nextFrame() {
-    if (frame_ < totalFrames()) enterFrame(frame_ + 1, false);
-    else playing_ = false;
+    if (frame_ < totalFrames())
+        enterFrame(frame_ + 1, false);
+    else
+        playing_ = false;
 }
 
 void Clip::setFrameAction(int frame, std::function<void()> action) {
@@ -160,10 +168,14 @@ void Clip::syncLayers(int frame) {
         if (hasOld && old->key == key && !old->clip) continue; // same shapes
 
         if (hasOld) {
-            if (old->clip) childLeaving(*old->clip);
-            else markChanged(DrawState::Redrawn);
-            if (old->clip && stage_) stage_->retire(old->clip);
-            else if (old->clip) old->clip->destroyTree();
+            if (old->clip)
+                childLeaving(*old->clip);
+            else
+                markChanged(DrawState::Redrawn);
+            if (old->clip && stage_)
+                stage_->retire(old->clip);
+            else if (old->clip)
+                old->clip->destroyTree();
             if (empty) {
                 items_.erase(old);
                 continue;
@@ -297,7 +309,8 @@ bool Clip::shownOnStage() const {
 
 Matrix Clip::stageMatrix() const {
     Matrix m = localMatrix();
-    for (const Clip* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
+    for (const Clip* p = parent_; p; p = p->parent_)
+        m = p->localMatrix() * m;
     return m;
 }
 

@@ -40,7 +40,7 @@ struct TextField {
 };
 
 class Clip : public std::enable_shared_from_this<Clip> {
-public:
+  public:
     Clip();
     virtual ~Clip();
     Clip(const Clip&) = delete;
@@ -161,12 +161,12 @@ public:
     void setValue(const std::string& key, double v) { values_[key] = v; }
     bool hasValue(const std::string& key) const { return values_.count(key) != 0; }
 
-protected:
+  protected:
     /// Runs once after the clip has its class and name, before its frame 1 is entered: the
     /// place for a behaviour class to bind its frame actions.
     virtual void construct() {}
 
-private:
+  private:
     friend class Stage;
     friend class ClipFactory;
     friend struct ClipInternals;
@@ -213,7 +213,7 @@ private:
     Stage* stage_ = nullptr;
     bool alive_ = true;
 
-    int frame_ = 0; ///< 0 before frame 1 has been entered
+    int frame_ = 0;                 ///< 0 before frame 1 has been entered
     std::int64_t noAdvanceAt_ = -1; ///< the frame step that must not advance this clip
     bool playing_ = true;
     std::map<int, std::function<void()>> actions_;

@@ -27,8 +27,10 @@ Rect textInk(const std::string& text, Point at, const TextStyle& st) {
     if (text.empty() || !(em > 0) || !std::isfinite(em)) return {};
     std::size_t lines = 1, longest = 0, run = 0;
     for (char ch : text) {
-        if (ch == '\n') ++lines, run = 0;
-        else longest = std::max(longest, ++run);
+        if (ch == '\n')
+            ++lines, run = 0;
+        else
+            longest = std::max(longest, ++run);
     }
     const double w = double(longest) * 1.5 * em + em;
     double x = at.x - em / 2;

@@ -20,7 +20,8 @@ Rect Clip::localBounds() const {
             if (it.clip->visible_)
                 r = r.united(it.clip->localMatrix().applyBounds(it.clip->localBounds()));
         } else {
-            for (const auto& s : it.key->shapes) r = r.united(s.bounds());
+            for (const auto& s : it.key->shapes)
+                r = r.united(s.bounds());
         }
     }
     if (text_) r = r.united(text_->box);
@@ -33,7 +34,9 @@ Rect Clip::localBounds() const {
     return r;
 }
 
-Rect Clip::boundsOnStage() const { return stageMatrix().applyBounds(localBounds()); }
+Rect Clip::boundsOnStage() const {
+    return stageMatrix().applyBounds(localBounds());
+}
 
 bool Clip::hitTestObject(const Clip& other) const {
     return boundsOnStage().intersects(other.boundsOnStage());
@@ -82,7 +85,8 @@ void ClipInternals::stagePolygons(const Clip& c, const Matrix& m,
             }
             for (auto& ring : s.path.flatten(0.5)) {
                 if (ring.size() < 3) continue;
-                for (auto& q : ring) q = m.apply(q);
+                for (auto& q : ring)
+                    q = m.apply(q);
                 out.push_back(std::move(ring));
             }
         }
@@ -97,18 +101,21 @@ bool Clip::shapesOverlap(const Clip& other) const {
     ClipInternals::stagePolygons(other, other.stageMatrix(), b);
     auto toBg = [](const std::vector<Point>& ring) {
         BgPolygon poly;
-        for (auto& q : ring) bg::append(poly.outer(), BgPoint(q.x, q.y));
+        for (auto& q : ring)
+            bg::append(poly.outer(), BgPoint(q.x, q.y));
         bg::correct(poly); // closes the ring and fixes its orientation
         return poly;
     };
     auto box = [](const std::vector<Point>& ring) {
         Rect r{ring[0].x, ring[0].y, 0, 0};
-        for (auto& q : ring) r = r.united(Rect{q.x, q.y, 1e-9, 1e-9});
+        for (auto& q : ring)
+            r = r.united(Rect{q.x, q.y, 1e-9, 1e-9});
         return r;
     };
     std::vector<BgPolygon> pb;
     std::vector<Rect> bb;
-    for (auto& ring : b) pb.push_back(toBg(ring)), bb.push_back(box(ring));
+    for (auto& ring : b)
+        pb.push_back(toBg(ring)), bb.push_back(box(ring));
     for (auto& ring : a) {
         Rect ra = box(ring);
         BgPolygon pa;

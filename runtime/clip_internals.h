@@ -46,8 +46,8 @@ struct ClipInternals {
     /// Nothing the backdrop of `l` holds changed after collection `serial`, and every float
     /// is where it was and inside its envelope, or in new ground clear of what is drawn after
     /// it (its envelope grows; `grown` gets its index). The path clips must be alive.
-    static bool backdropUnchanged(const Clip& root, Layout& l, std::uint64_t serial,
-                                  double nowMs, double margin, std::vector<std::size_t>& grown);
+    static bool backdropUnchanged(const Clip& root, Layout& l, std::uint64_t serial, double nowMs,
+                                  double margin, std::vector<std::size_t>& grown);
     /// The exact content of a subtree as it draws: equal hashes, equal pixels (given the same
     /// ancestors).
     static std::uint64_t stateHash(const Clip& c);

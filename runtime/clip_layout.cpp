@@ -17,7 +17,9 @@ bool startsWith(const ClipPath& p, const ClipPath& prefix) {
     return p.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), p.begin());
 }
 
-Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
+Rect inflated(const Rect& r, double m) {
+    return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+}
 
 bool inside(const Rect& r, const Rect& outer) {
     return r.empty() || (r.x >= outer.x && r.y >= outer.y && r.right() <= outer.right() &&
@@ -66,7 +68,8 @@ struct DrawWalk {
     void changing(const Clip& c, ClipPath& path, std::vector<ClipPath>& out) const {
         if (!draws(c) || !changingBelow(c)) return;
         path.push_back(&c);
-        if (floatsOrCuts(c)) out.push_back(path);
+        if (floatsOrCuts(c))
+            out.push_back(path);
         else
             for (const auto& it : c.items_)
                 if (it.clip) changing(*it.clip, path, out);
@@ -105,7 +108,8 @@ struct DrawWalk {
         const auto& it = p.items_[std::size_t(k)];
         if (it.clip) return it.clip->draw_.shown;
         Rect r;
-        for (const auto& s : it.key->shapes) r = r.united(m.applyBounds(ClipInternals::inkBounds(s)));
+        for (const auto& s : it.key->shapes)
+            r = r.united(m.applyBounds(ClipInternals::inkBounds(s)));
         return r;
     }
 
@@ -162,8 +166,7 @@ struct DrawWalk {
         for (int level = int(f.path.size()) - 2; level >= 0; --level) {
             const Clip& p = *f.path[std::size_t(level)];
             const Matrix m = p.stageMatrix();
-            for (int k = p.childIndex(f.path[std::size_t(level) + 1]) + 1; k < p.numChildren();
-                 ++k)
+            for (int k = p.childIndex(f.path[std::size_t(level) + 1]) + 1; k < p.numChildren(); ++k)
                 if (!isFollower(f, level, k) && itemMeets(p, k, m, e)) return false;
             if (textMeets(p, e)) return false;
         }
@@ -174,7 +177,8 @@ struct DrawWalk {
 
     /// Walks what the backdrop holds: still subtrees by their serial, the clips above a float
     /// or the cut by their own, stopping at the cut.
-    static Check unchanged(const Clip& c, std::size_t depth, const Layout& l, std::uint64_t serial) {
+    static Check unchanged(const Clip& c, std::size_t depth, const Layout& l,
+                           std::uint64_t serial) {
         auto at = [&](const ClipPath& p) { return depth < p.size() && p[depth] == &c; };
         bool open = false;
         if (at(l.cut)) {
@@ -221,7 +225,8 @@ struct DrawWalk {
 
     static std::uint64_t hash(const Clip& c) {
         std::uint64_t h = 0;
-        for (double v : {c.x_, c.y_, c.sx_, c.sy_, c.rot_, c.alpha_}) mix(h, v);
+        for (double v : {c.x_, c.y_, c.sx_, c.sy_, c.rot_, c.alpha_})
+            mix(h, v);
         mix(h, std::uint64_t(c.visible_));
         if (!c.visible_) return h;
         mix(h, insideOf(c));
@@ -310,8 +315,12 @@ bool ClipInternals::backdropUnchanged(const Clip& root, Layout& l, std::uint64_t
     return true;
 }
 
-std::uint64_t ClipInternals::stateHash(const Clip& c) { return DrawWalk::hash(c); }
+std::uint64_t ClipInternals::stateHash(const Clip& c) {
+    return DrawWalk::hash(c);
+}
 
-std::uint64_t ClipInternals::insideHash(const Clip& c) { return DrawWalk::insideOf(c); }
+std::uint64_t ClipInternals::insideHash(const Clip& c) {
+    return DrawWalk::insideOf(c);
+}
 
 } // namespace rt

@@ -9,7 +9,7 @@ namespace rt {
 class Clip;
 
 class ClipRef {
-public:
+  public:
     ClipRef() = default;
     explicit ClipRef(std::weak_ptr<Clip> w) : w_(std::move(w)) {}
     /// The clip while it still stands in a live tree (not removed, not destroyed); else nullptr.
@@ -17,7 +17,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool expired() const { return get() == nullptr; }
 
-private:
+  private:
     std::weak_ptr<Clip> w_;
 };
 

@@ -35,8 +35,10 @@ int ClipInternals::drawings(const Clip& c, int most) {
     int n = c.text_ && !c.text_->text.empty() ? 1 : 0;
     for (const auto& it : c.items_) {
         if (n >= most) break;
-        if (!it.clip) n += int(it.key->shapes.size());
-        else if (it.clip->visible_ && it.clip->alpha_ > 0) n += drawings(*it.clip, most - n);
+        if (!it.clip)
+            n += int(it.key->shapes.size());
+        else if (it.clip->visible_ && it.clip->alpha_ > 0)
+            n += drawings(*it.clip, most - n);
     }
     return std::min(n, most);
 }
@@ -55,9 +57,12 @@ void ClipInternals::paintContents(const Clip& c, const Matrix& m, PaintPass& pas
     auto own = [&] {
         switch (pass.mode) {
         case Mode::Full:
-        case Mode::Backdrop: return true;
-        case Mode::Top: return pass.drawing || pass.inFloat > 0;
-        case Mode::Only: return pass.drawing;
+        case Mode::Backdrop:
+            return true;
+        case Mode::Top:
+            return pass.drawing || pass.inFloat > 0;
+        case Mode::Only:
+            return pass.drawing;
         }
         return false;
     };
@@ -88,8 +93,7 @@ void ClipInternals::paintContents(const Clip& c, const Matrix& m, PaintPass& pas
 
 // Culling uses the rects of the last collection, so a culled paint must follow one. A subtree
 // passed over (hidden, culled) that holds the cut counts as reaching it.
-void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass,
-                          std::size_t depth) {
+void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass, std::size_t depth) {
     using Mode = PaintPass::Mode;
     if (pass.stopped) return;
     auto at = [&](const ClipPath& path) { return depth < path.size() && path[depth] == &c; };
@@ -116,8 +120,10 @@ void ClipInternals::paint(const Clip& c, const Matrix& parent, PaintPass& pass,
         return;
     }
     if (pass.mode == Mode::Top) {
-        if (isCut) pass.drawing = true;
-        else if (!pass.drawing && pass.inFloat == 0 && !isFloat && !open) return; // backdrop's
+        if (isCut)
+            pass.drawing = true;
+        else if (!pass.drawing && pass.inFloat == 0 && !isFloat && !open)
+            return; // backdrop's
     }
     if (!c.visible_ || c.alpha_ <= 0 || (pass.cull && !c.draw_.shown.intersects(*pass.cull))) {
         if (holdsCut && pass.mode == Mode::Top) pass.drawing = true;

@@ -222,8 +222,9 @@ void loadContentText(Library& lib, const std::string& text, const std::string& f
         const Json* classes = member(doc, "classes");
         const Json* sounds = member(doc, "sounds");
         if (!classes && !sounds)
-            (top / "classes").fail("missing: a content file holds a classes object, a sounds "
-                                   "object or both");
+            (top / "classes")
+                .fail("missing: a content file holds a classes object, a sounds "
+                      "object or both");
         if (classes && !classes->is_object())
             (top / "classes").fail("expected an object, got " + describe(*classes));
         if (sounds && !sounds->is_object())

@@ -44,15 +44,23 @@ namespace {
 /// The most elements an array at `p` may hold (content_schema.h's places).
 std::size_t mostElements(Place p) {
     switch (p) {
-    case Place::Layers: return kMaxLayers;
-    case Place::Keys: return static_cast<std::size_t>(kMaxFrames);
-    case Place::Shapes: return kMaxShapes;
-    case Place::Stops: return kMaxStops;
-    case Place::Voices: return kMaxVoices;
-    case Place::Numbers: return 2 * kMaxPolyPoints; // a poly's; the gallery has fewer
+    case Place::Layers:
+        return kMaxLayers;
+    case Place::Keys:
+        return static_cast<std::size_t>(kMaxFrames);
+    case Place::Shapes:
+        return kMaxShapes;
+    case Place::Stops:
+        return kMaxStops;
+    case Place::Voices:
+        return kMaxVoices;
+    case Place::Numbers:
+        return 2 * kMaxPolyPoints; // a poly's; the gallery has fewer
     case Place::Stop:
-    case Place::Glide: return 2;
-    default: return static_cast<std::size_t>(-1);
+    case Place::Glide:
+        return 2;
+    default:
+        return static_cast<std::size_t>(-1);
     }
 }
 
@@ -85,10 +93,14 @@ Json parseJson(const std::string& text, const std::string& file) {
         const Place p = placeIn(in, step);
         tag = static_cast<int>(p);
         switch (p) {
-        case Place::Unread: return JsonKeep::Nothing;
-        case Place::Unknown: return JsonKeep::Null;
-        case Place::Value: return JsonKeep::Empty; // a container here is refused by its kind
-        default: return JsonKeep::All;
+        case Place::Unread:
+            return JsonKeep::Nothing;
+        case Place::Unknown:
+            return JsonKeep::Null;
+        case Place::Value:
+            return JsonKeep::Empty; // a container here is refused by its kind
+        default:
+            return JsonKeep::All;
         }
     };
     try {

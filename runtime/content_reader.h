@@ -15,9 +15,9 @@
 
 namespace rt::content {
 
-using rt::Json;
 using rt::describe;
 using rt::formatNumber;
+using rt::Json;
 using rt::quote;
 
 // Limits that keep a hostile file from costing unbounded time or memory.
@@ -34,7 +34,7 @@ constexpr double kMaxCoord = 1e6;       ///< any coordinate, length or radius, s
 constexpr double kMaxScale = 1000;      ///< instance scale, transform matrix a..d
 constexpr double kMaxFontSize = 1000;
 constexpr double kMaxStrokeWidth = 1000;
-constexpr int kMaxNesting = 64; ///< levels of classes placing classes
+constexpr int kMaxNesting = 64;                  ///< levels of classes placing classes
 constexpr std::size_t kMaxFileBytes = 16u << 20; ///< a content file, checked before reading
 
 /// The place of a value in a content file, printed as "FILE: class NAME: FIELD".

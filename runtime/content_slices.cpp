@@ -47,7 +47,8 @@ class Scanner {
         if (s_[i_] == '"') return string(ignored);
         if (s_[i_] != '{' && s_[i_] != '[') { // a number or a word
             const std::size_t start = i_;
-            while (i_ < s_.size() && std::string_view(",}] \n\t\r").find(s_[i_]) == std::string_view::npos)
+            while (i_ < s_.size() &&
+                   std::string_view(",}] \n\t\r").find(s_[i_]) == std::string_view::npos)
                 ++i_;
             return i_ > start;
         }
@@ -59,15 +60,18 @@ class Scanner {
                 continue;
             }
             ++i_;
-            if (c == '{' || c == '[') ++depth;
-            else if ((c == '}' || c == ']') && --depth == 0) return true;
+            if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return true;
         }
         return false;
     }
 
   private:
     void space() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t' || s_[i_] == '\r'))
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\t' || s_[i_] == '\r'))
             ++i_;
     }
 
@@ -77,9 +81,10 @@ class Scanner {
 
 } // namespace
 
-std::optional<std::vector<std::string>> sliceContent(const std::string& text, std::size_t maxBytes) {
+std::optional<std::vector<std::string>> sliceContent(const std::string& text,
+                                                     std::size_t maxBytes) {
     Scanner in(text);
-    std::vector<std::pair<std::size_t, std::size_t>> classes; // each member's [begin, end)
+    std::vector<std::pair<std::size_t, std::size_t>> classes;  // each member's [begin, end)
     std::optional<std::pair<std::size_t, std::size_t>> sounds; // the sounds value's [begin, end)
     bool sawClasses = false;
     if (!in.take('{')) return std::nullopt;
@@ -129,7 +134,9 @@ std::optional<std::vector<std::string>> sliceContent(const std::string& text, st
     }
     close();
     if (sawClasses && classes.empty()) parts.emplace_back("{\"classes\":{}}");
-    if (sounds) parts.push_back("{\"sounds\":" + text.substr(sounds->first, sounds->second - sounds->first) + "}");
+    if (sounds)
+        parts.push_back(
+            "{\"sounds\":" + text.substr(sounds->first, sounds->second - sounds->first) + "}");
     return parts;
 }
 

@@ -26,14 +26,17 @@ bool meets(const Rect& a, const Rect& b) {
     return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
 }
 
-double area(const Rect& r) { return r.empty() ? 0 : r.w * r.h; }
+double area(const Rect& r) {
+    return r.empty() ? 0 : r.w * r.h;
+}
 
 } // namespace
 
 double Damage::area() const {
     if (all) return double(Stage::kWidth) * Stage::kHeight;
     double sum = 0;
-    for (const Rect& r : rects) sum += r.w * r.h;
+    for (const Rect& r : rects)
+        sum += r.w * r.h;
     return sum;
 }
 
@@ -75,7 +78,8 @@ void DamageAccumulator::merge() {
         again = true;
     }
     double sum = 0;
-    for (const Rect& r : rects_) sum += area(r);
+    for (const Rect& r : rects_)
+        sum += area(r);
     if (sum > kAllShare * area(kStageRect)) addAll();
 }
 

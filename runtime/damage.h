@@ -23,7 +23,7 @@ struct Damage {
 /// than kMaxRects merge pairwise (the pair whose union grows least first), and once they
 /// cover most of the stage the damage becomes `all`.
 class DamageAccumulator {
-public:
+  public:
     static constexpr int kMaxRects = 8;
     /// Share of the stage beyond which drawing everything is as cheap as drawing the parts.
     static constexpr double kAllShare = 0.7;
@@ -36,7 +36,7 @@ public:
     /// Hands out what was collected and starts empty again.
     Damage take();
 
-private:
+  private:
     void merge();
     bool all_ = false;
     std::vector<Rect> rects_;

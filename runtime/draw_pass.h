@@ -14,11 +14,12 @@
 //    followers, and theirs in turn. Still means every item but those inside a clip that floats
 //    or is the cut; a large clip between two changes (a room holding an open close-up) is not
 //    floated whole but looked into, so its own items and its still children are still, and
-//    follow a float drawn before it (the room's fire under the close-up). Painting them after the backdrop then does what painting
-//    them in their place does: nothing left in the backdrop is drawn over their pixels. A float
-//    that moves beyond its envelope takes the new ground if nothing there is drawn after it,
-//    else it voids the backdrop. Changing siblings whose extents meet float as their parent,
-//    unless it covers more than a quarter of the stage (a screen whose parts move apart).
+//    follow a float drawn before it (the room's fire under the close-up). Painting them after the
+//    backdrop then does what painting them in their place does: nothing left in the backdrop is
+//    drawn over their pixels. A float that moves beyond its envelope takes the new ground if
+//    nothing there is drawn after it, else it voids the backdrop. Changing siblings whose extents
+//    meet float as their parent, unless it covers more than a quarter of the stage (a screen whose
+//    parts move apart).
 //  - The cut is the first changing clip that cannot float; none: the backdrop holds the rest.
 // Every pixel the backdrop, the floats and the memos give comes out of the same operations in
 // the same order as in a full redraw, so the picture is the same to the bit. The reference is
@@ -103,9 +104,7 @@ struct Layout {
         /// to the extent, or the backdrop is void.
         std::vector<std::pair<int, int>> followers;
         Rect extent; ///< the envelope and the followers' rects
-        bool operator==(const Float& o) const {
-            return path == o.path && followers == o.followers;
-        }
+        bool operator==(const Float& o) const { return path == o.path && followers == o.followers; }
     };
     ClipPath cut;
     std::vector<Float> floats; ///< in draw order, none inside another, all before the cut
@@ -139,7 +138,7 @@ struct PaintPass {
 /// units under `drawnAt`, and composited under the clip's transform of each frame.
 struct KeptLayer {
     ClipRef clip;
-    std::uint64_t inside = 0;       ///< the clip's insideHash as of collection `insideSerial`
+    std::uint64_t inside = 0; ///< the clip's insideHash as of collection `insideSerial`
     std::uint64_t insideSerial = 0;
     std::uint64_t insideSince = 0; ///< the first collection that saw `inside`
     Painter::CacheKey key = 0;     ///< the painter's layer (0: none yet)
@@ -167,8 +166,8 @@ struct Backdrop {
         double pixels; ///< device pixels it holds
     };
     struct FloatMemos {
-        bool allowed = false;            ///< small enough
-        std::uint64_t state = 0;         ///< the float's state hash at `stateSerial`
+        bool allowed = false;    ///< small enough
+        std::uint64_t state = 0; ///< the float's state hash at `stateSerial`
         std::uint64_t stateSerial = 0;
         bool captureDue = false;         ///< the state was seen before: keep it this frame
         std::vector<std::uint64_t> seen; ///< recent states, oldest first
@@ -183,10 +182,10 @@ struct Backdrop {
     std::uint64_t serial = 0;  ///< the collection it shows
     double builtMs = -1e300;
     double earlierBuildMs = -1e300; ///< the build before the last
-    double checkedMs = -1e300; ///< last time a better layout was looked for and not found
-    double margin = 2; ///< two device pixels, in stage units
-    std::vector<FloatMemos> memos; ///< per float of the layout
-    double memoPixels = 0;         ///< device pixels the memos hold
+    double checkedMs = -1e300;      ///< last time a better layout was looked for and not found
+    double margin = 2;              ///< two device pixels, in stage units
+    std::vector<FloatMemos> memos;  ///< per float of the layout
+    double memoPixels = 0;          ///< device pixels the memos hold
     std::vector<Painter::CacheKey> voided; ///< memo keys to drop with the next painter
     /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
     /// leaves those out): where the tree it shows may have changed since.
@@ -198,7 +197,7 @@ struct Backdrop {
     std::vector<Rect> exactDue;
     /// The time of a frame that draws what still floats' layers showed: it paints them.
     double settledMs = -1e300;
-    double sx = 0, sy = 0; ///< the target's device pixels per stage unit (0: not known)
+    double sx = 0, sy = 0;     ///< the target's device pixels per stage unit (0: not known)
     int width = 0, height = 0; ///< the target's size in device pixels
 };
 

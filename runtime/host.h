@@ -16,7 +16,7 @@ struct NetInterface {
 enum class Cursor { Arrow, Hand };
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     /// "ARM" on ARM processors (and phone browsers); e.g. "x86_64" elsewhere.
@@ -49,7 +49,7 @@ public:
     }
     bool soundOn() const { return soundOn_; }
 
-private:
+  private:
     bool soundOn_ = true;
 };
 

@@ -121,9 +121,14 @@ class Builder {
         int tag;
         switch (keep(tag)) {
         case JsonKeep::All:
-        case JsonKeep::Empty: place(std::move(v)); break;
-        case JsonKeep::Null: place(Json(nullptr)); break;
-        case JsonKeep::Nothing: break;
+        case JsonKeep::Empty:
+            place(std::move(v));
+            break;
+        case JsonKeep::Null:
+            place(Json(nullptr));
+            break;
+        case JsonKeep::Nothing:
+            break;
         }
         return true;
     }

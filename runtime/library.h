@@ -62,7 +62,7 @@ struct ClipClass {
     std::vector<Layer> layers;         ///< layers[0] is drawn at the bottom
     /// When set, drawing and pointer hits of the clip are limited to this rect (own units).
     std::optional<Rect> clipRect;
-    std::vector<int> galleryFrames;    ///< frames a gallery run draws, in file order; may be empty
+    std::vector<int> galleryFrames; ///< frames a gallery run draws, in file order; may be empty
     /// A sound started when a pointer press or click reaches a handler of a clip of this class
     /// (once per event, for the first such clip from the target up); empty: none.
     std::string tapSound;
@@ -76,23 +76,25 @@ struct ClipClass {
 /// Thrown by the loader; `what()` is one line naming the file, the class and the field.
 /// Made printable and at most kMaxMessage bytes, whatever it quotes.
 class ContentError : public std::runtime_error {
-public:
+  public:
     explicit ContentError(const std::string& what) : std::runtime_error(printable(what)) {}
 };
 
 class Library {
-public:
+  public:
     const ClipClass* find(const std::string& name) const;
     /// Throws ContentError when a class of that name exists already.
     void add(ClipClass cls);
-    const std::map<std::string, std::shared_ptr<const ClipClass>>& classes() const { return classes_; }
+    const std::map<std::string, std::shared_ptr<const ClipClass>>& classes() const {
+        return classes_;
+    }
 
     const SoundDef* findSound(const std::string& name) const;
     /// Throws ContentError when a sound of that name exists already.
     void addSound(SoundDef sound);
     const std::map<std::string, SoundDef>& sounds() const { return sounds_; }
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const ClipClass>> classes_;
     std::map<std::string, SoundDef> sounds_;
 };

@@ -10,7 +10,8 @@ std::size_t utf8Length(std::string_view s, std::size_t at) {
     if (c < 0x80) return 1;
     std::size_t n;
     unsigned char lo = 0x80, hi = 0xbf; // the range of the second byte
-    if (c >= 0xc2 && c <= 0xdf) n = 2;
+    if (c >= 0xc2 && c <= 0xdf)
+        n = 2;
     else if (c >= 0xe0 && c <= 0xef) {
         n = 3;
         if (c == 0xe0) lo = 0xa0; // no overlong forms
@@ -32,7 +33,8 @@ std::size_t utf8Length(std::string_view s, std::size_t at) {
 std::string printable(std::string_view s, std::size_t maxBytes) {
     constexpr std::string_view kCut = "...";
     std::string out;
-    std::size_t fits = 0; ///< the longest output so far, at a piece's end, that leaves room for kCut
+    std::size_t fits =
+        0; ///< the longest output so far, at a piece's end, that leaves room for kCut
     auto escape = [&out](unsigned char c) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\x%02x", c);

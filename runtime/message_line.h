@@ -9,7 +9,8 @@
 namespace rt {
 
 constexpr std::size_t kMaxMessage = 400; ///< bytes of a content or settings message
-constexpr std::size_t kMaxPathLine = 4200; ///< bytes of a line naming a file written (a path and a few words)
+constexpr std::size_t kMaxPathLine =
+    4200; ///< bytes of a line naming a file written (a path and a few words)
 
 /// `s` with every byte that a terminal would not show as a character escaped as \xNN: the
 /// C0 controls (newline, ESC and NUL among them), DEL, the C1 controls (U+0080..U+009F, each of
@@ -24,6 +25,8 @@ std::string printable(std::string_view s, std::size_t maxBytes);
 std::size_t utf8Length(std::string_view s, std::size_t at);
 
 /// printable() at the length of a content or settings message.
-inline std::string printable(std::string_view s) { return printable(s, kMaxMessage); }
+inline std::string printable(std::string_view s) {
+    return printable(s, kMaxMessage);
+}
 
 } // namespace rt

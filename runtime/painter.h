@@ -30,7 +30,7 @@
 namespace rt {
 
 class Painter {
-public:
+  public:
     using CacheKey = std::uint64_t;
 
     virtual ~Painter() = default;
@@ -121,7 +121,7 @@ public:
     /// the answer is hasCache(key).
     bool drawLayer(CacheKey key, double alpha);
 
-protected:
+  protected:
     // ---- the backend's hooks --------------------------------------------------------------
     // Called only with what the rules above let through: save and restore matched, transforms
     // finite and invertible, nothing while hidden, paths with finite points, clean paints and
@@ -176,7 +176,7 @@ protected:
     /// draws), as a degenerate transform does: for a backend given a degenerate device scale.
     void hideAll() { state_.hidden = true; }
 
-private:
+  private:
     struct State {
         double alpha = 1;
         bool hidden = false;

@@ -12,7 +12,7 @@ namespace rt {
 using TimerId = std::uint64_t; ///< 0 is never a live timer
 
 class Scheduler {
-public:
+  public:
     /// Run `fn` once, `ms` from now. With an owner, `fn` does nothing if the owner is gone.
     TimerId delay(double ms, std::function<void()> fn, ClipRef owner = {});
     /// Run `fn` every `ms` (first call `ms` from now) until cancelled or the owner is gone.
@@ -30,7 +30,7 @@ public:
     /// An interval runs at most once per call.
     void runUntil(double to);
 
-private:
+  private:
     struct Timer {
         TimerId id;
         double due;

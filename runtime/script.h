@@ -19,13 +19,13 @@
 namespace rt::script {
 
 constexpr std::size_t kMaxScriptBytes = 1 << 20; ///< a script or an included file
-constexpr std::size_t kMaxLine = 2000; ///< bytes of a line the runner writes, cut beyond
+constexpr std::size_t kMaxLine = 2000;           ///< bytes of a line the runner writes, cut beyond
 
 struct Command {
     int line = 0;
     std::string verb;              ///< "wait", "tap", "expect", ...
     std::vector<std::string> args; ///< words; a "quoted string" is one word without quotes
-    std::string file; ///< the file it came from when included; empty: the script's own
+    std::string file;              ///< the file it came from when included; empty: the script's own
 };
 
 struct Script {
@@ -36,7 +36,7 @@ struct Script {
 /// A fault of the script itself; what() reads "FILE:LINE: message" (printable, at most
 /// kMaxLine bytes).
 class ScriptError : public std::runtime_error {
-public:
+  public:
     explicit ScriptError(const std::string& what) : std::runtime_error(printable(what, kMaxLine)) {}
 };
 
@@ -64,7 +64,7 @@ struct Check {
 
 /// Expectations the game adds ("var", "root", "bar", "count", "opened", "log", ...).
 class Expectations {
-public:
+  public:
     virtual ~Expectations() = default;
     /// Words after "expect", e.g. {"var", "hammerNum", "1"}. Empty optional: not this
     /// provider's expectation. Throws ScriptError-free std::invalid_argument for bad arguments.
@@ -73,7 +73,7 @@ public:
 
 /// Commands the platform adds ("net on", "app deactivate", "key back", "video fill", ...).
 class Commands {
-public:
+  public:
     virtual ~Commands() = default;
     /// The verbs this provider takes ("net", "app", ...): parse accepts these besides the
     /// generic ones.
@@ -118,11 +118,11 @@ std::string joinWords(const std::vector<std::string>& words);
 /// (going to the background, the offline notice, the hint offer, the sound switch turned off)
 /// empties the list. The host keeps the list; `sinceStop` must outlive the provider.
 class SoundExpectations : public Expectations {
-public:
+  public:
     explicit SoundExpectations(const std::vector<std::string>& sinceStop) : since_(sinceStop) {}
     std::optional<Check> check(const std::vector<std::string>& words) override;
 
-private:
+  private:
     const std::vector<std::string>& since_;
 };
 
@@ -133,14 +133,14 @@ private:
 /// `setBrowser(present)` makes the host's openUrl refuse every address while absent; a platform
 /// that passes none has no `browser` verb.
 class HostCommands : public Commands {
-public:
+  public:
     HostCommands(Stage& stage, std::function<void(bool on)> setNetwork,
                  std::function<void(bool present)> setBrowser = nullptr)
         : stage_(stage), setNetwork_(std::move(setNetwork)), setBrowser_(std::move(setBrowser)) {}
     std::vector<std::string> verbs() const override;
     bool run(const Command& cmd) override;
 
-private:
+  private:
     Stage& stage_;
     std::function<void(bool)> setNetwork_;
     std::function<void(bool)> setBrowser_;
@@ -150,13 +150,13 @@ private:
 /// debug line written so far contains TEXT). The host keeps both lists, oldest first; they
 /// must outlive the provider.
 class HostExpectations : public Expectations {
-public:
+  public:
     HostExpectations(const std::vector<std::string>& openedUrls,
                      const std::vector<std::string>& debugLines)
         : urls_(openedUrls), lines_(debugLines) {}
     std::optional<Check> check(const std::vector<std::string>& words) override;
 
-private:
+  private:
     const std::vector<std::string>& urls_;
     const std::vector<std::string>& lines_;
 };

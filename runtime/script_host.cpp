@@ -13,7 +13,9 @@ const std::string& oneArg(const Command& cmd, const char* form) {
     return cmd.args[0];
 }
 
-std::string quoted(const std::string& s) { return joinWords({s}); }
+std::string quoted(const std::string& s) {
+    return joinWords({s});
+}
 
 } // namespace
 

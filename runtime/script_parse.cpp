@@ -129,22 +129,22 @@ void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script&
         if (cmd.verb != "include") {
             if (out.size() >= kMaxExpandedCommands)
                 fail(whereIs() + ": the script and its includes make more than " +
-                                  std::to_string(kMaxExpandedCommands) + " commands");
+                     std::to_string(kMaxExpandedCommands) + " commands");
             out.push_back(cmd);
             if (out.back().file.empty()) out.back().file = script.file;
             continue;
         }
         std::string where = whereIs();
         if (depth >= kMaxIncludeDepth)
-            fail(where + ": includes nest deeper than " +
-                              std::to_string(kMaxIncludeDepth));
+            fail(where + ": includes nest deeper than " + std::to_string(kMaxIncludeDepth));
         if (++filesRead > kMaxIncludedFiles)
-            fail(where + ": includes read more than " +
-                              std::to_string(kMaxIncludedFiles) + " files");
+            fail(where + ": includes read more than " + std::to_string(kMaxIncludedFiles) +
+                 " files");
         std::string dir = script.file;
         size_t slash = dir.find_last_of('/');
         dir = slash == std::string::npos ? "" : dir.substr(0, slash + 1);
-        std::string path = !cmd.args[0].empty() && cmd.args[0][0] == '/' ? cmd.args[0] : dir + cmd.args[0];
+        std::string path =
+            !cmd.args[0].empty() && cmd.args[0][0] == '/' ? cmd.args[0] : dir + cmd.args[0];
         std::string text;
         try {
             text = read(path);
@@ -170,9 +170,8 @@ Script parse(const std::string& text, const std::string& file,
     Script script;
     script.file = file;
     if (text.size() > kMaxScriptBytes)
-        fail(file + ": holds " + std::to_string(text.size()) +
-                                        " bytes, more than the " +
-                                        std::to_string(kMaxScriptBytes) + " allowed");
+        fail(file + ": holds " + std::to_string(text.size()) + " bytes, more than the " +
+             std::to_string(kMaxScriptBytes) + " allowed");
     size_t start = 0;
     // A byte-order mark some editors write is no part of the first line.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;

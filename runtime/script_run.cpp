@@ -5,9 +5,9 @@
 // advances in steps that never cross a timeline frame boundary, so every timer, tween and
 // frame sees the same clock it would see live; `drag` and `steer` advance one timeline frame
 // after each move.
+#include "json_text.h"
 #include "script.h"
 #include "script_internal.h"
-#include "json_text.h"
 
 #include <cmath>
 
@@ -115,7 +115,8 @@ class Runner {
             }
             say("ok " + loc_ + " expect " + joinWords(a));
         } else if (v == "include") {
-            throw bad("include: this runner reads no files (includes are expanded when a script is read from a file)");
+            throw bad("include: this runner reads no files (includes are expanded when a script is "
+                      "read from a file)");
         } else if (v == "shot") {
             shot(a[0]);
         } else {

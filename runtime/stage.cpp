@@ -56,11 +56,21 @@ void Stage::retire(std::shared_ptr<Clip> c) {
 
 // ---- input ----------------------------------------------------------------------------------
 
-void Stage::pointerDown(Point p) { queue_.push_back({EventType::Press, p, 0, true, false, false}); }
-void Stage::pointerMove(Point p) { queue_.push_back({EventType::Move, p, 0, false, false, true}); }
-void Stage::pointerUp(Point p) { queue_.push_back({EventType::Release, p, 0, false, true, false}); }
-void Stage::keyDown(int code) { queue_.push_back({EventType::KeyDown, {}, code, false, false, false}); }
-void Stage::lifecycle(EventType type) { queue_.push_back({type, {}, 0, false, false, false}); }
+void Stage::pointerDown(Point p) {
+    queue_.push_back({EventType::Press, p, 0, true, false, false});
+}
+void Stage::pointerMove(Point p) {
+    queue_.push_back({EventType::Move, p, 0, false, false, true});
+}
+void Stage::pointerUp(Point p) {
+    queue_.push_back({EventType::Release, p, 0, false, true, false});
+}
+void Stage::keyDown(int code) {
+    queue_.push_back({EventType::KeyDown, {}, code, false, false, false});
+}
+void Stage::lifecycle(EventType type) {
+    queue_.push_back({type, {}, 0, false, false, false});
+}
 
 void Stage::flushInput() {
     ++dispatchDepth_;
@@ -102,7 +112,8 @@ void Stage::handleInput(const QueuedInput& in) {
         t = hitTarget(in.pos); // release handlers may have changed the tree
         if (down && t) {
             std::vector<Clip*> chain;
-            for (Clip* c = down; c; c = c->parent()) chain.push_back(c);
+            for (Clip* c = down; c; c = c->parent())
+                chain.push_back(c);
             for (Clip* c = t; c; c = c->parent())
                 if (std::find(chain.begin(), chain.end(), c) != chain.end()) {
                     dispatchPointer(EventType::Click, c, in.pos);
@@ -119,7 +130,8 @@ void Stage::handleInput(const QueuedInput& in) {
 void Stage::dispatchPointer(EventType type, Clip* target, Point pos) {
     // The chain is fixed before any handler runs; a clip removed meanwhile hears nothing.
     std::vector<ClipRef> chain;
-    for (Clip* c = target; c; c = c->parent()) chain.push_back(c->ref());
+    for (Clip* c = target; c; c = c->parent())
+        chain.push_back(c->ref());
     // The first clip up the chain that answers the event gives its class's tap sound, before
     // any handler runs (a handler may stop every sound, or switch sound off).
     for (Clip* c = target; c; c = c->parent()) {
@@ -185,7 +197,8 @@ void Stage::showSystemPointer(bool shown) {
 
 Cursor Stage::cursorAtPointer() const {
     for (Clip* c = hitTarget(pointer_); c; c = c->parent())
-        if (c->handCursor() && (c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Click)))
+        if (c->handCursor() &&
+            (c->hasHandlers(EventType::Press) || c->hasHandlers(EventType::Click)))
             return Cursor::Hand;
     return Cursor::Arrow;
 }
@@ -195,9 +208,13 @@ Cursor Stage::cursorAtPointer() const {
 namespace {
 /// How far short of a frame boundary a clock built from float sums may sit and still be on it.
 constexpr double kBoundaryTolMs = 1e-6 * 1000.0 / Stage::kFps;
-std::int64_t framesAt(double ms) { return static_cast<std::int64_t>(std::floor(ms * Stage::kFps / 1000.0 + 1e-6)); }
+std::int64_t framesAt(double ms) {
+    return static_cast<std::int64_t>(std::floor(ms * Stage::kFps / 1000.0 + 1e-6));
+}
 /// The stage time at which frame step `n` is due.
-double frameMs(std::int64_t n) { return double(n) * 1000.0 / Stage::kFps; }
+double frameMs(std::int64_t n) {
+    return double(n) * 1000.0 / Stage::kFps;
+}
 } // namespace
 
 double Stage::msToNextFrame() const {
@@ -251,7 +268,7 @@ void Stage::stepFrame() {
     if (root_) ClipInternals::collectPlaying(*root_, playing);
     for (auto& r : playing) {
         Clip* c = r.get();
-        if (!c || !c->isPlaying()) continue; // stopped by an earlier clip's frame action
+        if (!c || !c->isPlaying()) continue;         // stopped by an earlier clip's frame action
         if (c->noAdvanceAt_ == framesRun_) continue; // entered its frame since the last step
         int next = c->currentFrame() >= c->totalFrames() ? 1 : c->currentFrame() + 1;
         ClipInternals::enterFrame(*c, next, true);
@@ -289,7 +306,8 @@ double Stage::msToNextChange() const {
         wait = std::min(wait, std::max(0.0, frameMs(framesRun_ + still + 1) - nowMs_));
     // A layer on screen is drawn directly at the first frame its clip does not move.
     bool shown = !backdrop_->exactDue.empty();
-    for (const auto& [clip, l] : backdrop_->layers) shown = shown || !l.approx.empty();
+    for (const auto& [clip, l] : backdrop_->layers)
+        shown = shown || !l.approx.empty();
     if (shown) wait = std::min(wait, msToNextFrame());
     return wait;
 }

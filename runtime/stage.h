@@ -45,7 +45,7 @@ struct Layout;
 /// Makes the C++ object for a clip class: behaviour classes register here by class name;
 /// classes without one get a plain Clip.
 class ClipFactory {
-public:
+  public:
     template <class T> void add(const std::string& className) {
         makers_[className] = [] { return std::make_shared<T>(); };
     }
@@ -59,12 +59,12 @@ public:
         return makers_;
     }
 
-private:
+  private:
     std::map<std::string, std::function<std::shared_ptr<Clip>()>> makers_;
 };
 
 class Stage {
-public:
+  public:
     static constexpr int kWidth = 960;
     static constexpr int kHeight = 640;
     static constexpr int kFps = 30; ///< timeline frames per second
@@ -167,7 +167,7 @@ public:
         return {win.x * kWidth / winW, win.y * kHeight / winH};
     }
 
-private:
+  private:
     friend class Clip;
     struct QueuedInput {
         EventType type;

@@ -36,11 +36,17 @@ void fillBlack(Painter& p, const Rect& r) {
     p.fillPath(path, Paint::solid({0, 0, 0, 1}));
 }
 
-bool meets(const Rect& a, const Rect& b) { return a.intersects(b); }
+bool meets(const Rect& a, const Rect& b) {
+    return a.intersects(b);
+}
 
-Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
+Rect inflated(const Rect& r, double m) {
+    return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+}
 
-long areaOf(const PixelRect& r) { return long(r.w) * r.h; }
+long areaOf(const PixelRect& r) {
+    return long(r.w) * r.h;
+}
 
 PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
     const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
@@ -102,18 +108,22 @@ std::vector<Backdrop::FloatMemos> carryMemos(Backdrop& b, const Layout& layout) 
 void adoptLayout(Backdrop& b, Layout layout, std::vector<Backdrop::FloatMemos> memos,
                  std::uint64_t serial) {
     for (const Backdrop::FloatMemos& m : b.memos) // the memos of floats that went
-        for (const Backdrop::Memo& kept : m.kept) b.voided.push_back(kept.key);
+        for (const Backdrop::Memo& kept : m.kept)
+            b.voided.push_back(kept.key);
     b.layout = std::move(layout);
     b.refs.clear();
     auto keep = [&](const ClipPath& path) {
-        for (const Clip* c : path) b.refs.push_back(const_cast<Clip&>(*c).ref());
+        for (const Clip* c : path)
+            b.refs.push_back(const_cast<Clip&>(*c).ref());
     };
     keep(b.layout.cut);
-    for (const Layout::Float& f : b.layout.floats) keep(f.path);
+    for (const Layout::Float& f : b.layout.floats)
+        keep(f.path);
     b.memos = std::move(memos);
     b.memoPixels = 0;
     for (const Backdrop::FloatMemos& m : b.memos)
-        for (const Backdrop::Memo& kept : m.kept) b.memoPixels += kept.pixels;
+        for (const Backdrop::Memo& kept : m.kept)
+            b.memoPixels += kept.pixels;
     b.serial = serial;
     b.sinceBuild = DamageAccumulator{};
     b.built = true;
@@ -121,7 +131,9 @@ void adoptLayout(Backdrop& b, Layout layout, std::vector<Backdrop::FloatMemos> m
 
 } // namespace
 
-Painter::CacheKey Backdrop::newKey() { return g_nextKey++; }
+Painter::CacheKey Backdrop::newKey() {
+    return g_nextKey++;
+}
 
 void Stage::collect() {
     if (!root_) return;
@@ -141,13 +153,15 @@ void Stage::addDamage(const Rect& r, const Clip& source) {
     for (std::size_t i = 0; i < b.layout.floats.size(); ++i) {
         const Layout::Float& f = b.layout.floats[i];
         bool own = false;
-        for (const Clip* c = &source; c && !own; c = c->parent()) own = c == f.path.back();
+        for (const Clip* c = &source; c && !own; c = c->parent())
+            own = c == f.path.back();
         inFloat = inFloat || own;
         if (own || i >= b.memos.size()) continue;
         Backdrop::FloatMemos& m = b.memos[i];
         if (!meets(r, inflated(f.envelope, b.margin))) continue;
         m.disturbedMs = nowMs_;
-        for (const Backdrop::Memo& k : m.kept) b.voided.push_back(k.key);
+        for (const Backdrop::Memo& k : m.kept)
+            b.voided.push_back(k.key);
         m.kept.clear();
     }
     if (b.built && !inFloat) b.sinceBuild.add(r);
@@ -184,10 +198,12 @@ std::vector<PixelRect> Stage::drawDamage(Painter& p, double sx, double sy, int w
         b.margin = margin;
         b.sx = sx, b.sy = sy, b.width = w, b.height = h;
     }
-    for (Painter::CacheKey k : b.voided) p.dropCache(k);
+    for (Painter::CacheKey k : b.voided)
+        p.dropCache(k);
     b.voided.clear();
     drawn = pixelRectsOf(damage.all ? std::vector<Rect>{kStageRect} : damage.rects, sx, sy, w, h);
-    for (const PixelRect& r : drawn) render(p, toStage(r, sx, sy));
+    for (const PixelRect& r : drawn)
+        render(p, toStage(r, sx, sy));
     captureMemos(p);
     return drawn;
 }
@@ -229,7 +245,8 @@ void Stage::render(Painter& p, const Rect& clip) {
             return drawFromLayer(p, c, parent);
         };
         ClipInternals::paint(*root_, Matrix{}, pass, 0);
-        for (Painter::CacheKey key : memos) p.drawCache(key);
+        for (Painter::CacheKey key : memos)
+            p.drawCache(key);
     }
     p.restore();
 }
@@ -242,10 +259,11 @@ void Stage::render(Painter& p, const Rect& clip) {
 bool Stage::readyBackdrop(Painter& p) {
     Backdrop& b = *backdrop_;
     bool valid = b.built && p.hasCache(b.key);
-    for (const ClipRef& r : b.refs) valid = valid && r.get();
+    for (const ClipRef& r : b.refs)
+        valid = valid && r.get();
     std::vector<std::size_t> grown;
-    valid = valid && ClipInternals::backdropUnchanged(*root_, b.layout, b.serial, nowMs_,
-                                                      b.margin, grown);
+    valid = valid &&
+            ClipInternals::backdropUnchanged(*root_, b.layout, b.serial, nowMs_, b.margin, grown);
     for (std::size_t i : grown) { // its memos show a smaller envelope
         for (const Backdrop::Memo& kept : b.memos[i].kept) {
             p.dropCache(kept.key);
@@ -279,7 +297,8 @@ void Stage::buildBackdrop(Painter& p, Layout layout) {
     if (!b.key) b.key = g_nextKey++;
     if (!p.beginCache(b.key, kStageRect)) { // a painter without caches
         for (const Backdrop::FloatMemos& m : memos)
-            for (const Backdrop::Memo& kept : m.kept) p.dropCache(kept.key);
+            for (const Backdrop::Memo& kept : m.kept)
+                p.dropCache(kept.key);
         return;
     }
     fillBlack(p, kStageRect);
@@ -319,7 +338,8 @@ bool Stage::redrawBackdropParts(Painter& p, Layout& layout) {
         if (!inOther(f, b.layout)) rects.push_back(inflated(f.extent, b.margin));
     const std::vector<PixelRect> redo = pixelRectsOf(rects, b.sx, b.sy, b.width, b.height);
     long pixels = 0;
-    for (const PixelRect& r : redo) pixels += areaOf(r);
+    for (const PixelRect& r : redo)
+        pixels += areaOf(r);
     if (pixels > DamageAccumulator::kAllShare * b.width * b.height) return false;
     if (!p.reopenCache(b.key)) return false;
     std::vector<Backdrop::FloatMemos> memos = carryMemos(b, layout);
@@ -343,8 +363,10 @@ void Stage::dropBackdrop(Painter& p) {
     Backdrop& b = *backdrop_;
     if (b.built) p.dropCache(b.key);
     for (const Backdrop::FloatMemos& m : b.memos)
-        for (const Backdrop::Memo& kept : m.kept) p.dropCache(kept.key);
-    for (Painter::CacheKey k : b.voided) p.dropCache(k);
+        for (const Backdrop::Memo& kept : m.kept)
+            p.dropCache(kept.key);
+    for (Painter::CacheKey k : b.voided)
+        p.dropCache(k);
     b.voided.clear();
     b.memos.clear();
     b.memoPixels = 0;
@@ -358,7 +380,8 @@ void Stage::dropBackdrop(Painter& p) {
 // timeline: a loop comes back to its states, a one-way movement never does and costs no memo.
 void Stage::readyMemos(Painter& p) {
     Backdrop& b = *backdrop_;
-    for (Painter::CacheKey k : b.voided) p.dropCache(k);
+    for (Painter::CacheKey k : b.voided)
+        p.dropCache(k);
     b.voided.clear();
     for (std::size_t i = 0; i < b.memos.size(); ++i) {
         Backdrop::FloatMemos& m = b.memos[i];

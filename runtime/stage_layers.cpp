@@ -29,7 +29,9 @@ constexpr double kMagnifyLimit = 1.2;
 constexpr double kLayerShare = 1.5;
 constexpr double kLayerStages = 3;
 
-Rect inflated(const Rect& r, double m) { return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m}; }
+Rect inflated(const Rect& r, double m) {
+    return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+}
 
 bool within(const Rect& r, const Rect& outer) {
     constexpr double e = 1e-6;
@@ -46,8 +48,7 @@ bool invertible(const Matrix& m) {
 /// than its own units is drawn at its own size.
 Matrix drawingMatrix(const Clip& c) {
     auto grown = [](double s) { return std::abs(s) >= 1 ? s : (s < 0 ? -1.0 : 1.0); };
-    return Matrix::fromTransform(c.x(), c.y(), grown(c.scaleX()), grown(c.scaleY()),
-                                 c.rotation());
+    return Matrix::fromTransform(c.x(), c.y(), grown(c.scaleX()), grown(c.scaleY()), c.rotation());
 }
 
 } // namespace
@@ -109,7 +110,8 @@ bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& l
     if (std::abs(r.a - 1) > e || std::abs(r.b) > e || std::abs(r.c) > e || std::abs(r.d - 1) > e)
         return false;
     const Backdrop& b = *backdrop_;
-    const Matrix snapped{1, 0, 0, 1, std::round(r.tx * b.sx) / b.sx, std::round(r.ty * b.sy) / b.sy};
+    const Matrix snapped{
+        1, 0, 0, 1, std::round(r.tx * b.sx) / b.sx, std::round(r.ty * b.sy) / b.sy};
     placed = parent.inverted() * snapped * l.drawnAt;
     return true;
 }
@@ -155,7 +157,8 @@ bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     // Faded, each of its shapes is faded on its own, over those below it: one picture faded
     // whole is the same only when it is one shape.
     double alpha = c.alpha();
-    for (const Clip* a = c.parent(); a; a = a->parent()) alpha *= a->alpha();
+    for (const Clip* a = c.parent(); a; a = a->parent())
+        alpha *= a->alpha();
     if (alpha < 1 && ClipInternals::drawings(c, 2) > 1) return direct();
     // A layer that does not fit two frames running (a clip sliding in from beyond the stage)
     // costs more than painting: it is painted until it fits again.
@@ -183,7 +186,8 @@ bool Stage::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, Ke
     const Matrix at = parent * drawLocal;
     const Clip::DrawState& d = ClipInternals::drawState(c);
     // What shows of it now, in its own units (the walk checks that what shows later is inside).
-    const Rect bounds = (parent * c.localMatrix()).inverted().applyBounds(inflated(d.shown, 2 * b.margin));
+    const Rect bounds =
+        (parent * c.localMatrix()).inverted().applyBounds(inflated(d.shown, 2 * b.margin));
     const Rect onStage = at.applyBounds(bounds);
     const double pixels = onStage.w * onStage.h * b.sx * b.sy;
     const double stagePixels = kStageArea * b.sx * b.sy;
@@ -232,7 +236,8 @@ bool Stage::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, Ke
 void Stage::settleLayers() {
     Backdrop& b = *backdrop_;
     const bool idle = damage_.empty() && b.exactDue.empty();
-    for (const Rect& r : b.exactDue) damage_.add(r);
+    for (const Rect& r : b.exactDue)
+        damage_.add(r);
     b.exactDue.clear();
     for (auto it = b.layers.begin(); it != b.layers.end();) {
         KeptLayer& l = it->second;

@@ -1,8 +1,8 @@
 #include "text_file.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace rt {
@@ -36,7 +36,8 @@ std::optional<std::string> readTextFile(const std::string& path, std::size_t max
         return std::nullopt;
     }
     // C's files, not streams: the browser build then carries no stream library.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
     if (!in) {
         why = "cannot read the file";
         return std::nullopt;

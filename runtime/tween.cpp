@@ -13,23 +13,41 @@ enum Which { X, Y, SX, SY, ROT, ALPHA };
 
 double get(const Clip& c, int w) {
     switch (w) {
-    case X: return c.x();
-    case Y: return c.y();
-    case SX: return c.scaleX();
-    case SY: return c.scaleY();
-    case ROT: return c.rotation();
-    default: return c.alpha();
+    case X:
+        return c.x();
+    case Y:
+        return c.y();
+    case SX:
+        return c.scaleX();
+    case SY:
+        return c.scaleY();
+    case ROT:
+        return c.rotation();
+    default:
+        return c.alpha();
     }
 }
 
 void set(Clip& c, int w, double v) {
     switch (w) {
-    case X: c.setX(v); break;
-    case Y: c.setY(v); break;
-    case SX: c.setScaleX(v); break;
-    case SY: c.setScaleY(v); break;
-    case ROT: c.setRotation(v); break;
-    default: c.setAlpha(v); break;
+    case X:
+        c.setX(v);
+        break;
+    case Y:
+        c.setY(v);
+        break;
+    case SX:
+        c.setScaleX(v);
+        break;
+    case SY:
+        c.setScaleY(v);
+        break;
+    case ROT:
+        c.setRotation(v);
+        break;
+    default:
+        c.setAlpha(v);
+        break;
     }
 }
 
@@ -76,7 +94,8 @@ TweenId Tweener::to(Clip& clip, double seconds, TweenVars vars) {
     }
     // Overwrite: this tween takes its properties away from the clip's running tweens.
     std::vector<int> taken;
-    for (auto& p : t.props) taken.push_back(p.which);
+    for (auto& p : t.props)
+        taken.push_back(p.which);
     if (t.usesPath) taken.push_back(X), taken.push_back(Y);
     for (auto& o : tweens_) {
         if (o.key != &clip) continue;
@@ -86,7 +105,8 @@ TweenId Tweener::to(Clip& clip, double seconds, TweenVars vars) {
         if (o.usesPath && std::find(taken.begin(), taken.end(), X) != taken.end())
             o.usesPath = false;
     }
-    std::erase_if(tweens_, [&](const Tween& o) { return o.key == &clip && o.props.empty() && !o.usesPath; });
+    std::erase_if(tweens_,
+                  [&](const Tween& o) { return o.key == &clip && o.props.empty() && !o.usesPath; });
     TweenId id = t.id;
     tweens_.push_back(std::move(t));
     return id;
@@ -124,7 +144,8 @@ void Tweener::advance(double ms) {
         it->elapsed += ms;
         double t = it->duration <= 0 ? 1 : std::min(1.0, it->elapsed / it->duration);
         double e = applyEase(it->ease, t);
-        for (auto& p : it->props) set(*c, p.which, t >= 1 ? p.to : p.from + (p.to - p.from) * e);
+        for (auto& p : it->props)
+            set(*c, p.which, t >= 1 ? p.to : p.from + (p.to - p.from) * e);
         if (it->usesPath) {
             Point q = t >= 1 ? it->path.back() : along(it->path, e);
             c->setPosition(q.x, q.y);

@@ -28,7 +28,7 @@ struct TweenVars {
 using TweenId = std::uint64_t;
 
 class Tweener {
-public:
+  public:
     /// Start a tween from the clip's current values. Overwrite rule: each property named here
     /// is taken away from any running tween of the same clip; a tween left with no property is
     /// dropped without its completion.
@@ -42,7 +42,7 @@ public:
     /// Completions run after all values are written, in start order.
     void advance(double ms);
 
-private:
+  private:
     struct Prop {
         int which; ///< index into the property list of tween.cpp
         double from, to;

@@ -9,7 +9,6 @@ namespace svg {
 
 namespace {
 
-
 std::string canonicalColor(const std::string& text) {
     std::string c = contentColor(contentRgba(text));
     return c.size() == 7 ? c + "ff" : c;
@@ -17,7 +16,8 @@ std::string canonicalColor(const std::string& text) {
 
 std::vector<double> doubles(const Json& v) {
     std::vector<double> out;
-    for (const auto& n : v) out.push_back(n.get<double>());
+    for (const auto& n : v)
+        out.push_back(n.get<double>());
     return out;
 }
 
@@ -28,10 +28,13 @@ Json canonicalPaint(const Json& v, const Matrix& m) {
     for (const char* kind : {"linear", "radial"})
         if (moved.contains(kind)) out[kind] = moved[kind];
     std::vector<std::pair<double, std::string>> stops;
-    for (const auto& s : v["stops"]) stops.emplace_back(s[0].get<double>(), canonicalColor(s[1].get<std::string>()));
-    std::stable_sort(stops.begin(), stops.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& s : v["stops"])
+        stops.emplace_back(s[0].get<double>(), canonicalColor(s[1].get<std::string>()));
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     Json list = Json::array();
-    for (auto& [o, c] : stops) list.push_back(Json::array({o, c}));
+    for (auto& [o, c] : stops)
+        list.push_back(Json::array({o, c}));
     out["stops"] = list;
     return out;
 }
@@ -68,8 +71,10 @@ rt::Path shapeOutline(const Json& s) {
     } else if (s.contains("poly")) {
         auto v = doubles(s["poly"]);
         for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
-            if (i == 0) p.moveTo({v[i], v[i + 1]});
-            else p.lineTo({v[i], v[i + 1]});
+            if (i == 0)
+                p.moveTo({v[i], v[i + 1]});
+            else
+                p.lineTo({v[i], v[i + 1]});
         }
         p.close();
     } else if (s.contains("path")) {
@@ -78,7 +83,8 @@ rt::Path shapeOutline(const Json& s) {
     if (s.contains("transform")) {
         Matrix m = shapeTransform(s);
         for (auto& op : p.ops)
-            for (auto& q : op.p) q = m.apply(q);
+            for (auto& q : op.p)
+                q = m.apply(q);
     }
     return p;
 }
@@ -105,8 +111,14 @@ std::string contentPathData(const rt::Path& path) {
     for (const auto& op : path.ops) {
         if (!d.empty()) d += ' ';
         switch (op.kind) {
-        case rt::PathOp::Kind::Move: d += "M "; pt(op.p[0]); break;
-        case rt::PathOp::Kind::Line: d += "L "; pt(op.p[0]); break;
+        case rt::PathOp::Kind::Move:
+            d += "M ";
+            pt(op.p[0]);
+            break;
+        case rt::PathOp::Kind::Line:
+            d += "L ";
+            pt(op.p[0]);
+            break;
         case rt::PathOp::Kind::Curve:
             d += "C ";
             pt(op.p[0]);
@@ -115,7 +127,9 @@ std::string contentPathData(const rt::Path& path) {
             d += ' ';
             pt(op.p[2]);
             break;
-        case rt::PathOp::Kind::Close: d += "Z"; break;
+        case rt::PathOp::Kind::Close:
+            d += "Z";
+            break;
         }
     }
     return d;
@@ -142,7 +156,8 @@ Json canonicalShape(const Json& s) {
     if (s.contains("fill")) out["fill"] = canonicalPaint(s["fill"], m);
     if (s.contains("stroke")) {
         const Json& st = s["stroke"];
-        out["stroke"] = {{"color", canonicalPaint(st["color"], m)}, {"width", st.value("width", 1.0)}};
+        out["stroke"] = {{"color", canonicalPaint(st["color"], m)},
+                         {"width", st.value("width", 1.0)}};
     }
     return out;
 }

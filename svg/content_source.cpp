@@ -29,7 +29,8 @@ ContentSource ContentSource::load(const std::string& dir) {
     for (std::size_t i = 0; i < src.files_.size(); ++i) {
         const Json& doc = src.files_[i].doc;
         if (!doc.is_object() || !doc.contains("classes")) continue;
-        for (const auto& [name, cls] : doc["classes"].items()) src.fileIndex_[name] = i;
+        for (const auto& [name, cls] : doc["classes"].items())
+            src.fileIndex_[name] = i;
     }
     return src;
 }
@@ -50,13 +51,14 @@ int resolveFrame(const Json& cls, const std::string& className, std::string_view
     auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n);
     if (ec == std::errc() && end == token.data() + token.size()) {
         if (n < 1 || n > frames)
-            throw std::runtime_error("class " + className + " has frames 1 to " + std::to_string(frames) +
-                                     ", not " + std::string(token));
+            throw std::runtime_error("class " + className + " has frames 1 to " +
+                                     std::to_string(frames) + ", not " + std::string(token));
         return n;
     }
     if (cls.contains("labels") && cls["labels"].contains(std::string(token)))
         return cls["labels"][std::string(token)].get<int>();
-    throw std::runtime_error("class " + className + " has no frame or label '" + std::string(token) + "'");
+    throw std::runtime_error("class " + className + " has no frame or label '" +
+                             std::string(token) + "'");
 }
 
 const Json* keyAt(const Json& layer, int frame, std::size_t* index) {
@@ -89,7 +91,8 @@ Placed placedOf(const Json& inst) {
 const Json* tweenTarget(const Json& layer, std::size_t ki) {
     const Json& keys = layer["keys"];
     const Json& key = keys[ki];
-    if (!key.contains("tween") || !key.contains("instance") || ki + 1 >= keys.size()) return nullptr;
+    if (!key.contains("tween") || !key.contains("instance") || ki + 1 >= keys.size())
+        return nullptr;
     const Json& next = keys[ki + 1];
     if (!next.contains("instance")) return nullptr;
     const Json &a = key["instance"], &b = next["instance"];
@@ -105,7 +108,8 @@ Placed placementAt(const Json& layer, std::size_t ki, int frame) {
     if (const Json* next = tweenTarget(layer, ki)) {
         auto ease = rt::easeFromName(key["tween"].get<std::string>());
         const int f0 = key["frame"].get<int>(), f1 = (*next)["frame"].get<int>();
-        const double e = rt::applyEase(ease.value_or(rt::kDefaultEase), double(frame - f0) / double(f1 - f0));
+        const double e =
+            rt::applyEase(ease.value_or(rt::kDefaultEase), double(frame - f0) / double(f1 - f0));
         const Placed q = placedOf((*next)["instance"]);
         auto mix = [e](double u, double v) { return u + (v - u) * e; };
         p.x = mix(p.x, q.x), p.y = mix(p.y, q.y), p.sx = mix(p.sx, q.sx), p.sy = mix(p.sy, q.sy);

@@ -11,9 +11,9 @@
 namespace svg {
 
 struct FrameEdit {
-    std::string text;         ///< the file's new text (its old text when nothing changed)
-    int shapeKeys = 0;        ///< keyframes whose shapes were rewritten
-    int children = 0;         ///< children placed anew
+    std::string text;  ///< the file's new text (its old text when nothing changed)
+    int shapeKeys = 0; ///< keyframes whose shapes were rewritten
+    int children = 0;  ///< children placed anew
 };
 
 /// Throws ImportError when the drawing does not fit the class's frame (a layer missing or new,

@@ -5,15 +5,18 @@
 namespace svg {
 
 std::size_t JsonSpans::skipSpace(std::size_t i) const {
-    while (i < t_.size() && (t_[i] == ' ' || t_[i] == '\t' || t_[i] == '\n' || t_[i] == '\r')) ++i;
+    while (i < t_.size() && (t_[i] == ' ' || t_[i] == '\t' || t_[i] == '\n' || t_[i] == '\r'))
+        ++i;
     return i;
 }
 
 std::size_t JsonSpans::skipString(std::size_t i) const {
     // t_[i] is the opening quote.
     for (++i; i < t_.size(); ++i) {
-        if (t_[i] == '\\') ++i;
-        else if (t_[i] == '"') return i + 1;
+        if (t_[i] == '\\')
+            ++i;
+        else if (t_[i] == '"')
+            return i + 1;
     }
     throw std::logic_error("json spans: unterminated string");
 }
@@ -54,11 +57,21 @@ std::string JsonSpans::decodeString(std::size_t begin, std::size_t end) const {
         }
         char e = t_[++i];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
         case 'u': {
             unsigned cp = std::stoul(std::string(t_.substr(i + 1, 4)), nullptr, 16);
             i += 4;
@@ -74,7 +87,8 @@ std::string JsonSpans::decodeString(std::size_t begin, std::size_t end) const {
             }
             break;
         }
-        default: out += e;
+        default:
+            out += e;
         }
     }
     return out;
@@ -125,7 +139,8 @@ std::vector<Span> JsonSpans::elements(Span arr) const {
 
 std::string JsonSpans::indentAt(std::size_t pos) const {
     std::size_t i = pos;
-    while (i > 0 && (t_[i - 1] == ' ' || t_[i - 1] == '\t')) --i;
+    while (i > 0 && (t_[i - 1] == ' ' || t_[i - 1] == '\t'))
+        --i;
     if (i > 0 && t_[i - 1] != '\n') return "";
     return std::string(t_.substr(i, pos - i));
 }

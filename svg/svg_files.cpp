@@ -28,7 +28,9 @@ class NullHost : public rt::Host {
     void playSound(const std::string&) override {}
     void showSystemPointer(bool) override {}
     void setCursor(rt::Cursor) override {}
-    std::optional<std::vector<rt::NetInterface>> networkInterfaces() override { return std::nullopt; }
+    std::optional<std::vector<rt::NetInterface>> networkInterfaces() override {
+        return std::nullopt;
+    }
     bool openUrl(const std::string&) override { return false; }
     void quit() override {}
     void debug(const std::string&) override {}
@@ -83,24 +85,25 @@ ViewBox pageOf(const rt::Library& lib, const std::string& className, int frame) 
     root->gotoAndStop(frame);
     rt::Rect b = root->localBounds();
     const double W = rt::Stage::kWidth, H = rt::Stage::kHeight;
-    if (b.empty() || (b.x >= 0 && b.y >= 0 && b.right() <= W && b.bottom() <= H)) return {0, 0, W, H};
+    if (b.empty() || (b.x >= 0 && b.y >= 0 && b.right() <= W && b.bottom() <= H))
+        return {0, 0, W, H};
     const double x = std::floor(b.x), y = std::floor(b.y);
     return {x, y, std::ceil(b.right()) - x, std::ceil(b.bottom()) - y};
 }
 
-Imported importText(const ContentSource& content, const std::string& svgText, const std::string& className,
-                    int frame, const LibraryCheck& check) {
+Imported importText(const ContentSource& content, const std::string& svgText,
+                    const std::string& className, int frame, const LibraryCheck& check) {
     ImportedFrame drawing = readSvg(svgText);
     if (frame == 0) frame = drawing.frame > 0 ? drawing.frame : 1;
     if (!drawing.className.empty() && drawing.className != className)
         throw ImportError("the drawing is of class " + drawing.className + ", not " + className);
     const int frames = content.classJson(className)->value("frames", 1);
     if (frame > frames)
-        throw ImportError("the drawing is frame " + std::to_string(frame) + ", but " + className + " has " +
-                          std::to_string(frames) + " frame(s)");
+        throw ImportError("the drawing is frame " + std::to_string(frame) + ", but " + className +
+                          " has " + std::to_string(frames) + " frame(s)");
     if (drawing.frame != 0 && drawing.frame != frame)
-        throw ImportError("the drawing is frame " + std::to_string(drawing.frame) + " of " + className + ", not frame " +
-                          std::to_string(frame));
+        throw ImportError("the drawing is frame " + std::to_string(drawing.frame) + " of " +
+                          className + ", not frame " + std::to_string(frame));
     Imported out;
     out.file = content.fileOf(className);
     out.frame = frame;
@@ -111,14 +114,16 @@ Imported importText(const ContentSource& content, const std::string& svgText, co
     if (out.text == out.file->text) return out;
     // The content as it would be: every file through the loader, then the checks across files.
     rt::Library lib;
-    for (const auto& f : content.files()) rt::loadContentText(lib, &f == out.file ? out.text : f.text, f.path);
+    for (const auto& f : content.files())
+        rt::loadContentText(lib, &f == out.file ? out.text : f.text, f.path);
     rt::checkLibrary(lib);
     if (check)
         if (auto refused = check(lib)) throw rt::ContentError(*refused);
     return out;
 }
 
-int exportSvgFile(const std::string& contentDir, const std::string& target, const std::string& file) {
+int exportSvgFile(const std::string& contentDir, const std::string& target,
+                  const std::string& file) {
     try {
         ContentSource content = ContentSource::load(contentDir);
         rt::Library lib = rt::loadContentDir(contentDir);
@@ -151,9 +156,12 @@ int exportSvgAll(const std::string& contentDir, const std::string& dir) {
         }
         for (const auto& [name, cls] : lib.classes())
             for (int frame : cls->galleryFrames) {
-                std::string path = (fs::path(dir) / (fileSafe(name) + "-" + std::to_string(frame) + ".svg")).string();
+                std::string path =
+                    (fs::path(dir) / (fileSafe(name) + "-" + std::to_string(frame) + ".svg"))
+                        .string();
                 std::string why;
-                if (!writeFile(path, exportFrame(content, name, frame, pageOf(lib, name, frame)), why)) {
+                if (!writeFile(path, exportFrame(content, name, frame, pageOf(lib, name, frame)),
+                               why)) {
                     std::cerr << rt::printable(path + ": " + why) << '\n';
                     return 2;
                 }

@@ -29,14 +29,15 @@ ViewBox pageOf(const rt::Library& lib, const std::string& className, int frame);
 /// Throws ImportError, rt::ContentError.
 struct Imported {
     const ContentFile* file = nullptr;
-    int frame = 0; ///< the frame written
+    int frame = 0;    ///< the frame written
     std::string text; ///< equal to file->text when nothing changed
     int shapeKeys = 0, children = 0;
 };
-Imported importText(const ContentSource& content, const std::string& svgText, const std::string& className,
-                    int frame, const LibraryCheck& check);
+Imported importText(const ContentSource& content, const std::string& svgText,
+                    const std::string& className, int frame, const LibraryCheck& check);
 
-int exportSvgFile(const std::string& contentDir, const std::string& target, const std::string& file);
+int exportSvgFile(const std::string& contentDir, const std::string& target,
+                  const std::string& file);
 int exportSvgAll(const std::string& contentDir, const std::string& dir);
 int importSvgFile(const std::string& contentDir, const std::string& file, const std::string& target,
                   const LibraryCheck& check);

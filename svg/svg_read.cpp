@@ -16,17 +16,18 @@ namespace reader {
 
 /// Properties a child takes from its parent unless it sets its own.
 const std::set<std::string, std::less<>> kInherited = {
-    "fill", "fill-opacity", "fill-rule", "stroke", "stroke-width", "stroke-opacity",
-    "stroke-dasharray", "stroke-linejoin", "stroke-linecap", "font-size", "font-weight",
-    "font-family", "font-style", "text-anchor", "color", "visibility", "marker", "marker-start",
-    "marker-mid", "marker-end"};
+    "fill",           "fill-opacity",     "fill-rule",       "stroke",         "stroke-width",
+    "stroke-opacity", "stroke-dasharray", "stroke-linejoin", "stroke-linecap", "font-size",
+    "font-weight",    "font-family",      "font-style",      "text-anchor",    "color",
+    "visibility",     "marker",           "marker-start",    "marker-mid",     "marker-end"};
 /// Properties that may also be written as attributes.
 const std::set<std::string, std::less<>> kPresentation = {
-    "fill", "fill-opacity", "fill-rule", "stroke", "stroke-width", "stroke-opacity",
-    "stroke-dasharray", "stroke-linejoin", "stroke-linecap", "font-size", "font-weight",
-    "font-family", "font-style", "text-anchor", "color", "visibility", "display", "opacity",
-    "filter", "mask", "clip-path", "marker-start", "marker-mid", "marker-end", "stop-color",
-    "stop-opacity", "mix-blend-mode"};
+    "fill",           "fill-opacity",     "fill-rule",       "stroke",         "stroke-width",
+    "stroke-opacity", "stroke-dasharray", "stroke-linejoin", "stroke-linecap", "font-size",
+    "font-weight",    "font-family",      "font-style",      "text-anchor",    "color",
+    "visibility",     "display",          "opacity",         "filter",         "mask",
+    "clip-path",      "marker-start",     "marker-mid",      "marker-end",     "stop-color",
+    "stop-opacity",   "mix-blend-mode"};
 
 /// Whether the bytes are UTF-8 as the content files' JSON writer takes it (no overlong forms,
 /// no surrogates).
@@ -40,8 +41,10 @@ bool isUtf8(const std::string& s) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -64,8 +67,11 @@ void Reader::walk(pugi::xml_node parent, const Context& ctx, ImportedLayer& laye
     for (auto n : parent.children()) {
         if (n.type() != pugi::node_element) continue;
         std::string kind = svgName(n);
-        if (kind.empty() || kind == "defs" || kind == "title" || kind == "desc" || kind == "metadata") continue;
-        if (ctx.depth + 1 > kMaxSvgDepth) refuse(n, "nested more than " + std::to_string(kMaxSvgDepth) + " deep");
+        if (kind.empty() || kind == "defs" || kind == "title" || kind == "desc" ||
+            kind == "metadata")
+            continue;
+        if (ctx.depth + 1 > kMaxSvgDepth)
+            refuse(n, "nested more than " + std::to_string(kMaxSvgDepth) + " deep");
         Props ownProps = own(n);
         if (kind == "g") {
             Matrix m = ctx.m;
@@ -80,7 +86,8 @@ void Reader::walk(pugi::xml_node parent, const Context& ctx, ImportedLayer& laye
             const bool hidden = ctx.hidden || get(ownProps, "display") == "none";
             if (const char* cls = ours(n, "class")) {
                 refuseEffects(n, ownProps, true);
-                for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) inRange(n, v);
+                for (double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+                    inRange(n, v);
                 ImportedChild c;
                 c.id = n.attribute("id").value();
                 c.className = cls;
@@ -96,7 +103,8 @@ void Reader::walk(pugi::xml_node parent, const Context& ctx, ImportedLayer& laye
             walk(n, inner, layer);
             continue;
         }
-        static const std::set<std::string> kShapes = {"rect", "circle", "ellipse", "line", "polyline", "polygon", "path", "text"};
+        static const std::set<std::string> kShapes = {"rect",     "circle",  "ellipse", "line",
+                                                      "polyline", "polygon", "path",    "text"};
         if (kShapes.count(kind)) {
             layer.shapes.push_back(shape(n, kind, ctx, ownProps));
             continue;
@@ -109,7 +117,8 @@ void Reader::refuseElement(pugi::xml_node n, const std::string& kind) {
     if (kind == "image") refuse(n, "an image: the clip library draws vector shapes only");
     if (kind == "use") refuse(n, "a clone (use): unlink it (Edit > Clone > Unlink Clone)");
     if (kind == "flowRoot") refuse(n, "flowed text: convert it to text (Text > Convert to Text)");
-    if (kind == "style") refuse(n, "a style sheet: the clip library reads styles on the elements only");
+    if (kind == "style")
+        refuse(n, "a style sheet: the clip library reads styles on the elements only");
     if (kind == "a") refuse(n, "a link: the clip library has no links");
     refuse(n, "a <" + kind + "> element, which the clip library cannot hold");
 }
@@ -127,12 +136,17 @@ ImportedFrame readSvg(std::string_view text) {
     if (text.size() > kMaxSvgBytes) throw ImportError("the file holds more than 16 MiB");
     pugi::xml_document doc;
     // No DTD is read: entities beyond XML's own are not expanded.
-    pugi::xml_parse_result ok = doc.load_buffer(text.data(), text.size(),
-                                                (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_doctype, pugi::encoding_utf8);
-    if (!ok) throw ImportError("byte " + std::to_string(ok.offset) + ": not well-formed XML: " + ok.description());
+    pugi::xml_parse_result ok =
+        doc.load_buffer(text.data(), text.size(),
+                        (pugi::parse_default | pugi::parse_ws_pcdata_single) & ~pugi::parse_doctype,
+                        pugi::encoding_utf8);
+    if (!ok)
+        throw ImportError("byte " + std::to_string(ok.offset) +
+                          ": not well-formed XML: " + ok.description());
     Reader r;
     pugi::xml_node root = doc.document_element();
-    if (r.svgName(root) != "svg") throw ImportError("not an SVG document (its top element is not an SVG <svg>)");
+    if (r.svgName(root) != "svg")
+        throw ImportError("not an SVG document (its top element is not an SVG <svg>)");
     for (auto a : root.attributes()) {
         auto [prefix, local] = splitName(a.name());
         if (prefix != "xmlns") continue;
@@ -147,7 +161,8 @@ ImportedFrame readSvg(std::string_view text) {
     while (!todo.empty()) {
         auto [n, depth] = todo.back();
         todo.pop_back();
-        if (depth > kMaxSvgDepth) Reader::refuse(n, "nested more than " + std::to_string(kMaxSvgDepth) + " deep");
+        if (depth > kMaxSvgDepth)
+            Reader::refuse(n, "nested more than " + std::to_string(kMaxSvgDepth) + " deep");
         if (auto id = n.attribute("id")) r.byId.emplace(id.value(), n);
         for (auto k : n.children())
             if (k.type() == pugi::node_element) todo.push_back({k, depth + 1});
@@ -160,18 +175,26 @@ ImportedFrame readSvg(std::string_view text) {
     for (auto n : root.children()) {
         if (n.type() != pugi::node_element) continue;
         std::string kind = r.svgName(n);
-        if (kind.empty() || kind == "defs" || kind == "title" || kind == "desc" || kind == "metadata") continue;
-        const char* mode = r.inkscapePrefix.empty() ? nullptr : Reader::attr(n, r.inkscapePrefix, "groupmode");
+        if (kind.empty() || kind == "defs" || kind == "title" || kind == "desc" ||
+            kind == "metadata")
+            continue;
+        const char* mode =
+            r.inkscapePrefix.empty() ? nullptr : Reader::attr(n, r.inkscapePrefix, "groupmode");
         const char* index = r.ours(n, "layer");
         if (kind != "g" || (!index && !(mode && std::string_view(mode) == "layer"))) {
-            if (kind == "g" || kind == "rect" || kind == "circle" || kind == "ellipse" || kind == "line" ||
-                kind == "polyline" || kind == "polygon" || kind == "path" || kind == "text")
-                Reader::refuse(n, "a " + kind + " outside every layer: the clip library draws on layers (move it into one)");
+            if (kind == "g" || kind == "rect" || kind == "circle" || kind == "ellipse" ||
+                kind == "line" || kind == "polyline" || kind == "polygon" || kind == "path" ||
+                kind == "text")
+                Reader::refuse(n, "a " + kind +
+                                      " outside every layer: the clip library draws on layers "
+                                      "(move it into one)");
             Reader::refuseElement(n, kind);
         }
         ImportedLayer layer;
         layer.id = n.attribute("id").value();
-        if (const char* label = r.inkscapePrefix.empty() ? nullptr : Reader::attr(n, r.inkscapePrefix, "label")) layer.label = label;
+        if (const char* label =
+                r.inkscapePrefix.empty() ? nullptr : Reader::attr(n, r.inkscapePrefix, "label"))
+            layer.label = label;
         if (index) {
             try {
                 double v = parseNumber(index);

@@ -23,7 +23,7 @@ class ImportError : public std::runtime_error {
 };
 
 constexpr std::size_t kMaxSvgBytes = 16u << 20; ///< an SVG file, checked before it is read
-constexpr int kMaxSvgDepth = 200;              ///< elements open at once
+constexpr int kMaxSvgDepth = 200;               ///< elements open at once
 
 struct ImportedShape {
     std::string id; ///< the element's id ("" when it has none)

@@ -1,13 +1,13 @@
 // Drawing elements and text into content shapes.
 #include "svg/svg_reader.h"
 
+#include "runtime/outline.h"
 #include "svg/content_shapes.h"
 #include "svg/svg_color.h"
-#include "runtime/outline.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -16,13 +16,16 @@ namespace svg::reader {
 /// The clip library's coordinates lie within +-1000000; anything past them (or not finite)
 /// is refused here, before it is written as text.
 void Reader::inRange(pugi::xml_node n, double v) {
-    if (!(std::abs(v) <= 1e6)) refuse(n, "a coordinate beyond the clip library's range (+-1000000)");
+    if (!(std::abs(v) <= 1e6))
+        refuse(n, "a coordinate beyond the clip library's range (+-1000000)");
 }
 
 void Reader::inRange(pugi::xml_node n, const Json& v) {
-    if (v.is_number()) inRange(n, v.get<double>());
+    if (v.is_number())
+        inRange(n, v.get<double>());
     else if (v.is_structured())
-        for (const auto& e : v) inRange(n, e);
+        for (const auto& e : v)
+            inRange(n, e);
 }
 
 double Reader::length(pugi::xml_node n, const char* name, double fallback) const {
@@ -36,15 +39,19 @@ double Reader::length(pugi::xml_node n, const char* name, double fallback) const
 }
 
 /// A drawing element into a content shape.
-ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Context& ctx, const Props& ownProps) const {
+ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Context& ctx,
+                            const Props& ownProps) const {
     refuseEffects(n, ownProps, false);
     Props p = inheritedBelow(ctx, ownProps);
     if (ctx.hidden || get(ownProps, "display") == "none" || get(p, "visibility") == "hidden" ||
         get(p, "visibility") == "collapse")
-        refuse(n, "a hidden " + kind + ": the clip library has no hidden shapes (show it or delete it)");
-    if (auto d = get(p, "stroke-dasharray"); !d.empty() && d != "none") refuse(n, "a dashed stroke (" + d + ")");
+        refuse(n, "a hidden " + kind +
+                      ": the clip library has no hidden shapes (show it or delete it)");
+    if (auto d = get(p, "stroke-dasharray"); !d.empty() && d != "none")
+        refuse(n, "a dashed stroke (" + d + ")");
     for (const char* mk : {"marker-start", "marker-mid", "marker-end", "marker"})
-        if (auto v = get(p, mk); !v.empty() && v != "none") refuse(n, std::string("markers (") + mk + ")");
+        if (auto v = get(p, mk); !v.empty() && v != "none")
+            refuse(n, std::string("markers (") + mk + ")");
     Matrix m = ctx.m;
     if (const char* t = n.attribute("transform").as_string(nullptr)) {
         try {
@@ -85,15 +92,18 @@ ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Con
             if (kind == "ellipse" && !n.attribute("ry")) ry = rx;
             if (kind == "ellipse" && !n.attribute("rx")) rx = ry;
             if (rx < 0 || ry < 0) refuse(n, "an ellipse of negative radius");
-            if (m.isIdentity()) s["ellipse"] = Json::array({number(cx), number(cy), number(rx), number(ry)});
-            else path = rt::ellipseOutline(cx, cy, rx, ry);
+            if (m.isIdentity())
+                s["ellipse"] = Json::array({number(cx), number(cy), number(rx), number(ry)});
+            else
+                path = rt::ellipseOutline(cx, cy, rx, ry);
         } else if (kind == "polygon" || kind == "polyline") {
             auto v = parseNumberList(n.attribute("points").value());
             if (v.size() % 2) refuse(n, "a " + kind + " with an odd count of coordinates");
             if (v.size() < 6) refuse(n, "a " + kind + " of fewer than 3 points");
             if (kind == "polygon" && m.isIdentity()) {
                 Json pts = Json::array();
-                for (double x : v) pts.push_back(number(x));
+                for (double x : v)
+                    pts.push_back(number(x));
                 s["poly"] = pts;
             } else {
                 for (std::size_t i = 0; i + 1 < v.size(); i += 2)
@@ -120,9 +130,11 @@ ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Con
     }
     // Geometry written in the class's units carries its gradients there too.
     const Matrix paintMap = s.contains("path") ? m : Matrix{};
-    if (auto f = paint(n, get(p, "fill", "black"), p, alpha * opacityValue(n, get(p, "fill-opacity")), paintMap))
+    if (auto f = paint(n, get(p, "fill", "black"), p,
+                       alpha * opacityValue(n, get(p, "fill-opacity")), paintMap))
         s["fill"] = *f;
-    if (auto st = paint(n, get(p, "stroke", "none"), p, alpha * opacityValue(n, get(p, "stroke-opacity")), paintMap)) {
+    if (auto st = paint(n, get(p, "stroke", "none"), p,
+                        alpha * opacityValue(n, get(p, "stroke-opacity")), paintMap)) {
         double w = 1;
         try {
             w = parseLength(get(p, "stroke-width", "1"));
@@ -138,7 +150,8 @@ ImportedShape Reader::shape(pugi::xml_node n, const std::string& kind, const Con
     return out;
 }
 
-ImportedShape Reader::text(pugi::xml_node n, const Matrix& m, const Props& p, double alpha, ImportedShape out) const {
+ImportedShape Reader::text(pugi::xml_node n, const Matrix& m, const Props& p, double alpha,
+                           ImportedShape out) const {
     Json& s = out.shape;
     // Lines: the tspans marked as lines (Inkscape's), else the whole text as one line.
     std::vector<std::string> lines;
@@ -154,12 +167,15 @@ ImportedShape Reader::text(pugi::xml_node n, const Matrix& m, const Props& p, do
                 continue;
             }
             std::string kind = svgName(k);
-            if (kind == "textPath") refuse(k, "a text on a path: the clip library sets text on a baseline");
+            if (kind == "textPath")
+                refuse(k, "a text on a path: the clip library sets text on a baseline");
             if (kind != "tspan") continue;
             const char* role = sodipodiPrefix.empty() ? nullptr : attr(k, sodipodiPrefix, "role");
             if (role && std::string_view(role) == "line" && depth == 0) {
-                if (!firstLine) firstLine = k;
-                else lines.push_back(current);
+                if (!firstLine)
+                    firstLine = k;
+                else
+                    lines.push_back(current);
                 current.clear();
                 any = true;
             }
@@ -169,7 +185,8 @@ ImportedShape Reader::text(pugi::xml_node n, const Matrix& m, const Props& p, do
     collect(n, 0);
     if (any) lines.push_back(current);
     std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\n" : "") + lines[i];
     if (joined.empty()) refuse(n, "a text without characters");
     if (!isUtf8(joined)) refuse(n, "a text that is not UTF-8");
     if (joined.size() > 10000) refuse(n, "a text of more than 10000 bytes");
@@ -195,26 +212,36 @@ ImportedShape Reader::text(pugi::xml_node n, const Matrix& m, const Props& p, do
         refuse(n, std::string("a font size that is ") + e.what());
     }
     const double k = m.a;
-    if (!(std::abs(m.b) <= 1e-9 * std::abs(k) && std::abs(m.c) <= 1e-9 * std::abs(k) && std::abs(m.a - m.d) <= 1e-9 * std::abs(k)) ||
+    if (!(std::abs(m.b) <= 1e-9 * std::abs(k) && std::abs(m.c) <= 1e-9 * std::abs(k) &&
+          std::abs(m.a - m.d) <= 1e-9 * std::abs(k)) ||
         !(k > 0))
         refuse(n, "a turned, stretched or mirrored text: the clip library sets text upright");
     rt::Point at = m.apply({x, y});
     if (!m.isIdentity()) at = {tidy(at.x), tidy(at.y)};
     std::string weight = get(lp, "font-weight", "normal");
-    bool bold = weight == "bold" || weight == "bolder" || (std::isdigit(static_cast<unsigned char>(weight[0])) && std::atoi(weight.c_str()) >= 600);
+    bool bold =
+        weight == "bold" || weight == "bolder" ||
+        (std::isdigit(static_cast<unsigned char>(weight[0])) && std::atoi(weight.c_str()) >= 600);
     std::string anchor = get(lp, "text-anchor", "start");
-    if (auto st = get(lp, "stroke", "none"); st != "none") refuse(n, "a stroked text: the clip library fills text only");
+    if (auto st = get(lp, "stroke", "none"); st != "none")
+        refuse(n, "a stroked text: the clip library fills text only");
     inRange(n, at.x), inRange(n, at.y), inRange(n, size * k);
-    auto fill = paint(n, get(lp, "fill", "black"), lp, alpha * opacityValue(n, get(lp, "fill-opacity")), {});
-    if (fill && !fill->is_string()) refuse(n, "a text filled with a gradient: the clip library fills text with a colour");
+    auto fill = paint(n, get(lp, "fill", "black"), lp,
+                      alpha * opacityValue(n, get(lp, "fill-opacity")), {});
+    if (fill && !fill->is_string())
+        refuse(n, "a text filled with a gradient: the clip library fills text with a colour");
     s["text"] = joined;
     s["at"] = Json::array({number(at.x), number(at.y)});
     if (size * k != 16) s["size"] = number(size * k);
     if (bold) s["bold"] = true;
-    if (anchor == "middle") s["align"] = "center";
-    else if (anchor == "end") s["align"] = "right";
-    if (!fill) s["fill"] = "#00000000";
-    else if (fill->get<std::string>() != "#000000") s["fill"] = *fill;
+    if (anchor == "middle")
+        s["align"] = "center";
+    else if (anchor == "end")
+        s["align"] = "right";
+    if (!fill)
+        s["fill"] = "#00000000";
+    else if (fill->get<std::string>() != "#000000")
+        s["fill"] = *fill;
     return out;
 }
 

@@ -83,7 +83,8 @@ struct Reader {
             if (colon == std::string_view::npos) continue;
             std::string key(trim(decl.substr(0, colon)));
             std::string_view value = trim(decl.substr(colon + 1));
-            if (auto imp = value.find("!important"); imp != std::string_view::npos) value = trim(value.substr(0, imp));
+            if (auto imp = value.find("!important"); imp != std::string_view::npos)
+                value = trim(value.substr(0, imp));
             p[key] = std::string(value);
         }
         return p;
@@ -114,7 +115,8 @@ struct Reader {
         if (v.empty()) return 1;
         try {
             bool percent = v.back() == '%';
-            double x = parseNumber(percent ? std::string_view(v).substr(0, v.size() - 1) : std::string_view(v));
+            double x = parseNumber(percent ? std::string_view(v).substr(0, v.size() - 1)
+                                           : std::string_view(v));
             return std::clamp(percent ? x / 100 : x, 0.0, 1.0);
         } catch (const SyntaxError& e) {
             refuse(n, std::string("an opacity that is not a number: ") + e.what());
@@ -126,7 +128,8 @@ struct Reader {
         if (v.rfind("url(", 0) != 0) return "";
         auto close = v.find(')');
         std::string_view inside = trim(v.substr(4, close - 4));
-        if (!inside.empty() && (inside.front() == '"' || inside.front() == '\'')) inside = inside.substr(1, inside.size() - 2);
+        if (!inside.empty() && (inside.front() == '"' || inside.front() == '\''))
+            inside = inside.substr(1, inside.size() - 2);
         if (!inside.empty() && inside.front() == '#') inside.remove_prefix(1);
         return std::string(inside);
     }
@@ -147,12 +150,13 @@ struct Reader {
     const char* gradientAttr(pugi::xml_node g, const char* name) const;
     pugi::xml_node stopsOf(pugi::xml_node g) const;
 
-    double gradientNumber(pugi::xml_node g, pugi::xml_node user, const char* name, std::optional<double> fallback) const;
+    double gradientNumber(pugi::xml_node g, pugi::xml_node user, const char* name,
+                          std::optional<double> fallback) const;
 
     /// A paint property's value as the content format's paint, in the class's units (`m` maps
     /// the shape's units there); nullopt for none. `alpha` multiplies every colour's opacity.
-    std::optional<Json> paint(pugi::xml_node shape, const std::string& value, const Props& p, double alpha,
-                              const Matrix& m) const;
+    std::optional<Json> paint(pugi::xml_node shape, const std::string& value, const Props& p,
+                              double alpha, const Matrix& m) const;
 
     Json gradient(pugi::xml_node shape, pugi::xml_node g, double alpha, const Matrix& m) const;
 
@@ -166,9 +170,11 @@ struct Reader {
     double length(pugi::xml_node n, const char* name, double fallback) const;
 
     /// A drawing element into a content shape.
-    ImportedShape shape(pugi::xml_node n, const std::string& kind, const Context& ctx, const Props& ownProps) const;
+    ImportedShape shape(pugi::xml_node n, const std::string& kind, const Context& ctx,
+                        const Props& ownProps) const;
 
-    ImportedShape text(pugi::xml_node n, const Matrix& m, const Props& p, double alpha, ImportedShape out) const;
+    ImportedShape text(pugi::xml_node n, const Matrix& m, const Props& p, double alpha,
+                       ImportedShape out) const;
 
     // ---- the tree ----
 

@@ -17,8 +17,8 @@ double tidy(double v) {
 }
 
 Matrix Matrix::operator*(const Matrix& m) const {
-    return {a * m.a + c * m.b,     b * m.a + d * m.b,     a * m.c + c * m.d,
-            b * m.c + d * m.d,     a * m.e + c * m.f + e, b * m.e + d * m.f + f};
+    return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
 }
 
 bool Matrix::isSimilarity(double tolerance) const {
@@ -31,7 +31,8 @@ bool Matrix::isSimilarity(double tolerance) const {
 
 Matrix Matrix::inverse() const {
     const double k = det();
-    if (!(std::abs(k) > 1e-300) || !std::isfinite(k)) throw SyntaxError("a transform that flattens");
+    if (!(std::abs(k) > 1e-300) || !std::isfinite(k))
+        throw SyntaxError("a transform that flattens");
     return {d / k, -b / k, -c / k, a / k, (c * f - d * e) / k, (b * e - a * f) / k};
 }
 
@@ -42,8 +43,12 @@ Matrix Matrix::placement(double x, double y, double sx, double sy, double rotati
 
 namespace {
 
-bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isSpace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f';
+}
+bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 
 /// Reads numbers and separators from one attribute's text.
 struct Scanner {
@@ -51,7 +56,8 @@ struct Scanner {
     std::size_t i = 0;
 
     void skipSpaces() {
-        while (i < s.size() && isSpace(s[i])) ++i;
+        while (i < s.size() && isSpace(s[i]))
+            ++i;
     }
     /// Spaces with at most one comma among them.
     void skipSeparator() {
@@ -76,18 +82,22 @@ struct Scanner {
         const std::size_t start = i;
         if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
         std::size_t digits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++digits;
         if (i < s.size() && s[i] == '.') {
             ++i;
-            while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+            while (i < s.size() && isDigit(s[i]))
+                ++i, ++digits;
         }
-        if (digits == 0) throw SyntaxError(i < s.size() ? std::string("'") + s[i] + "' where a number belongs"
-                                                        : "a number missing at the end");
+        if (digits == 0)
+            throw SyntaxError(i < s.size() ? std::string("'") + s[i] + "' where a number belongs"
+                                           : "a number missing at the end");
         if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
             std::size_t save = i++;
             if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
             if (i < s.size() && isDigit(s[i])) {
-                while (i < s.size() && isDigit(s[i])) ++i;
+                while (i < s.size() && isDigit(s[i]))
+                    ++i;
             } else {
                 i = save; // an 'e' that starts no exponent (e.g. "em") is not part of it
             }
@@ -96,7 +106,8 @@ struct Scanner {
         double v = 0;
         auto [end, ec] = std::from_chars(s.data() + from, s.data() + i, v);
         if (ec != std::errc() || end != s.data() + i || !std::isfinite(v))
-            throw SyntaxError("the number '" + std::string(s.substr(start, i - start)) + "' is out of range");
+            throw SyntaxError("the number '" + std::string(s.substr(start, i - start)) +
+                              "' is out of range");
         return v;
     }
 };
@@ -115,7 +126,8 @@ double parseLength(std::string_view text) {
     double v = sc.number();
     sc.skipSpaces();
     std::string_view rest = text.substr(sc.i);
-    while (!rest.empty() && isSpace(rest.back())) rest.remove_suffix(1);
+    while (!rest.empty() && isSpace(rest.back()))
+        rest.remove_suffix(1);
     if (!rest.empty() && rest != "px")
         throw SyntaxError("the length '" + std::string(text) + "' is not in user units");
     return v;
@@ -197,7 +209,8 @@ namespace {
 
 /// An elliptical arc from `from` to `to` as cubics of at most a quarter turn each (the
 /// endpoint-to-centre conversion of SVG's implementation notes).
-void arcTo(rt::Path& path, rt::Point from, double rx, double ry, double phiDeg, bool large, bool sweep, rt::Point to) {
+void arcTo(rt::Path& path, rt::Point from, double rx, double ry, double phiDeg, bool large,
+           bool sweep, rt::Point to) {
     if (from.x == to.x && from.y == to.y) return;
     rx = std::abs(rx), ry = std::abs(ry);
     if (rx == 0 || ry == 0) {
@@ -213,8 +226,11 @@ void arcTo(rt::Path& path, rt::Point from, double rx, double ry, double phiDeg, 
     const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
     const double coef = (large != sweep ? 1 : -1) * std::sqrt(std::max(0.0, num / den));
     const double cx1 = coef * rx * y1 / ry, cy1 = -coef * ry * x1 / rx;
-    const double cx = cs * cx1 - sn * cy1 + (from.x + to.x) / 2, cy = sn * cx1 + cs * cy1 + (from.y + to.y) / 2;
-    auto angle = [](double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); };
+    const double cx = cs * cx1 - sn * cy1 + (from.x + to.x) / 2,
+                 cy = sn * cx1 + cs * cy1 + (from.y + to.y) / 2;
+    auto angle = [](double ux, double uy, double vx, double vy) {
+        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+    };
     const double a0 = angle(1, 0, (x1 - cx1) / rx, (y1 - cy1) / ry);
     double delta = angle((x1 - cx1) / rx, (y1 - cy1) / ry, (-x1 - cx1) / rx, (-y1 - cy1) / ry);
     if (!sweep && delta > 0) delta -= 2 * M_PI;
@@ -249,7 +265,8 @@ rt::Path parsePathData(std::string_view d) {
             cmd = ch;
             ++sc.i;
         } else if (!cmd || cmd == 'Z' || cmd == 'z') {
-            throw SyntaxError(cmd ? "numbers after a close (Z)" : "path data that does not start with a move (M)");
+            throw SyntaxError(cmd ? "numbers after a close (Z)"
+                                  : "path data that does not start with a move (M)");
         }
         const bool rel = cmd >= 'a' && cmd <= 'z';
         const char up = rel ? char(cmd - 32) : cmd;

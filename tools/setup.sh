@@ -5,11 +5,12 @@ set -euo pipefail
 
 base=(build-essential cmake pkg-config libcairo2-dev libsdl2-dev nlohmann-json3-dev
       libboost-dev fonts-dejavu-core libpugixml-dev)
-# The package test: dpkg-dev (cpack's dpkg-shlibdeps), desktop-file-utils and appstream (the
-# validators); the window test: x11-utils (xprop) and openbox (a window manager, which full
-# screen needs); the SVG tests: inkscape (a real editor) and librsvg2-bin (rsvg-convert).
-test=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils openbox
-      clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream
+# The format check: clang-format (tools/check-format.sh). The package test: dpkg-dev (cpack's
+# dpkg-shlibdeps), desktop-file-utils and appstream (the validators); the window test: x11-utils
+# (xprop) and openbox (a window manager, which full screen needs); the SVG tests: inkscape (a
+# real editor) and librsvg2-bin (rsvg-convert).
+test=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool x11-apps
+      x11-utils openbox clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream
       inkscape librsvg2-bin)
 web=(emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
 

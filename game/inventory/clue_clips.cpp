@@ -29,25 +29,28 @@ void show(rt::Clip& c, const char* name, bool v) {
 
 /// A close-up or picture that only stands still on each of its frames.
 class StillFrames : public rt::Clip {
-protected:
+  protected:
     void construct() override {
-        for (int f = 1; f <= totalFrames(); ++f) setFrameAction(f, [this] { stop(); });
+        for (int f = 1; f <= totalFrames(); ++f)
+            setFrameAction(f, [this] { stop(); });
     }
 };
 
 /// Bar items: still on their picture; a stack's count animation stops on its last frame.
 class BarItem : public rt::Clip {
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] { stop(); });
-        if (totalFrames() > 2) setFrameAction(totalFrames(), [this] { stop(); });
-        else if (totalFrames() == 2) setFrameAction(2, [this] { stop(); });
+        if (totalFrames() > 2)
+            setFrameAction(totalFrames(), [this] { stop(); });
+        else if (totalFrames() == 2)
+            setFrameAction(2, [this] { stop(); });
     }
 };
 
 /// Symbol51_227: the cloth slides away and shows the Tata clue.
 class ClothReveal : public rt::Clip {
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
@@ -65,7 +68,7 @@ protected:
 
 /// Symbol65_310: the tire's bubbles show the bubble clue; it returns to frame 1 every time.
 class BubbleReveal : public rt::Clip {
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
@@ -86,7 +89,7 @@ protected:
 
 /// ghkjgh_149, close-up mv6: a lens slot, then a small door over the dot clue.
 class LensCloseup : public rt::Clip {
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] { // in the room: the lens once fitted, its door once opened
             stop();
@@ -138,10 +141,10 @@ const OpenerSpec kOpeners[] = {
 };
 
 class ScrollOpener : public rt::Clip {
-public:
+  public:
     explicit ScrollOpener(const OpenerSpec& s) : spec_(s) {}
 
-protected:
+  protected:
     void construct() override {
         const int last = spec_.unlockFrame + 1;
         setFrameAction(1, [this, last] {
@@ -166,16 +169,16 @@ protected:
         });
     }
 
-private:
+  private:
     const OpenerSpec& spec_;
 };
 
 /// A clue view: its zoomed view is the clue, and showing it sets the clue flag for good.
 class ClueView : public rt::Clip {
-public:
+  public:
     explicit ClueView(bool MyVar::*clue) : clue_(clue) {}
 
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
@@ -188,16 +191,16 @@ protected:
             });
     }
 
-private:
+  private:
     bool MyVar::*clue_;
 };
 
 /// In-room views: frame 1 draws the close-up's room picture from the flags.
 class InRoomView : public rt::Clip {
-public:
+  public:
     explicit InRoomView(std::function<void(rt::Clip&)> look) : look_(std::move(look)) {}
 
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
@@ -206,16 +209,16 @@ protected:
         setFrameAction(2, [this] { stop(); });
     }
 
-private:
+  private:
     std::function<void(rt::Clip&)> look_;
 };
 
 /// Two-look pictures: frame 2 once their flag is set.
 class TwoLook : public rt::Clip {
-public:
+  public:
     explicit TwoLook(bool MyVar::*flag) : flag_(flag) {}
 
-protected:
+  protected:
     void construct() override {
         setFrameAction(1, [this] {
             stop();
@@ -224,7 +227,7 @@ protected:
         setFrameAction(2, [this] { stop(); });
     }
 
-private:
+  private:
     bool MyVar::*flag_;
 };
 
@@ -239,7 +242,8 @@ void shutOrOpen(rt::Clip& c, bool opened,
                 std::initializer_list<std::pair<const char*, int>> rewards = {}) {
     show(c, "box", !opened);
     show(c, "open", opened);
-    for (const auto& [name, taken] : rewards) show(c, name, opened && taken == 0);
+    for (const auto& [name, taken] : rewards)
+        show(c, name, opened && taken == 0);
 }
 
 } // namespace
@@ -287,7 +291,8 @@ void registerSceneClips(rt::ClipFactory& f) {
     inRoom("Symbol75_281", [](rt::Clip& c) {
         const MyVar& v = myVarOf(c);
         for (int n = 1; n <= 4; ++n)
-            show(c, ("light" + std::to_string(n)).c_str(), v.flag("light" + std::to_string(n) + "_hitted"));
+            show(c, ("light" + std::to_string(n)).c_str(),
+                 v.flag("light" + std::to_string(n) + "_hitted"));
     });
     inRoom("ClothEasel", [](rt::Clip& c) { shutOrOpen(c, myVarOf(c).cloth_hitted); });
     inRoom("DeskDrawer", [](rt::Clip& c) {
@@ -309,7 +314,8 @@ void registerSceneClips(rt::ClipFactory& f) {
     f.addMaker("gkgjk_112", [] { return std::make_shared<TwoLook>(&MyVar::magnet_hitted); });
     for (const char* cls : {"DragProxy", "ExaminePanel", "PauseBtn"})
         f.add<StillFrames>(cls);
-    for (const Item& it : items()) f.add<BarItem>("Md" + std::to_string(it.id));
+    for (const Item& it : items())
+        f.add<BarItem>("Md" + std::to_string(it.id));
 }
 
 } // namespace game

@@ -53,8 +53,10 @@ void InventoryBar::pannalscontentclicks(Event& e) {
     if (isStack(id)) {
         int& count = myVar.*itemOf(id)->count;
         if (count >= 1) {
-            if (id == 1) IconCountFun1();
-            else LightCountFun1();
+            if (id == 1)
+                IconCountFun1();
+            else
+                LightCountFun1();
             if (count <= 0) item->setVisible(false);
         }
     } else {
@@ -71,8 +73,10 @@ void InventoryBar::hitfunscheck(Event&) {
     if (!abcdefgh && applyFirstRule(ads_)) return;
     int id = proxy() ? static_cast<int>(proxy()->value("id")) : 0;
     if (isStack(id) && myVar.*itemOf(id)->count >= 0) {
-        if (id == 1) IconCountFun2();
-        else LightCountFun2();
+        if (id == 1)
+            IconCountFun2();
+        else
+            LightCountFun2();
     }
     allhidefun();
     coolDown(100);
@@ -124,8 +128,10 @@ void InventoryBar::showobjects() {
 }
 
 void InventoryBar::TireFun() {
-    if (myVar.tire_hitted) allhidefun();
-    else coomonboo = false;
+    if (myVar.tire_hitted)
+        allhidefun();
+    else
+        coomonboo = false;
 }
 
 namespace {

@@ -29,18 +29,18 @@ enum class DropEffect {
 enum class PairCheck { None, Rounds, Icons1, Icons2 };
 
 struct DropRule {
-    int item;             ///< the item id the proxy must carry
-    const char* room;     ///< the root label the player must be in; nullptr: any room
+    int item;         ///< the item id the proxy must carry
+    const char* room; ///< the root label the player must be in; nullptr: any room
     DropTarget target;
-    int closeup;          ///< N of "mv" + N for InnerBox and CloseupSelf; else 0
-    const char* waitsOn;  ///< the label the target must be on
-    bool MyVar::*used;    ///< the used flag the rule sets
-    bool onlyOnce;        ///< the rule also requires its flag still false
+    int closeup;         ///< N of "mv" + N for InnerBox and CloseupSelf; else 0
+    const char* waitsOn; ///< the label the target must be on
+    bool MyVar::*used;   ///< the used flag the rule sets
+    bool onlyOnce;       ///< the rule also requires its flag still false
     DropEffect effect;
-    const char* socket = nullptr;  ///< the target's child shown by the drop
+    const char* socket = nullptr; ///< the target's child shown by the drop
     PairCheck pair = PairCheck::None;
-    const char* then = "a2";       ///< UseUp without a socket, Keep: where the target goes ...
-    bool thenPlays = true;         ///< ... playing on from there, or stopping on it
+    const char* then = "a2"; ///< UseUp without a socket, Keep: where the target goes ...
+    bool thenPlays = true;   ///< ... playing on from there, or stopping on it
     /// The target refuses the item while its child `refusedBy` is on `refusedOn`.
     const char* refusedBy = nullptr;
     const char* refusedOn = nullptr;

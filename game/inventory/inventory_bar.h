@@ -13,7 +13,7 @@
 namespace game {
 
 class InventoryBar : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     std::vector<rt::ClipRef> array; ///< bar order: index 0 = slot 0 = the newest item
@@ -74,7 +74,8 @@ public:
     void LightTakeFun();
     /// A counted piece taken from a scene (its taken counter already set): the first of a stack
     /// flies into the bar, later ones only to the centre. Hides the pickup, detaches `key`.
-    void takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type, const std::string& key);
+    void takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType type,
+                          const std::string& key);
 };
 
 } // namespace game

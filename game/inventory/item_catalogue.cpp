@@ -69,7 +69,9 @@ const Item* itemOf(int id) {
     return id >= 1 && id <= static_cast<int>(all.size()) ? &all[id - 1] : nullptr;
 }
 
-std::string barName(int id) { return "md" + std::to_string(id); }
+std::string barName(int id) {
+    return "md" + std::to_string(id);
+}
 
 int examineFrameOf(int id) {
     const Item* it = itemOf(id);

@@ -23,15 +23,15 @@ enum class Holding {
 constexpr int kStackPieces = 4;
 
 struct Item {
-    int id;              ///< 1..21
-    const char* name;    ///< its MyVar fields start with it (`hammerNum`, `hammer_hitted`)
+    int id;           ///< 1..21
+    const char* name; ///< its MyVar fields start with it (`hammerNum`, `hammer_hitted`)
     Holding holding = Holding::Single;
-    int examineFrame = 0;  ///< the examine panel's frame a press opens; 0: a press drags it
-    int barFrames = 1;     ///< frames its bar item needs: 2 for a read look or a count
+    int examineFrame = 0;   ///< the examine panel's frame a press opens; 0: a press drags it
+    int barFrames = 1;      ///< frames its bar item needs: 2 for a read look or a count
     bool proxyPart = false; ///< the proxy's frame N holds a child "md" + N the code shows or hides
-    int MyVar::*taken = nullptr; ///< a single item's taken counter
-    FieldRef spent;              ///< a single item is spent once this is set
-    int MyVar::*count = nullptr; ///< a stack's count of pieces held
+    int MyVar::*taken = nullptr;  ///< a single item's taken counter
+    FieldRef spent;               ///< a single item is spent once this is set
+    int MyVar::*count = nullptr;  ///< a stack's count of pieces held
     const char* family = nullptr; ///< a stack's pieces: family + N + "Num", + "_hitted"
 };
 

@@ -21,9 +21,9 @@ struct MyVar;
 struct PickupBoxSpec {
     const char* className;
     bool MyVar::*opened; ///< the used flag that frame 1 waits for
-    int unlockFrame;  ///< the last frame is unlockFrame + 1
+    int unlockFrame;     ///< the last frame is unlockFrame + 1
     const char* pickup;
-    int itemId;       ///< its taken counter is the item catalogue's
+    int itemId; ///< its taken counter is the item catalogue's
     /// What a click sets before the pickup is hidden and flown (its taken counter is set first).
     std::function<void(Ads&, rt::Clip& box)> onTake;
     /// Extra step when the last frame offers the pickup.
@@ -34,14 +34,14 @@ struct PickupBoxSpec {
 };
 
 class PickupBox : public rt::Clip {
-public:
+  public:
     explicit PickupBox(const PickupBoxSpec& def) : spec_(def) {}
     const PickupBoxSpec& def() const { return spec_; }
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void take(rt::Event& e);
     const PickupBoxSpec& spec_;
 };

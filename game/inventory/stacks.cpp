@@ -50,8 +50,12 @@ void startFlight(Ads& ads, int id, void (InventoryBar::*showText)()) {
 
 } // namespace
 
-void InventoryBar::ItextFun() { showCount(ads_, 1, myVar.IconCount); }
-void InventoryBar::LtextFun() { showCount(ads_, 19, myVar.LightCount); }
+void InventoryBar::ItextFun() {
+    showCount(ads_, 1, myVar.IconCount);
+}
+void InventoryBar::LtextFun() {
+    showCount(ads_, 19, myVar.LightCount);
+}
 
 void InventoryBar::IconCountFun1() {
     --myVar.IconCount;
@@ -80,19 +84,27 @@ void InventoryBar::takeCountedPiece(int stackId, rt::Clip* pickup, rt::EventType
     ++count;
     if (pickup) pickup->setVisible(false);
     if (first) {
-        if (stackId == 1) ItextFun();
-        else LtextFun();
+        if (stackId == 1)
+            ItextFun();
+        else
+            LtextFun();
         if (pickup) pickup->off(type, key);
         subtakeInv(stackId);
     } else {
         if (pickup) pickup->off(type, key);
-        if (stackId == 1) IconStartFun1();
-        else LightStartFun1();
+        if (stackId == 1)
+            IconStartFun1();
+        else
+            LightStartFun1();
     }
 }
 
-void InventoryBar::IconStartFun1() { startFlight(ads_, 1, &InventoryBar::ItextFun); }
-void InventoryBar::LightStartFun1() { startFlight(ads_, 19, &InventoryBar::LtextFun); }
+void InventoryBar::IconStartFun1() {
+    startFlight(ads_, 1, &InventoryBar::ItextFun);
+}
+void InventoryBar::LightStartFun1() {
+    startFlight(ads_, 19, &InventoryBar::LtextFun);
+}
 
 } // namespace game
 
@@ -125,7 +137,11 @@ void takeStep(Ads& ads, int id, int count, const char* family, bool lights) {
 
 } // namespace
 
-void InventoryBar::IconTakeFun() { takeStep(ads_, 1, myVar.IconCount, "icon", false); }
-void InventoryBar::LightTakeFun() { takeStep(ads_, 19, myVar.LightCount, "light", true); }
+void InventoryBar::IconTakeFun() {
+    takeStep(ads_, 1, myVar.IconCount, "icon", false);
+}
+void InventoryBar::LightTakeFun() {
+    takeStep(ads_, 19, myVar.LightCount, "light", true);
+}
 
 } // namespace game

@@ -6,7 +6,8 @@ namespace game {
 
 class Ads;
 
-/// Position (1-based, in dropRules()) of the first rule that holds for the drop now being released, or 0.
+/// Position (1-based, in dropRules()) of the first rule that holds for the drop now being released,
+/// or 0.
 int firstMatchingRule(Ads& ads);
 /// Fire the first rule that holds; false when none does (the caller gives the item back).
 bool applyFirstRule(Ads& ads);

@@ -47,15 +47,18 @@ void BallMaze::construct() {
     setFrameAction(2, [this] {
         stop();
         dropAreaOnly(*this);
-        if (myVarOf(*this).dropicon_hitted) gotoAndStop("a3");
-        else if (rt::Clip* d = child("dropicon")) d->setVisible(false);
+        if (myVarOf(*this).dropicon_hitted)
+            gotoAndStop("a3");
+        else if (rt::Clip* d = child("dropicon"))
+            d->setVisible(false);
     });
     setFrameAction(3, [this] {
         stop();
         startMc = false;
         speed = 15;
         hit1Done = hit2Done = hit3Done = hit4Done = false;
-        if (rt::Clip* dot = child("dot_mc")) dot->setValue("vx", dot->x()), dot->setValue("vy", dot->y());
+        if (rt::Clip* dot = child("dot_mc"))
+            dot->setValue("vx", dot->x()), dot->setValue("vy", dot->y());
         if (myVarOf(*this).MazeDone) {
             gotoAndStop("a5");
             return;
@@ -203,7 +206,9 @@ void BallMaze::dotMoves() {
                    wallAt({cand.x + body.w / 2, cand.y + body.h / 2});
     if (!blocked) dot->setPosition(cand.x, cand.y);
 
-    auto bodyOf = [](rt::Clip* c) -> rt::Clip* { return c ? (c->child("dd") ? c->child("dd") : c) : nullptr; };
+    auto bodyOf = [](rt::Clip* c) -> rt::Clip* {
+        return c ? (c->child("dd") ? c->child("dd") : c) : nullptr;
+    };
     if (rt::Clip* h6 = bodyOf(child("hit6")); h6 && dd && dd->hitTestObject(*h6)) resetRun();
 
     auto trigger = [&](const char* zone) {
@@ -211,10 +216,14 @@ void BallMaze::dotMoves() {
         return z && dd && dd->shapesOverlap(*z);
     };
     rt::Clip *wh1 = child("wh1"), *wh2 = child("wh2"), *wh3 = child("wh3");
-    if (wh1 && wh1->currentLabel() == "a1" && !hit1Done && trigger("hit1")) hit1Done = true, wh1->gotoAndPlay("a2");
-    if (wh2 && wh2->currentLabel() == "a1" && !hit2Done && trigger("hit2")) hit2Done = true, wh2->gotoAndPlay("a2");
-    if (wh3 && wh3->currentLabel() == "a1" && !hit3Done && trigger("hit3")) hit3Done = true, wh3->gotoAndStop("a2");
-    if (wh3 && wh3->currentLabel() == "a2" && !hit4Done && trigger("hit4")) hit4Done = true, wh3->gotoAndStop("a3");
+    if (wh1 && wh1->currentLabel() == "a1" && !hit1Done && trigger("hit1"))
+        hit1Done = true, wh1->gotoAndPlay("a2");
+    if (wh2 && wh2->currentLabel() == "a1" && !hit2Done && trigger("hit2"))
+        hit2Done = true, wh2->gotoAndPlay("a2");
+    if (wh3 && wh3->currentLabel() == "a1" && !hit3Done && trigger("hit3"))
+        hit3Done = true, wh3->gotoAndStop("a2");
+    if (wh3 && wh3->currentLabel() == "a2" && !hit4Done && trigger("hit4"))
+        hit4Done = true, wh3->gotoAndStop("a3");
 
     if (rt::Clip* h5 = bodyOf(child("hit5")); h5 && dd && dd->hitTestObject(*h5) && wh3) {
         bool armed = (hit3Done && wh3->currentLabel() == "a2") ||
@@ -260,7 +269,8 @@ void BallMaze::win() {
     }
     startMc = false;
     endRunHandlers();
-    stage()->scheduler().delay(500, [this] { gotoAndPlay("a4"); }, ref());
+    stage()->scheduler().delay(
+        500, [this] { gotoAndPlay("a4"); }, ref());
 }
 
 } // namespace game

@@ -12,17 +12,17 @@
 namespace game {
 
 class BallMaze : public rt::Clip {
-public:
+  public:
     bool startMc = false;
     double speed = 15;
     bool hit1Done = false, hit2Done = false, hit3Done = false, hit4Done = false;
 
     void dotMoves(); ///< one frame of a run (public for tests that step it)
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void ball_take();
     void downclick(rt::Event& e);
     void upclick(rt::Event& e);

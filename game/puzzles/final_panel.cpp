@@ -15,7 +15,9 @@ namespace {
 const char* kDigit = "fun1";
 const char* kClear = "WrongFun";
 const char* kOk = "OkFun";
-std::string slot(int n) { return "c" + std::to_string(n); }
+std::string slot(int n) {
+    return "c" + std::to_string(n);
+}
 } // namespace
 
 void FinalPanel::construct() {
@@ -57,14 +59,16 @@ void FinalPanel::ClickFun() {
         d->setValue("num", num);
         d->on(EventType::Click, kDigit, [this](Event& e) { fun1(e); });
     }
-    if (rt::Clip* w = child("wrongbtn")) w->on(EventType::Click, kClear, [this](Event& e) { WrongFun(e); });
+    if (rt::Clip* w = child("wrongbtn"))
+        w->on(EventType::Click, kClear, [this](Event& e) { WrongFun(e); });
 }
 
 void FinalPanel::fun1(Event& e) {
     if (!e.currentTarget) return;
     ++Count1;
     if (Count1 <= 5)
-        if (rt::Clip* s = child(slot(Count1))) s->gotoAndStop(static_cast<int>(e.currentTarget->value("num")));
+        if (rt::Clip* s = child(slot(Count1)))
+            s->gotoAndStop(static_cast<int>(e.currentTarget->value("num")));
     checkFun();
 }
 
@@ -85,7 +89,8 @@ void FinalPanel::checkFun() {
         if (rt::Clip* s = child(slot(n)); s && s->currentFrame() == crctArr[n]) ++right;
     if (right != 5 || !cluesMet(myVarOf(*this), &MyVar::Scroll3Done)) return;
     if (!myVarOf(*this).OkDone) {
-        if (rt::Clip* ok = child("okbtn")) ok->on(EventType::Click, kOk, [this](Event& e) { OkFun(e); });
+        if (rt::Clip* ok = child("okbtn"))
+            ok->on(EventType::Click, kOk, [this](Event& e) { OkFun(e); });
         return;
     }
     accept();
@@ -102,7 +107,8 @@ void FinalPanel::accept() {
         if (rt::Clip* d = child("d" + std::to_string(num))) d->off(EventType::Click, kDigit);
     if (rt::Clip* w = child("wrongbtn")) w->off(EventType::Click, kClear);
     if (rt::Clip* ok = child("okbtn")) ok->off(EventType::Click, kOk);
-    stage()->scheduler().delay(500, [this] { gotoAndPlay("a3"); }, ref());
+    stage()->scheduler().delay(
+        500, [this] { gotoAndPlay("a3"); }, ref());
 }
 
 } // namespace game

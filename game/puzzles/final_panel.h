@@ -10,13 +10,13 @@
 namespace game {
 
 class FinalPanel : public rt::Clip {
-public:
+  public:
     int Count1 = 0; ///< digit presses since the last clear
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void ClickFun();
     void fun1(rt::Event& e);
     void WrongFun(rt::Event& e);

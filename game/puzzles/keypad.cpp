@@ -71,8 +71,12 @@ void roundDoneCheck(MyVar& v) {
 
 } // namespace
 
-bool RoundKeypad::clue() const { return cluesMet(myVarOf(*this), &MyVar::Scroll2Done); }
-bool RoundKeypad::solved() const { return myVarOf(*this).Scroll2Done; }
+bool RoundKeypad::clue() const {
+    return cluesMet(myVarOf(*this), &MyVar::Scroll2Done);
+}
+bool RoundKeypad::solved() const {
+    return myVarOf(*this).Scroll2Done;
+}
 
 void RoundKeypad::construct() {
     Keypad::construct();
@@ -129,8 +133,12 @@ void RoundKeypad::onSuccess() {
 
 // ---- bubble keypad ----------------------------------------------------------------------------
 
-bool BubbleKeypad::clue() const { return cluesMet(myVarOf(*this), &MyVar::BubbleDone); }
-bool BubbleKeypad::solved() const { return myVarOf(*this).BubbleDone; }
+bool BubbleKeypad::clue() const {
+    return cluesMet(myVarOf(*this), &MyVar::BubbleDone);
+}
+bool BubbleKeypad::solved() const {
+    return myVarOf(*this).BubbleDone;
+}
 
 void BubbleKeypad::construct() {
     Keypad::construct();
@@ -163,7 +171,8 @@ void BubbleKeypad::onSuccess() {
     myVarOf(*this).mv22Done = true;
     myVarOf(*this).BubbleDone = true;
     disarmButtons();
-    stage()->scheduler().delay(200, [this] { gotoAndPlay("a3"); }, ref());
+    stage()->scheduler().delay(
+        200, [this] { gotoAndPlay("a3"); }, ref());
 }
 
 } // namespace game

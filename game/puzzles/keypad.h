@@ -9,11 +9,11 @@
 namespace game {
 
 class Keypad : public rt::Clip {
-public:
+  public:
     int Count = 0;    ///< presses made in this visit
     int CrtCount = 0; ///< presses that matched the code at their position
 
-protected:
+  protected:
     void construct() override;
     /// The code; position 0 is a blank entry, press k is compared with position k.
     virtual std::vector<int> code() const = 0;
@@ -29,7 +29,7 @@ protected:
     /// A reward pickup: hidden once taken, otherwise armed with `take`.
     void offer(const char* pickup, int taken, rt::EventType type, std::function<void()> take);
 
-private:
+  private:
     void num_fun(rt::Event& e);
     void check_fun();
     std::vector<int> arr;
@@ -37,7 +37,7 @@ private:
 
 /// Symbol41_234, box1 of close-up mv23: two round slots, then two buttons; 8 presses.
 class RoundKeypad : public Keypad {
-protected:
+  protected:
     void construct() override;
     std::vector<int> code() const override { return {0, 2, 1, 1, 2, 1, 2, 1, 1}; }
     bool clue() const override;
@@ -51,7 +51,7 @@ protected:
 
 /// Symbol67_38, close-up mv3: five buttons; 6 presses.
 class BubbleKeypad : public Keypad {
-protected:
+  protected:
     void construct() override;
     std::vector<int> code() const override { return {0, 2, 5, 1, 4, 2, 3}; }
     bool clue() const override;

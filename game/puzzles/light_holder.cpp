@@ -6,7 +6,9 @@
 namespace game {
 
 namespace {
-std::string lightName(int n) { return "light" + std::to_string(n); }
+std::string lightName(int n) {
+    return "light" + std::to_string(n);
+}
 } // namespace
 
 void LightHolder::construct() {

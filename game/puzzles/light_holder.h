@@ -7,13 +7,13 @@
 namespace game {
 
 class LightHolder : public rt::Clip {
-public:
+  public:
     /// Arm every placed light; arming an armed light again changes nothing.
     void LightFun();
     void FunCall(rt::Event& e);
     void ColorFunClue();
 
-protected:
+  protected:
     void construct() override;
 };
 

@@ -10,7 +10,8 @@ const std::vector<LockClues>& lockClues() {
     using M = MyVar;
     static const std::vector<LockClues> all = [] {
         std::vector<LockClues> v;
-        for (const LockSpec& s : lockSpecs()) v.push_back({s.className, s.done, s.clues});
+        for (const LockSpec& s : lockSpecs())
+            v.push_back({s.className, s.done, s.clues});
         v.push_back({"Symbol41_234", &M::Scroll2Done, {&M::Scroll2Clue}});
         v.push_back({"Symbol67_38", &M::BubbleDone, {&M::BubbleClue}});
         v.push_back({"Symbol6copy4_203", &M::Puzz1Done, {&M::Scroll1Clue}});

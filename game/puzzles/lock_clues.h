@@ -10,8 +10,8 @@
 namespace game {
 
 struct LockClues {
-    const char* lock;               ///< the lock's clip class
-    bool MyVar::*opened;            ///< set when it opens; names the lock uniquely
+    const char* lock;    ///< the lock's clip class
+    bool MyVar::*opened; ///< set when it opens; names the lock uniquely
     std::vector<bool MyVar::*> clues;
 };
 

@@ -18,13 +18,15 @@ const char* kReward = "reward";
 
 std::vector<std::string> frames(std::initializer_list<int> fs) {
     std::vector<std::string> out;
-    for (int f : fs) out.push_back(std::to_string(f));
+    for (int f : fs)
+        out.push_back(std::to_string(f));
     return out;
 }
 
 std::vector<std::vector<std::string>> dials(std::initializer_list<int> targets) {
     std::vector<std::vector<std::string>> out;
-    for (int t : targets) out.push_back(frames({t}));
+    for (int t : targets)
+        out.push_back(frames({t}));
     return out;
 }
 
@@ -84,14 +86,18 @@ void SelectorLock::construct() {
         });
     setFrameAction(spec_.selectorFrame, [this] {
         stop();
-        if (myVarOf(*this).*spec_.done) gotoAndStop(spec_.openedFrame);
-        else arm();
+        if (myVarOf(*this).*spec_.done)
+            gotoAndStop(spec_.openedFrame);
+        else
+            arm();
     });
     setFrameAction(spec_.revealFrame, [this] {
         Ads* r = root(*this);
         if (!r) return;
-        if (spec_.leavesCloseup) r->nav.revealLeavesCloseup();
-        else r->nav.DisabledFunc();
+        if (spec_.leavesCloseup)
+            r->nav.revealLeavesCloseup();
+        else
+            r->nav.DisabledFunc();
     });
     setFrameAction(spec_.inputBackFrame, [this] {
         if (Ads* r = root(*this)) r->nav.EnabledFunc();
@@ -131,8 +137,10 @@ void SelectorLock::FunCall(Event& e) {
     if (spec_.wheels) {
         rt::Clip* wheel = selector(static_cast<int>(clicked->value("num")));
         if (!wheel) return;
-        if (wheel->currentLabel() == "a1") wheel->gotoAndPlay("a1");
-        else wheel->nextFrame();
+        if (wheel->currentLabel() == "a1")
+            wheel->gotoAndPlay("a1");
+        else
+            wheel->nextFrame();
     } else {
         clicked->nextFrame();
     }
@@ -170,7 +178,8 @@ void SelectorLock::check() {
         if (spec_.hasDoor && s) s->stop();
     }
     int reveal = spec_.revealFrame;
-    stage()->scheduler().delay(200, [this, reveal] { gotoAndPlay(reveal); }, ref());
+    stage()->scheduler().delay(
+        200, [this, reveal] { gotoAndPlay(reveal); }, ref());
 }
 
 void SelectorLock::offerRewards() {

@@ -18,36 +18,36 @@ struct LockReward {
     int itemId;
     int MyVar::*taken;
     std::function<void(MyVar&)> alsoSets; ///< the close-up done flag, with its condition
-    bool countedLight = false;      ///< a light piece: answers a press and joins the stack
+    bool countedLight = false;            ///< a light piece: answers a press and joins the stack
 };
 
 struct LockSpec {
     const char* className;
-    int selectorFrame;       ///< where the selectors are armed (1 for the dot lock, else 2)
-    int revealFrame;         ///< its label ("a3"; the dot lock's "a2") starts the reveal
+    int selectorFrame; ///< where the selectors are armed (1 for the dot lock, else 2)
+    int revealFrame;   ///< its label ("a3"; the dot lock's "a2") starts the reveal
     int inputBackFrame;
-    int openedFrame;         ///< the opened state ("a4"; the dot lock's "a3")
-    bool wheels;             ///< selectors are wheels c1..cN pressed through areas d1..dN
+    int openedFrame; ///< the opened state ("a4"; the dot lock's "a3")
+    bool wheels;     ///< selectors are wheels c1..cN pressed through areas d1..dN
     std::vector<std::vector<std::string>> targets; ///< per selector: accepted frames or labels
     std::vector<bool MyVar::*> clues;
-    bool MyVar::*closeupDone;      ///< the close-up that held the clue
+    bool MyVar::*closeupDone; ///< the close-up that held the clue
     bool MyVar::*done;
-    bool leavesCloseup;      ///< the reveal hides Down_btn and brings the arrows back
-    bool showsLeft;          ///< ... the left arrow as well as the right
-    bool hasDoor;            ///< the colour lock's door1 on frame 1
+    bool leavesCloseup; ///< the reveal hides Down_btn and brings the arrows back
+    bool showsLeft;     ///< ... the left arrow as well as the right
+    bool hasDoor;       ///< the colour lock's door1 on frame 1
     std::vector<LockReward> rewards;
 };
 
 class SelectorLock : public rt::Clip {
-public:
+  public:
     explicit SelectorLock(const LockSpec& def) : spec_(def) {}
     /// Whether every selector shows its target now (the clue not considered).
     bool onTarget() const;
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void arm();
     void FunCall(rt::Event& e);
     void check();

@@ -37,8 +37,10 @@ void TileBoard::construct() {
     setFrameAction(3, [this] {
         stop();
         board_ = &tiles::board1();
-        if (myVarOf(*this).Puzz1Done) gotoAndStop("a5");
-        else setUp(*board_);
+        if (myVarOf(*this).Puzz1Done)
+            gotoAndStop("a5");
+        else
+            setUp(*board_);
     });
     setFrameAction(4, [this] {
         stop();
@@ -46,7 +48,8 @@ void TileBoard::construct() {
         for (int m = 1; board_ && m <= board_->tiles; ++m) {
             rt::Clip* t = tile(m);
             if (!t || t->currentFrame() != 1) continue;
-            swell(*t, kSolvedHalves, paced ? std::function<void()>() : [this] { gotoAndStop("a5"); });
+            swell(
+                *t, kSolvedHalves, paced ? std::function<void()>() : [this] { gotoAndStop("a5"); });
             paced = true;
         }
         if (!paced) gotoAndStop("a5");
@@ -60,10 +63,13 @@ void TileBoard::construct() {
     });
     setFrameAction(6, [this] {
         stop();
-        for (bool& h : hitted_) h = false;
+        for (bool& h : hitted_)
+            h = false;
         board_ = &tiles::board2();
-        if (myVarOf(*this).Puzz2Done) gotoAndStop("a8");
-        else setUp(*board_);
+        if (myVarOf(*this).Puzz2Done)
+            gotoAndStop("a8");
+        else
+            setUp(*board_);
     });
     setFrameAction(7, [this] {
         if (Ads* r = root(*this)) r->nav.revealLeavesCloseup();
@@ -87,8 +93,7 @@ void TileBoard::showInRoom() {
     const int first = step < 3 ? 1 : 3;
     for (int n = 0; n < 2; ++n)
         if (rt::Clip* p = child("p" + std::to_string(n + 1)))
-            p->setVisible(step % 2 == 1 &&
-                          v.flag("icon" + std::to_string(first + n) + "_hitted"));
+            p->setVisible(step % 2 == 1 && v.flag("icon" + std::to_string(first + n) + "_hitted"));
 }
 
 void TileBoard::showSockets(int first) {
@@ -125,8 +130,10 @@ void TileBoard::setUp(const tiles::Board& b) {
 void TileBoard::clickFun(Event& e) {
     if (!board_ || !e.currentTarget) return;
     int num = static_cast<int>(e.currentTarget->value("num"));
-    if (const auto* line = board_->line(num)) linePush(*line);
-    else if (const auto* split = board_->split(num)) splitPush(*split);
+    if (const auto* line = board_->line(num))
+        linePush(*line);
+    else if (const auto* split = board_->split(num))
+        splitPush(*split);
 }
 
 void TileBoard::swell(rt::Clip& c, int halves, std::function<void()> done) {
@@ -134,8 +141,10 @@ void TileBoard::swell(rt::Clip& c, int halves, std::function<void()> done) {
     v.scaleX = v.scaleY = halves % 2 == 0 ? kSolvedScale : 1.0;
     v.ease = rt::Ease::SineInOut;
     v.onComplete = [this, halves, done](rt::Clip& k) {
-        if (halves > 1) swell(k, halves - 1, done);
-        else if (done) done();
+        if (halves > 1)
+            swell(k, halves - 1, done);
+        else if (done)
+            done();
     };
     stage()->tweens().to(c, kSolvedHalf, v);
 }
@@ -183,7 +192,8 @@ void TileBoard::linePush(const tiles::LineButton& b) {
     // The gems beyond the last stone do not wrap: they stay and nudge on along the line. With
     // no stone to push at all, the whole line does.
     std::vector<int> stay;
-    for (int i = plan ? plan->length + 1 : 1; i <= 5; ++i) stay.push_back(lt.rot[i]);
+    for (int i = plan ? plan->length + 1 : 1; i <= 5; ++i)
+        stay.push_back(lt.rot[i]);
     bump(stay, towards(tile(lt.rot[4]), tile(lt.rot[5])), !plan);
     if (!plan) return; // every tested tile shows face 1: the click is ignored
     Ads* r = root(*this);
@@ -218,10 +228,12 @@ void TileBoard::linePush(const tiles::LineButton& b) {
 }
 
 void TileBoard::splitPush(const tiles::SplitButton& b) {
-    for (const auto& pr : b.pairs) hitted_[pr.flag] = false;
+    for (const auto& pr : b.pairs)
+        hitted_[pr.flag] = false;
     auto sliding = tiles::planSplitPush(b, faces());
     if (sliding.empty()) { // no pair can slide: each mover nudges at its destination
-        for (const auto& pr : b.pairs) bump({pr.mover}, towards(tile(pr.mover), tile(pr.dest)), true);
+        for (const auto& pr : b.pairs)
+            bump({pr.mover}, towards(tile(pr.mover), tile(pr.dest)), true);
         return;
     }
     Ads* r = root(*this);
@@ -276,7 +288,8 @@ void TileBoard::check() {
     }
     myVarOf(*this).Puzz2Done = true;
     disarmButtons();
-    stage()->scheduler().delay(500, [this] { gotoAndPlay("a7"); }, ref());
+    stage()->scheduler().delay(
+        500, [this] { gotoAndPlay("a7"); }, ref());
 }
 
 void TileBoard::disarmButtons() {
@@ -296,7 +309,8 @@ void TileBoard::offerLight(const char* name, int taken) {
         Ads* r = root(*this);
         if (!r) return;
         (n == "light3" ? myVarOf(*this).light3Num : myVarOf(*this).light4Num) = 1;
-        if (myVarOf(*this).light3Num == 1 && myVarOf(*this).light4Num == 1) myVarOf(*this).mv13Done = true;
+        if (myVarOf(*this).light3Num == 1 && myVarOf(*this).light4Num == 1)
+            myVarOf(*this).mv13Done = true;
         r->bar.takeCountedPiece(19, child(n), EventType::Press, "lightFun");
     });
 }

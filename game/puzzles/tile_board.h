@@ -12,15 +12,15 @@
 namespace game {
 
 class TileBoard : public rt::Clip {
-public:
+  public:
     /// The faces now shown by the tiles of the board on screen (index 0 unused).
     std::vector<int> faces() const;
     const tiles::Board* board() const { return board_; }
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void setUp(const tiles::Board& b); // fun1 / funstart
     void clickFun(rt::Event& e);       // d1fun / clikfun
     void linePush(const tiles::LineButton& b);
@@ -31,7 +31,7 @@ private:
     void bump(const std::vector<int>& stay, rt::Point dir, bool lock);
     /// The tile swells and settles, `halves` tweens of half a beat (even: out); then `done`.
     void swell(rt::Clip& c, int halves, std::function<void()> done);
-    void check();                      // checkFun / CheckFun
+    void check(); // checkFun / CheckFun
     void disarmButtons();
     /// The in-room view: the board's stage and the pieces in its sockets.
     void showInRoom();

@@ -99,8 +99,10 @@ std::optional<LinePush> planLinePush(const LineButton& b, const std::vector<int>
 
 void applyLinePush(const LinePush& p, std::vector<int>& faces) {
     std::vector<int> kept;
-    for (int src : p.faceFrom) kept.push_back(faces[src]); // every capture sees the old faces
-    for (size_t i = 0; i < p.moved.size(); ++i) faces[p.moved[i]] = kept[i];
+    for (int src : p.faceFrom)
+        kept.push_back(faces[src]); // every capture sees the old faces
+    for (size_t i = 0; i < p.moved.size(); ++i)
+        faces[p.moved[i]] = kept[i];
     if (!p.moved.empty()) faces[p.moved[0]] = 2;
 }
 

@@ -10,10 +10,10 @@ namespace game::tiles {
 
 /// A button at one end of a straight line of five tiles.
 struct LineButton {
-    int num;                  ///< the button's number on its board (d<num>)
-    std::array<int, 5> line;  ///< L1..L5 in push order, L1 at the button
-    int shortest;             ///< the shortest move length it tries (3, or 2 on board 2)
-    int startSource;          ///< the tile whose angle L1 takes
+    int num;                 ///< the button's number on its board (d<num>)
+    std::array<int, 5> line; ///< L1..L5 in push order, L1 at the button
+    int shortest;            ///< the shortest move length it tries (3, or 2 on board 2)
+    int startSource;         ///< the tile whose angle L1 takes
 };
 
 /// A pair of a split line: the mover slides onto the adjacent destination.
@@ -43,9 +43,9 @@ const Board& board2();
 
 /// The three per-button tables of a line button, indexed 1..5 (index 0 unused).
 struct LineTables {
-    std::array<int, 6> rot;  ///< the line: the tile at each place
-    std::array<int, 6> s;    ///< slide targets: L(i+1), and L5 itself
-    std::array<int, 6> frm;  ///< face sources: L(i-1), and the start source for L1
+    std::array<int, 6> rot; ///< the line: the tile at each place
+    std::array<int, 6> s;   ///< slide targets: L(i+1), and L5 itself
+    std::array<int, 6> frm; ///< face sources: L(i-1), and the start source for L1
 };
 LineTables tablesOf(const LineButton& b);
 

@@ -16,9 +16,9 @@
 namespace game {
 
 struct Closeup {
-    int number;                       ///< N of "mv" + N
-    int room;                         ///< 1..6, the room container "Clip" + room
-    bool MyVar::*solved = nullptr;    ///< the puzzle's done flag ...
+    int number;                        ///< N of "mv" + N
+    int room;                          ///< 1..6, the room container "Clip" + room
+    bool MyVar::*solved = nullptr;     ///< the puzzle's done flag ...
     const char* solvedLabel = nullptr; ///< ... and the label it shows in the room once set
 };
 

@@ -7,7 +7,7 @@
 namespace game {
 
 class CloseupViews : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     rt::ClipRef MClip;        ///< the close-up opened last

@@ -14,7 +14,9 @@ using rt::EventType;
 
 namespace {
 
-std::string clickKey(int room) { return "bg" + std::to_string(room) + "_fun"; }
+std::string clickKey(int room) {
+    return "bg" + std::to_string(room) + "_fun";
+}
 
 } // namespace
 

@@ -7,7 +7,7 @@
 namespace game {
 
 class Navigation : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     /// The input lock: pointer input off for the root and everything in it (a switch, not a
@@ -24,7 +24,7 @@ public:
     void Right_btnFun(rt::Event&);
     void Left_btnFun(rt::Event&);
 
-private:
+  private:
     void changeRoom(const char* target);
 };
 

@@ -49,10 +49,20 @@ void takeSingle(Ads& ads, const char* name, int& taken, int id) {
 
 } // namespace
 
-void RoomPickups::icon1Fun(Event&) { takeIconPiece(ads_, "icon1", myVar.icon1Num); }
-void RoomPickups::icon2Fun(Event&) { takeIconPiece(ads_, "icon2", myVar.icon2Num); }
-void RoomPickups::icon3Fun(Event&) { takeIconPiece(ads_, "icon3", myVar.icon3Num); }
-void RoomPickups::scroll1Fun(Event&) { takeSingle(ads_, "scroll1", myVar.scroll1Num, 3); }
-void RoomPickups::hammerFun(Event&) { takeSingle(ads_, "hammer", myVar.hammerNum, 6); }
+void RoomPickups::icon1Fun(Event&) {
+    takeIconPiece(ads_, "icon1", myVar.icon1Num);
+}
+void RoomPickups::icon2Fun(Event&) {
+    takeIconPiece(ads_, "icon2", myVar.icon2Num);
+}
+void RoomPickups::icon3Fun(Event&) {
+    takeIconPiece(ads_, "icon3", myVar.icon3Num);
+}
+void RoomPickups::scroll1Fun(Event&) {
+    takeSingle(ads_, "scroll1", myVar.scroll1Num, 3);
+}
+void RoomPickups::hammerFun(Event&) {
+    takeSingle(ads_, "hammer", myVar.hammerNum, 6);
+}
 
 } // namespace game

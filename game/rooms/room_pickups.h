@@ -9,7 +9,7 @@
 namespace game {
 
 class RoomPickups : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     /// The pickup of the room being entered: offered while its taken counter is 0.

@@ -19,20 +19,20 @@ class RatingService;
 class VideoService;
 
 class PlayerServices : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     /// Settings and platform choices for the services, set before the root's construction
     /// (null: no services; each set-up then finds its service unsupported).
     std::shared_ptr<const ServiceConfig> serviceConfig;
-    bool RequestFilled = false;                      ///< a hint video is delivered, not shown
-    std::shared_ptr<VideoAd> interstitialVideoAd;    ///< the video held for showing
-    std::string zoneStr;                             ///< the zone of the last video event
+    bool RequestFilled = false;                   ///< a hint video is delivered, not shown
+    std::shared_ptr<VideoAd> interstitialVideoAd; ///< the video held for showing
+    std::string zoneStr;                          ///< the zone of the last video event
     std::string android_app_id, android_video_zone, android_video_zone_sec; ///< settings
     std::string cur_app_id, cur_video_zone, cur_video_zone_sec;             ///< ids in use
 
-    void videoSetUp();        ///< construction, after pushSetUp and ratingSetUp
-    void requestHintVideo();  ///< a video for the primary zone (the splash, retries, closes)
+    void videoSetUp();       ///< construction, after pushSetUp and ratingSetUp
+    void requestHintVideo(); ///< a video for the primary zone (the splash, retries, closes)
     void walk_fun(rt::Event&);
     void playVideo();
     void handleInterstitialEvent(const VideoEvent& e);
@@ -64,7 +64,7 @@ public:
     /// takes it, the page notice shows the address (services/page_notice.h).
     bool openPage(const std::string& url);
 
-private:
+  private:
     std::shared_ptr<PushService> push_;
     std::shared_ptr<RatingService> rating_;
     std::shared_ptr<VideoService> video_;

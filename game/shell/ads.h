@@ -28,7 +28,7 @@
 namespace game {
 
 class Ads : public rt::Clip {
-public:
+  public:
     /// The game's memory of progress, for the life of this root; back to its defaults only at
     /// the replay. Declared before the parts, which hold a reference to it.
     MyVar myVar;
@@ -69,10 +69,10 @@ public:
     /// The opposite: no hand cursor, handler detached.
     static void disarm(rt::Clip* c, rt::EventType type, const std::string& key);
 
-protected:
+  protected:
     void construct() override;
 
-private:
+  private:
     void setUpFrame();        // frame 1
     void titleEntry();        // frame 2
     void instructionsEntry(); // frame 3

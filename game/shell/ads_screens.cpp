@@ -7,13 +7,14 @@
 
 #include "runtime/stage.h"
 
-
 namespace game {
 
 using rt::Event;
 using rt::EventType;
 
-Ads* root(const rt::Clip& c) { return c.stage() ? c.stage()->rootAs<Ads>() : nullptr; }
+Ads* root(const rt::Clip& c) {
+    return c.stage() ? c.stage()->rootAs<Ads>() : nullptr;
+}
 
 MyVar& detachedMyVar() {
     static MyVar detached;
@@ -91,9 +92,13 @@ void Ads::setUpFrame() {
     clock.once = bar.coomonboo = bar.abcdefgh = false;
 }
 
-rt::Clip* Ads::roomContainer(int room) const { return c("Clip" + std::to_string(room)); }
+rt::Clip* Ads::roomContainer(int room) const {
+    return c("Clip" + std::to_string(room));
+}
 
-int Ads::roomNumber(const std::string& label) { return roomOfLabel(label); }
+int Ads::roomNumber(const std::string& label) {
+    return roomOfLabel(label);
+}
 
 void Ads::roomEntry(int room) {
     stop();
@@ -136,7 +141,9 @@ void Ads::titleEntry() {
     arm(c("play_btn"), EventType::Press, "playNow1", [this](Event& e) { playNow1(e); });
 }
 
-void Ads::playNow1(Event&) { gotoAndStop("instrcutionpage"); }
+void Ads::playNow1(Event&) {
+    gotoAndStop("instrcutionpage");
+}
 
 void Ads::instructionsEntry() {
     stop();
@@ -158,7 +165,8 @@ void Ads::endEntry() {
     clock.gameStatus = true;
     if (auto* t = c("total_txt")) t->setText(std::to_string(clock.score));
     if (auto* b = c("again_btn")) b->setTabEnabled(false);
-    if (auto* b = c("again_btn")) b->on(EventType::Press, "playNow", [this](Event& e) { playNow(e); });
+    if (auto* b = c("again_btn"))
+        b->on(EventType::Press, "playNow", [this](Event& e) { playNow(e); });
 }
 
 void Ads::playNow(Event&) {
@@ -180,7 +188,9 @@ void Ads::onResume(Event&) {
     clock.timedeactive = false;
 }
 
-void Ads::handleActivate(Event&) { stage()->host().setKeepAwake(true); }
+void Ads::handleActivate(Event&) {
+    stage()->host().setKeepAwake(true);
+}
 
 void Ads::handleDeactivate(Event&) {
     stage()->host().stopAllSounds();

@@ -9,7 +9,7 @@
 namespace game {
 
 class ConnectivityWatch : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     bool hasWifi = false;

@@ -9,7 +9,7 @@
 namespace game {
 
 class PlayClock : public RootPart {
-public:
+  public:
     using RootPart::RootPart;
 
     bool gametimeStart = false; ///< play in progress: from leaving the instructions to the end
@@ -19,7 +19,7 @@ public:
     bool once = false;          ///< the first-room set-up has run in this game
     rt::TimerId gid = 0;        ///< the 1000 ms interval
     bool gametimePause = false;
-    bool timeback = false;      ///< a hint video is on screen
+    bool timeback = false; ///< a hint video is on screen
     bool gameStatus = false;
 
     void coomonfunscalls();

@@ -8,9 +8,13 @@ namespace game {
 
 RootPart::RootPart(Ads& ads) : ads_(ads), myVar(ads.myVar) {}
 
-rt::Clip* RootPart::c(const std::string& name) const { return ads_.c(name); }
+rt::Clip* RootPart::c(const std::string& name) const {
+    return ads_.c(name);
+}
 
-rt::Stage* RootPart::stage() const { return ads_.stage(); }
+rt::Stage* RootPart::stage() const {
+    return ads_.stage();
+}
 
 void RootPart::delay(double ms, std::function<void()> fn) {
     stage()->scheduler().delay(ms, std::move(fn), ads_.ref());

@@ -18,12 +18,12 @@ namespace game {
 class Ads;
 
 class RootPart {
-public:
+  public:
     explicit RootPart(Ads& ads);
     RootPart(const RootPart&) = delete;
     RootPart& operator=(const RootPart&) = delete;
 
-protected:
+  protected:
     /// A child of the root by name (nullptr when the root's current frame does not place it).
     rt::Clip* c(const std::string& name) const;
     rt::Stage* stage() const;

@@ -10,7 +10,8 @@ void Splash::construct() {
     setFrameAction(1, [this] {
         stop();
         if (Ads* r = root(*this)) r->services.requestHintVideo();
-        stage()->scheduler().delay(5000, [this] { gotoAndPlay(2); }, ref());
+        stage()->scheduler().delay(
+            5000, [this] { gotoAndPlay(2); }, ref());
     });
     setFrameAction(totalFrames(), [this] {
         stop();
@@ -46,7 +47,8 @@ void PauseResume::construct() {
 void QuitDialog::construct() {
     setFrameAction(1, [this] {
         if (rt::Clip* b = child("okBtn"))
-            Ads::arm(b, rt::EventType::Click, "quit", [this](rt::Event&) { stage()->host().quit(); });
+            Ads::arm(b, rt::EventType::Click, "quit",
+                     [this](rt::Event&) { stage()->host().quit(); });
     });
 }
 

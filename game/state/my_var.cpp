@@ -33,7 +33,9 @@ const Member* memberOf(std::string_view name) {
 
 } // namespace
 
-bool MyVar::hasField(std::string_view name) { return memberOf(name) != nullptr; }
+bool MyVar::hasField(std::string_view name) {
+    return memberOf(name) != nullptr;
+}
 
 std::optional<MyVar::Field> MyVar::field(std::string_view name) {
     const Member* m = memberOf(name);

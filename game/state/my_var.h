@@ -49,7 +49,9 @@ struct MyVar {
 #undef TV_INT
 
     /// Every field back to its default (the replay).
-    void reset_fun() { *this = MyVar{}; }
+    void reset_fun() {
+        *this = MyVar{};
+    }
 
     /// A field of this record found by its composed name ("mv" + N + "Done",
     /// "icon" + N + "_hitted", ...): exactly one of the two is set.

@@ -5,8 +5,7 @@ const CairoCaches::Entry* CairoCaches::find(rt::Painter::CacheKey key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-const CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, int y, int w,
-                                            int h) {
+const CairoCaches::Entry* CairoCaches::make(rt::Painter::CacheKey key, int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || !keeping_) return nullptr;
     Entry& e = entries_[key];
     if (e.surface && (e.w != w || e.h != h)) {

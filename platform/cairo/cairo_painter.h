@@ -94,8 +94,7 @@ class CairoPainter : public rt::Painter {
     bool rectilinear(const rt::Path& path) const;
     /// Whether a solid fill (width 0) or stroke must be drawn apart: the pixels it may touch,
     /// and the clip to draw it under.
-    bool crossesRegion(const rt::Path& path, double width, PixelBox& shape,
-                       PixelBox& around) const;
+    bool crossesRegion(const rt::Path& path, double width, PixelBox& shape, PixelBox& around) const;
     /// As crossesRegion, for text: only an outlined clip can make it come out otherwise.
     bool textAcrossRegion(PixelBox& shape, PixelBox& around) const;
     /// Runs `draw` on a copy of the region under the clips but the region's and the box
@@ -112,7 +111,7 @@ class CairoPainter : public rt::Painter {
     std::vector<ClipOp> clips_;
     PixelBox region_; ///< the region's target pixels, while state_.region >= 0
     CairoCaches* caches_;
-    cairo_t* target_ = nullptr; ///< while drawing into a cache: the target's context
+    cairo_t* target_ = nullptr;   ///< while drawing into a cache: the target's context
     int cacheX_ = 0, cacheY_ = 0; ///< while drawing into a cache: its target position
     /// While drawing into a reopened cache: the cache is drawn on as a target is, regions too.
     bool reopened_ = false;

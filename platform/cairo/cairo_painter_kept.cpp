@@ -330,15 +330,16 @@ bool CairoPainter::drawInBands(const rt::Path& path, const rt::Paint& paint, dou
     // without the region only where the region holds every column the shape and the outlines
     // of the clips reach (see crossesRegion).
     int left = shape.x, right = shape.x + shape.w, sl = 0, sr = 0;
-    if (region && slantedClipColumns(sl, sr)) left = std::min(left, sl), right = std::max(right, sr);
+    if (region && slantedClipColumns(sl, sr))
+        left = std::min(left, sl), right = std::max(right, sr);
     const bool columnsInside = region_.x <= left && region_.x + region_.w >= right;
     const int first = (shape.y + offset) / kGradientRows * kGradientRows - offset;
     for (int by = first; by < shape.y + shape.h; by += kGradientRows) {
         const PixelBox band{0, by, tw, kGradientRows};
         if (region) {
             if (by + kGradientRows <= region_.y || by >= region_.y + region_.h) continue;
-            const bool inside = columnsInside && region_.y <= by &&
-                                by + kGradientRows <= region_.y + region_.h;
+            const bool inside =
+                columnsInside && region_.y <= by && by + kGradientRows <= region_.y + region_.h;
             if (!inside) {
                 if (!drawApart(shape, band, [&] { paintPath(path, paint, width); })) return false;
                 continue;

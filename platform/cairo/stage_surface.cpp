@@ -14,8 +14,7 @@ StageSurface::~StageSurface() {
     cairo_surface_destroy(surface_);
 }
 
-bool StageSurface::update(rt::Stage& stage, std::vector<rt::PixelRect>& drawn,
-                          std::string& error) {
+bool StageSurface::update(rt::Stage& stage, std::vector<rt::PixelRect>& drawn, std::string& error) {
     drawn.clear();
     if (!ok()) {
         error = error_;

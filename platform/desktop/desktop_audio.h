@@ -19,9 +19,9 @@ class DesktopAudio {
     DesktopAudio& operator=(const DesktopAudio&) = delete;
     ~DesktopAudio();
 
-    /// Takes the library's sound recipes (the library outlives this), then opens the output (mono 32-bit float at
-    /// rt::kSoundRate; SDL converts to what the device takes) and starts it. False, with the
-    /// reason in `error`, when there is no output: the game then plays silent. Once only.
+    /// Takes the library's sound recipes (the library outlives this), then opens the output (mono
+    /// 32-bit float at rt::kSoundRate; SDL converts to what the device takes) and starts it. False,
+    /// with the reason in `error`, when there is no output: the game then plays silent. Once only.
     bool open(const rt::Library& lib, std::string* error);
     bool isOpen() const { return device_ != 0; }
 

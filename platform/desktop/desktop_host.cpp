@@ -46,8 +46,12 @@ void DesktopHost::loadSounds(const rt::Library& lib) {
     if (!audio_.open(lib, &error)) debug("audio: " + error + "; the game plays silent");
 }
 
-void DesktopHost::stopAllSounds() { audio_.stopAll(); }
-void DesktopHost::playSound(const std::string& name) { audio_.start(name); }
+void DesktopHost::stopAllSounds() {
+    audio_.stopAll();
+}
+void DesktopHost::playSound(const std::string& name) {
+    audio_.start(name);
+}
 
 void DesktopHost::showSystemPointer(bool shown) {
     pointerShown_ = shown;

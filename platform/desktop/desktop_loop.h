@@ -12,7 +12,7 @@ struct WindowOptions {
     int width = 960; ///< initial window size in screen points at a display scale of 1
     int height = 640;
     std::string title = "Tollivar";
-    int networkPollMs = 3000; ///< how often the interface list is read again
+    int networkPollMs = 3000;        ///< how often the interface list is read again
     int iconSize = 0;                ///< side of `icon` in pixels
     std::vector<std::uint32_t> icon; ///< iconSize x iconSize ARGB8888 pixels, top row first
 };

@@ -85,7 +85,8 @@ bool WindowFrame::showOnSurface(const std::vector<rt::PixelRect>& drawn, bool wh
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen || screen->w != w_ || screen->h != h_) {
         // Resized between the size check and now: the next frame fits the new size.
-        if (!screen) error = std::string("cannot reach the window's framebuffer: ") + SDL_GetError();
+        if (!screen)
+            error = std::string("cannot reach the window's framebuffer: ") + SDL_GetError();
         return screen != nullptr;
     }
     std::vector<SDL_Rect> rects;
@@ -93,7 +94,8 @@ bool WindowFrame::showOnSurface(const std::vector<rt::PixelRect>& drawn, bool wh
         rects.push_back({0, 0, w_, h_});
     } else {
         rects.reserve(drawn.size());
-        for (const rt::PixelRect& px : drawn) rects.push_back({px.x, px.y, px.w, px.h});
+        for (const rt::PixelRect& px : drawn)
+            rects.push_back({px.x, px.y, px.w, px.h});
     }
     for (SDL_Rect r : rects) {
         SDL_Rect at = r; // SDL_BlitSurface clips the destination rect in place

@@ -45,7 +45,8 @@ class WindowFrame {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr; ///< renderer output only
-    SDL_Surface* source_ = nullptr;  ///< framebuffer output only: the picture's pixels as SDL sees them
+    SDL_Surface* source_ =
+        nullptr; ///< framebuffer output only: the picture's pixels as SDL sees them
     std::unique_ptr<StageSurface> picture_;
     int w_ = 0, h_ = 0; ///< output pixels the picture was made for
     long long uploaded_ = 0;

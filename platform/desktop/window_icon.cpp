@@ -7,8 +7,7 @@
 std::vector<std::uint32_t> drawWindowIcon(const rt::Library& lib, rt::Host& host, int size) {
     IconArt art(lib, host);
     std::string why;
-    cairo_surface_t* s =
-        art.draw({"", size, kIconFillX, kIconFillY, kIconFillSide}, why);
+    cairo_surface_t* s = art.draw({"", size, kIconFillX, kIconFillY, kIconFillSide}, why);
     if (!s) return {};
     std::vector<std::uint32_t> out(std::size_t(size) * std::size_t(size));
     const unsigned char* data = cairo_image_surface_get_data(s);

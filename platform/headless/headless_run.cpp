@@ -1,11 +1,11 @@
-#include <algorithm>
 #include "platform/headless/headless_run.h"
+#include <algorithm>
 
 #include "platform/cairo/png_writer.h"
 #include "platform/headless/headless_commands.h"
 
-#include "runtime/message_line.h"
 #include "runtime/json_text.h"
+#include "runtime/message_line.h"
 #include "runtime/text_file.h"
 
 #include <filesystem>
@@ -22,7 +22,8 @@ bool makeDir(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-        std::cerr << rt::printable(dir + ": cannot create the folder" + (ec ? ": " + ec.message() : ""))
+        std::cerr << rt::printable(dir + ": cannot create the folder" +
+                                   (ec ? ": " + ec.message() : ""))
                   << '\n';
         return false;
     }
@@ -73,13 +74,16 @@ int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
     rt::script::Script script;
     try {
         script = rt::script::parse(*text, file, verbs);
-        rt::script::expandIncludes(script, [](const std::string& path) {
-            std::string whyNot;
-            std::optional<std::string> included =
-                rt::readTextFile(path, rt::script::kMaxScriptBytes, whyNot);
-            if (!included) throw std::runtime_error(path + " " + whyNot);
-            return *included;
-        }, verbs);
+        rt::script::expandIncludes(
+            script,
+            [](const std::string& path) {
+                std::string whyNot;
+                std::optional<std::string> included =
+                    rt::readTextFile(path, rt::script::kMaxScriptBytes, whyNot);
+                if (!included) throw std::runtime_error(path + " " + whyNot);
+                return *included;
+            },
+            verbs);
     } catch (const rt::script::ScriptError& e) {
         std::cout << e.what() << std::endl;
         return 2;
@@ -150,7 +154,8 @@ int writeScreens(rt::Stage& stage, const std::string& dir) {
     for (int frame = 1; frame <= root->totalFrames(); ++frame) {
         root->gotoAndStop(frame);
         stage.flushInput();
-        for (double ms = 0; ms < 500; ms += 1000.0 / rt::Stage::kFps) stage.advance(1000.0 / rt::Stage::kFps);
+        for (double ms = 0; ms < 500; ms += 1000.0 / rt::Stage::kFps)
+            stage.advance(1000.0 / rt::Stage::kFps);
         std::string label = root->currentLabel();
         std::string path = (fs::path(dir) / ("Screen-" + std::to_string(frame) +
                                              (label.empty() ? "" : "-" + fileSafe(label)) + ".png"))

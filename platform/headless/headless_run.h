@@ -21,8 +21,7 @@ void launchHeadless(rt::Stage& stage);
 int runScriptFile(rt::Stage& stage, HeadlessHost& host, const std::string& file,
                   const std::string& shotsDir, bool render,
                   const std::vector<rt::script::Expectations*>& expectations = {},
-                  const std::vector<rt::script::Commands*>& commands = {},
-                  double shotScale = 1.0);
+                  const std::vector<rt::script::Commands*>& commands = {}, double shotScale = 1.0);
 
 /// For every class that lists gallery frames, builds it as the root of a fresh stage with no
 /// behaviour classes, and writes DIR/<Class>-<frame>.png for each listed frame (DIR is

@@ -61,8 +61,8 @@ int writeIcons(const rt::Library& lib, const std::string& dir, const std::vector
         }
         std::string why;
         cairo_surface_t* surface = art.draw(icon, why);
-        cairo_status_t st = surface ? cairo_surface_write_to_png(surface, path.c_str())
-                                    : CAIRO_STATUS_SUCCESS;
+        cairo_status_t st =
+            surface ? cairo_surface_write_to_png(surface, path.c_str()) : CAIRO_STATUS_SUCCESS;
         if (surface) cairo_surface_destroy(surface);
         if (!surface || st != CAIRO_STATUS_SUCCESS) {
             std::cerr << rt::printable(path.string() + ": " +
@@ -70,7 +70,8 @@ int writeIcons(const rt::Library& lib, const std::string& dir, const std::vector
                       << '\n';
             return 2;
         }
-        std::cout << rt::printable(path.string(), rt::kMaxPathLine) << " (" << icon.size << "x" << icon.size << ")" << std::endl;
+        std::cout << rt::printable(path.string(), rt::kMaxPathLine) << " (" << icon.size << "x"
+                  << icon.size << ")" << std::endl;
     }
     return 0;
 }

@@ -4,7 +4,6 @@
 
 #include <emscripten/emscripten.h>
 
-
 // The page's half: window.TollivarAudio holds the samples, the context and the playing voices.
 // clang-format off
 EM_JS(void, tv_audio_init, (), {

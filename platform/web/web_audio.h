@@ -1,8 +1,9 @@
 // Sound in the browser. Each sound of the content is rendered once, when it is first played, by
 // the runtime's synthesiser (the same samples as on the desktop) and handed to the page, which
-// keeps it for Web Audio; the start renders none, so it is not slowed by the sounds. Browsers let a page make sound only after a user gesture: the audio context is
-// made (or resumed) on the first touch, click or key press, and sounds asked for before that
-// are dropped, except that a loop asked for is started then.
+// keeps it for Web Audio; the start renders none, so it is not slowed by the sounds. Browsers let a
+// page make sound only after a user gesture: the audio context is made (or resumed) on the first
+// touch, click or key press, and sounds asked for before that are dropped, except that a loop asked
+// for is started then.
 //
 // Playback follows rt::SoundMixer's rules: one-shots play once, at most one loop plays (a new
 // one replaces it with a fade; the one that plays already goes on), a stopsLoop one-shot fades

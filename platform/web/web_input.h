@@ -11,9 +11,9 @@
 /// Positions are fitted exactly to the stage over the canvas's CSS box, each axis on its own.
 /// A touch is the pointer: the first finger down is followed until it lifts, other fingers are
 /// ignored, and the page neither scrolls, zooms nor selects (every touch event but the
-/// touchcancel, which cannot be, is default-prevented). The mouse events a browser makes up after a touch are ignored, and so
-/// is every mouse event while a finger is down. A cancelled touch releases the pointer far
-/// off the stage, where it clicks nothing.
+/// touchcancel, which cannot be, is default-prevented). The mouse events a browser makes up after a
+/// touch are ignored, and so is every mouse event while a finger is down. A cancelled touch
+/// releases the pointer far off the stage, where it clicks nothing.
 class WebInput {
   public:
     explicit WebInput(rt::Stage& stage) : stage_(stage) {}

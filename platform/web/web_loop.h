@@ -26,8 +26,8 @@
 /// size, a lost context, the page shown again) makes the next frame draw everything, and
 /// forgets what the painter kept for the screen (caches()): the runtime then builds it again.
 /// Lifecycle: Invoke once at start; Activate while the page is shown, Deactivate when it is
-/// hidden or the page's upright-phone screen covers it (visibilitychange); NetworkChange when navigator.onLine turns (online/offline
-/// events); Escape is the back key.
+/// hidden or the page's upright-phone screen covers it (visibilitychange); NetworkChange when
+/// navigator.onLine turns (online/offline events); Escape is the back key.
 class WebLoop {
   public:
     /// Without `realTime` only play scripts move the stage's clock (the frames still draw).
@@ -110,9 +110,9 @@ class WebLoop {
     const bool realTime_;
     double last_ = 0;
     bool resync_ = true;
-    bool frameAsked_ = false;  ///< an animation frame is requested and has not run
-    long timeout_ = 0;         ///< the pending timeout's id, 0 for none
-    double plannedSleep_ = 0;  ///< ms the loop chose to sleep before the next frame
+    bool frameAsked_ = false; ///< an animation frame is requested and has not run
+    long timeout_ = 0;        ///< the pending timeout's id, 0 for none
+    double plannedSleep_ = 0; ///< ms the loop chose to sleep before the next frame
     int framesRun_ = 0;
     bool ended_ = false;
     std::optional<bool> active_;
@@ -125,7 +125,7 @@ class WebLoop {
     std::function<void()> firstFrame_;
     std::function<void(double, bool)> beforeStep_;
     std::function<void(const char*)> contentFault_;
-    bool woken_ = false; ///< wake() was called since the last step
+    bool woken_ = false;               ///< wake() was called since the last step
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
     CanvasCaches caches_{int(CanvasPainter::Target::Screen)};

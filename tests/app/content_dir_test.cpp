@@ -16,9 +16,11 @@ namespace {
 /// A scratch tree: build/ (the build tree), src/content, and an installed prefix
 /// usr/bin + usr/share/tollivar/content, removed at the end.
 struct Trees : ::testing::Test {
-    fs::path root = fs::temp_directory_path() / ("tollivar-content-dir-" + std::to_string(getpid()));
+    fs::path root =
+        fs::temp_directory_path() / ("tollivar-content-dir-" + std::to_string(getpid()));
     fs::path build = root / "build", source = root / "src" / "content";
-    fs::path bin = root / "usr" / "bin", installed = root / "usr" / "share" / "tollivar" / "content";
+    fs::path bin = root / "usr" / "bin",
+             installed = root / "usr" / "share" / "tollivar" / "content";
     fs::path elsewhere = root / "copy";
 
     void SetUp() override {

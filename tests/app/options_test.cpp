@@ -100,9 +100,11 @@ TEST(Options, FaultsNameTheOption) {
         {{"--export-svg=Room1", "a.svg"}, "--export-svg needs CLASS[:FRAME] FILE.svg"},
         {{"--export-svg", "A", "a.svg", "--import-svg", "a.svg", "A"}, "run on their own"},
         {{"--export-svg-all", "d", "--gallery", "g"}, "run on their own"},
-        {{"--import-svg", "a.svg", "A", "--shots", "d"}, "--shots, --no-render and --arch belong to"},
+        {{"--import-svg", "a.svg", "A", "--shots", "d"},
+         "--shots, --no-render and --arch belong to"},
         {{"--desktop-icons", "d", "--icons", "i"}, "--desktop-icons runs on its own"},
-        {{"--desktop-icons", "d", "--headless", "--script", "a"}, "--desktop-icons runs on its own"},
+        {{"--desktop-icons", "d", "--headless", "--script", "a"},
+         "--desktop-icons runs on its own"},
         {{"--version=1"}, "--version takes no value"},
     };
     for (const auto& c : cases) {

@@ -206,4 +206,3 @@ TEST(CairoLayer, LayersAndCachesAreKeptApart) {
     CairoPainter without(t.cr);
     EXPECT_FALSE(without.beginLayer(4, {0, 0, 10, 10})) << "a painter that keeps nothing";
 }
-

@@ -52,21 +52,26 @@ struct Scene {
 };
 
 const Scene kScenes[] = {
-    {"a curved fill", [](rt::Painter& p) {
+    {"a curved fill",
+     [](rt::Painter& p) {
          p.fillPath(ellipse(80, 55, 61.3, 37.7), rt::Paint::solid({1, 0.8, 0.2, 0.6}));
      }},
-    {"a slanted fill", [](rt::Painter& p) {
+    {"a slanted fill",
+     [](rt::Painter& p) {
          p.fillPath(quad({12.3, 8.1}, {150.7, 20.4}, {141.2, 101.9}, {3.3, 90.2}),
                     rt::Paint::solid({0.2, 0.9, 0.5, 1}));
      }},
     {"a gradient", [](rt::Painter& p) { p.fillPath(ellipse(90, 60, 70.1, 45.2), gradient()); }},
-    {"a stroke", [](rt::Painter& p) {
+    {"a stroke",
+     [](rt::Painter& p) {
          p.strokePath(ellipse(85, 58, 55.5, 33.3), rt::Paint::solid({1, 1, 1, 0.8}), 4.3);
      }},
-    {"a box between pixels", [](rt::Painter& p) {
+    {"a box between pixels",
+     [](rt::Painter& p) {
          p.fillPath(box(20.4, 10.6, 120.3, 80.2), rt::Paint::solid({0.3, 0.3, 1, 0.5}));
      }},
-    {"everything under a turned clip", [](rt::Painter& p) {
+    {"everything under a turned clip",
+     [](rt::Painter& p) {
          p.save();
          p.transform(rt::Matrix::fromTransform(30.2, 12.7, 1, 1, 6));
          p.clipRect({0, 0, 120, 70});
@@ -138,9 +143,10 @@ TEST(CairoRegion, APartDrawnAgainIsTheFullRedrawWhereverItsEdgesCutTheShapes) {
                 part.draw(scene, &caches, px);
                 int differ = 0;
                 for (int j = 0; j < kH; ++j)
-                    for (int i = 0; i < kW; ++i) differ += part.at(i, j) != full.at(i, j);
-                EXPECT_EQ(differ, 0) << scene.name << ", the rect " << px[0] << "," << px[1]
-                                     << " " << px[2] << "x" << px[3];
+                    for (int i = 0; i < kW; ++i)
+                        differ += part.at(i, j) != full.at(i, j);
+                EXPECT_EQ(differ, 0) << scene.name << ", the rect " << px[0] << "," << px[1] << " "
+                                     << px[2] << "x" << px[3];
             }
     }
 }

@@ -111,7 +111,8 @@ double inkedShare(const std::string& text, const rt::Matrix& m, rt::TextStyle st
     for (int y = 0; y < 120; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-        for (int x = 0; x < 200; ++x) inked += (row[x] & 0xFF) > 0x80;
+        for (int x = 0; x < 200; ++x)
+            inked += (row[x] & 0xFF) > 0x80;
     }
     cairo_destroy(cr);
     cairo_surface_destroy(s);
@@ -132,7 +133,8 @@ TEST(CairoText, TextTooLargeForTheFontEngineIsStillDrawn) {
     cairo_text_extents(pc, "I", &e);
     cairo_destroy(pc);
     cairo_surface_destroy(probe);
-    const double bx = e.x_bearing / 100, w = e.width / 100, by = e.y_bearing / 100, h = e.height / 100;
+    const double bx = e.x_bearing / 100, w = e.width / 100, by = e.y_bearing / 100,
+                 h = e.height / 100;
 
     const double k = 1e5; // device pixels per unit: the text is 100000 px
     const rt::Matrix inStem{k, 0, 0, k, 100 - k * (bx + w / 2), 60 - k * (by + h / 2)};
@@ -146,10 +148,18 @@ TEST(CairoText, TextTooLargeForTheFontEngineIsStillDrawn) {
     } cases[] = {
         {"the window inside the stem", "I", inStem, styled(rt::TextAlign::Left, 1), 0.99, 1},
         {"the window beside it", "I", besideIt, styled(rt::TextAlign::Left, 1), 0, 0},
-        {"bold, centred, two lines, far off", "Hi\nthere", {k, 0, 0, k, 5e6, 5e6},
-         styled(rt::TextAlign::Center, 1, true), 0, 0},
-        {"a word of size 70 in a clip scaled 1000", "Hello", {1000, 0, 0, 1000, -3e5, 0},
-         styled(rt::TextAlign::Right, 70), 0, 1},
+        {"bold, centred, two lines, far off",
+         "Hi\nthere",
+         {k, 0, 0, k, 5e6, 5e6},
+         styled(rt::TextAlign::Center, 1, true),
+         0,
+         0},
+        {"a word of size 70 in a clip scaled 1000",
+         "Hello",
+         {1000, 0, 0, 1000, -3e5, 0},
+         styled(rt::TextAlign::Right, 70),
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,7 +15,7 @@
 namespace tvtest {
 
 struct PictureDiff {
-    long pixels = 0;   ///< pixels that differ in any channel (outside the approximate rects)
+    long pixels = 0;    ///< pixels that differ in any channel (outside the approximate rects)
     int maxChannel = 0; ///< the largest difference of one channel, 0..255
     int x0 = 0, y0 = 0, x1 = -1, y1 = -1; ///< the box of the differing pixels
     /// Inside the approximate rects: the largest difference of one channel between the two
@@ -30,7 +30,8 @@ struct PictureDiff {
         o << pixels << " pixels differ (by up to " << maxChannel << ") within x " << x0 << ".."
           << x1 << ", y " << y0 << ".." << y1;
         if (blocksOver || blockMax)
-            o << "; in approximate rects " << blocksOver << " blocks over tolerance, largest mean difference " << blockMax;
+            o << "; in approximate rects " << blocksOver
+              << " blocks over tolerance, largest mean difference " << blockMax;
         return o.str();
     }
 };
@@ -93,7 +94,8 @@ inline PictureDiff diffPictures(cairo_surface_t* a, cairo_surface_t* b,
         const int rr = std::min(bw - 1, int(std::ceil(r.right() * sx)) / kBlock);
         const int bb = std::min(bh - 1, int(std::ceil(r.bottom() * sy)) / kBlock);
         for (int y = t; y <= bb; ++y)
-            for (int x = l; x <= rr; ++x) loose[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = 1;
+            for (int x = l; x <= rr; ++x)
+                loose[std::size_t(y) * std::size_t(bw) + std::size_t(x)] = 1;
     }
     const int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
     const unsigned char* pa = cairo_image_surface_get_data(a);
@@ -105,8 +107,8 @@ inline PictureDiff diffPictures(cairo_surface_t* a, cairo_surface_t* b,
     auto mark = [&](int x, int y, std::uint32_t va, std::uint32_t vb) {
         ++d.pixels;
         for (int sh = 0; sh < 32; sh += 8)
-            d.maxChannel = std::max(d.maxChannel,
-                                    std::abs(int((va >> sh) & 0xff) - int((vb >> sh) & 0xff)));
+            d.maxChannel =
+                std::max(d.maxChannel, std::abs(int((va >> sh) & 0xff) - int((vb >> sh) & 0xff)));
         d.x0 = std::min(d.x0, x), d.x1 = std::max(d.x1, x);
         d.y0 = std::min(d.y0, y), d.y1 = std::max(d.y1, y);
     };
@@ -131,7 +133,8 @@ inline PictureDiff diffPictures(cairo_surface_t* a, cairo_surface_t* b,
                     }
             const int n = (x1 - x0) * (y1 - y0);
             int worst = 0;
-            for (int ch = 0; ch < 4; ++ch) worst = std::max(worst, std::abs(sum[0][ch] - sum[1][ch]) / n);
+            for (int ch = 0; ch < 4; ++ch)
+                worst = std::max(worst, std::abs(sum[0][ch] - sum[1][ch]) / n);
             d.blockMax = std::max(d.blockMax, worst);
             if (worst <= kBlockTolerance) continue;
             ++d.blocksOver;

@@ -117,19 +117,23 @@ TEST_P(StageSurfaceTest, EveryFrameEqualsAFullRedraw) {
         fx.stage->advance(fx.stage->msToNextFrame());
         ASSERT_TRUE(picture.update(*fx.stage, drawn, error)) << error;
         if (f >= 140)
-            for (const rt::PixelRect& px : drawn) steadyPixels += long(px.w) * px.h;
+            for (const rt::PixelRect& px : drawn)
+                steadyPixels += long(px.w) * px.h;
         mostCaches = std::max(mostCaches, picture.caches().size());
         renderStageToSurface(*fx.stage, full, double(c.w) / 960, double(c.h) / 640);
-        const tvtest::PictureDiff d = tvtest::diffPictures(
-            picture.surface(), full, fx.stage->approximateRects(), double(c.w) / 960, double(c.h) / 640);
+        const tvtest::PictureDiff d =
+            tvtest::diffPictures(picture.surface(), full, fx.stage->approximateRects(),
+                                 double(c.w) / 960, double(c.h) / 640);
         ASSERT_TRUE(d.same()) << "frame " << f << ": " << d.describe();
     }
     cairo_surface_destroy(full);
     // Late on, only the fire, the text and the strip change: their own rects, not the rows
     // across the stage that they cover (a fifth of it and more).
     EXPECT_LT(steadyPixels / 20, c.w * c.h / 10);
-    if (c.caches) EXPECT_GE(mostCaches, 3u) << "the backdrop and some memos of the fire";
-    else EXPECT_EQ(mostCaches, 0u);
+    if (c.caches)
+        EXPECT_GE(mostCaches, 3u) << "the backdrop and some memos of the fire";
+    else
+        EXPECT_EQ(mostCaches, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StageSurfaceTest,

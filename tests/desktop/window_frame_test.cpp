@@ -30,27 +30,31 @@ const char* kScene = R"({ "classes": {
 /// What the window shows now, as an ARGB32 image (alpha forced opaque, as the picture's is).
 cairo_surface_t* windowPixels(SDL_Window* window, SDL_Renderer* renderer) {
     int w = 0, h = 0;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
-    else SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (renderer)
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+    else
+        SDL_GetWindowSizeInPixels(window, &w, &h);
     cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(out);
     unsigned char* data = cairo_image_surface_get_data(out);
     const int stride = cairo_image_surface_get_stride(out);
     if (renderer) {
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, data, stride), 0)
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, data, stride),
+                  0)
             << SDL_GetError();
     } else {
         SDL_Surface* screen = SDL_GetWindowSurface(window);
         EXPECT_NE(screen, nullptr) << SDL_GetError();
         if (screen) {
-            EXPECT_EQ(SDL_ConvertPixels(w, h, screen->format->format, screen->pixels,
-                                        screen->pitch, SDL_PIXELFORMAT_ARGB8888, data, stride),
+            EXPECT_EQ(SDL_ConvertPixels(w, h, screen->format->format, screen->pixels, screen->pitch,
+                                        SDL_PIXELFORMAT_ARGB8888, data, stride),
                       0)
                 << SDL_GetError();
         }
     }
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) data[std::ptrdiff_t(y) * stride + x * 4 + 3] = 0xff;
+        for (int x = 0; x < w; ++x)
+            data[std::ptrdiff_t(y) * stride + x * 4 + 3] = 0xff;
     cairo_surface_mark_dirty(out);
     return out;
 }
@@ -91,7 +95,8 @@ TEST_P(WindowFrameTest, ShowsWhatAFullRedrawDrawsAndSendsOnlyTheDamage) {
         const long long sent = frame.pixelsUploaded() - before;
 
         cairo_surface_t* shown = windowPixels(window, renderer);
-        const int w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
+        const int w = cairo_image_surface_get_width(shown),
+                  h = cairo_image_surface_get_height(shown);
         EXPECT_EQ(w, f < 12 ? 480 : 701);
         cairo_surface_t* full = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         renderStageToSurface(*fx.stage, full, double(w) / 960, double(h) / 640);
@@ -106,8 +111,8 @@ TEST_P(WindowFrameTest, ShowsWhatAFullRedrawDrawsAndSendsOnlyTheDamage) {
         else if (still) {
             EXPECT_LT(sent, (long long)w * h / 3) << "frame " << f;
             EXPECT_TRUE(fx.stage->approximateRects().empty()) << "frame " << f;
-        }
-        else EXPECT_LT(sent, (long long)w * h / 3) << "frame " << f;
+        } else
+            EXPECT_LT(sent, (long long)w * h / 3) << "frame " << f;
     }
 }
 

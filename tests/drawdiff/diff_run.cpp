@@ -72,7 +72,8 @@ void DiffRun::afterStep(rt::Stage& stage) {
     why << "step " << steps_ << " at " << stage.now() << " ms, in line '"
         << (current_ ? lineOf(*current_) : std::string("?")) << "': " << d.describe();
     script_.push_back("# ^ the window's picture differs from a full redraw after the last step of "
-                      "this line: " + why.str());
+                      "this line: " +
+                      why.str());
     failure_ = why.str() + "; files in " + options_.outDir;
     differed_ = true;
     if (!window_.writeFailure(options_.outDir, script_))
@@ -84,7 +85,8 @@ bool DiffRun::command(const rt::script::Command& cmd, const std::string& text) {
     script_.push_back(text);
     current_ = &cmd;
     std::string said;
-    const int rc = session_.runOne(cmd, [this](rt::Stage& s) { afterStep(s); }, &said);
+    const int rc = session_.runOne(
+        cmd, [this](rt::Stage& s) { afterStep(s); }, &said);
     current_ = nullptr;
     if (rc != 0 && failure_.empty()) failure_ = "line '" + text + "' failed: " + said;
     if (!failure_.empty()) return false;
@@ -110,7 +112,8 @@ bool DiffRun::line(const std::string& text) {
     }
     rt::script::Command cmd;
     try {
-        const rt::script::Script s = rt::script::parse(text, "drawdiff", {"net", "app", "key", "video"});
+        const rt::script::Script s =
+            rt::script::parse(text, "drawdiff", {"net", "app", "key", "video"});
         if (s.commands.size() != 1) throw std::runtime_error("not one command");
         cmd = s.commands.front();
     } catch (const std::exception& e) {

@@ -25,12 +25,18 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (a == "--walkthrough") walk = true;
-        else if (a == "--seed" && v) seed = std::stoull(v), ++i;
-        else if (a == "--events" && v) events = std::stol(v), ++i;
-        else if (a == "--every" && v) o.every = std::stoi(v), ++i;
-        else if (a == "--out" && v) o.outDir = v, ++i;
-        else if (a == "--size" && v && std::sscanf(v, "%dx%d", &o.w, &o.h) == 2) ++i;
+        if (a == "--walkthrough")
+            walk = true;
+        else if (a == "--seed" && v)
+            seed = std::stoull(v), ++i;
+        else if (a == "--events" && v)
+            events = std::stol(v), ++i;
+        else if (a == "--every" && v)
+            o.every = std::stoi(v), ++i;
+        else if (a == "--out" && v)
+            o.outDir = v, ++i;
+        else if (a == "--size" && v && std::sscanf(v, "%dx%d", &o.w, &o.h) == 2)
+            ++i;
         else {
             std::fprintf(stderr, "usage: tollivar_drawdiff [--seed N] [--events N] [--every K] "
                                  "[--size WxH] [--out DIR] [--walkthrough]\n");

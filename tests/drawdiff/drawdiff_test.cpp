@@ -10,7 +10,8 @@
 namespace {
 
 const bench::GameContent& content() {
-    static const bench::GameContent c(TV_SOURCE_DIR "/content", TV_SOURCE_DIR "/content/settings.json",
+    static const bench::GameContent c(TV_SOURCE_DIR "/content",
+                                      TV_SOURCE_DIR "/content/settings.json",
                                       TV_SOURCE_DIR "/tests/play/walkthrough.play");
     return c;
 }

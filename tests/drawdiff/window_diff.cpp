@@ -59,7 +59,8 @@ tvtest::PictureDiff WindowDiff::compare(rt::Stage& stage) {
     SDL_ConvertPixels(w_, h_, screen->format->format, screen->pixels, screen->pitch,
                       SDL_PIXELFORMAT_ARGB8888, data, stride);
     for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) data[std::ptrdiff_t(y) * stride + x * 4 + 3] = 0xff;
+        for (int x = 0; x < w_; ++x)
+            data[std::ptrdiff_t(y) * stride + x * 4 + 3] = 0xff;
     cairo_surface_mark_dirty(shown_);
     renderStageToSurface(stage, full_, double(w_) / rt::Stage::kWidth,
                          double(h_) / rt::Stage::kHeight);
@@ -79,22 +80,25 @@ bool WindowDiff::writeFailure(const std::string& dir, const std::vector<std::str
     unsigned char* o = cairo_image_surface_get_data(diff);
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {
-            const auto* pa = reinterpret_cast<const std::uint32_t*>(a + std::ptrdiff_t(y) * stride) + x;
-            const auto* pb = reinterpret_cast<const std::uint32_t*>(b + std::ptrdiff_t(y) * stride) + x;
+            const auto* pa =
+                reinterpret_cast<const std::uint32_t*>(a + std::ptrdiff_t(y) * stride) + x;
+            const auto* pb =
+                reinterpret_cast<const std::uint32_t*>(b + std::ptrdiff_t(y) * stride) + x;
             auto* po = reinterpret_cast<std::uint32_t*>(o + std::ptrdiff_t(y) * stride) + x;
-            if (*pa != *pb) *po = 0xffff0000u;
-            else *po = 0xff000000u | ((*pb >> 2) & 0x003f3f3fu);
+            if (*pa != *pb)
+                *po = 0xffff0000u;
+            else
+                *po = 0xff000000u | ((*pb >> 2) & 0x003f3f3fu);
         }
     cairo_surface_mark_dirty(diff);
-    bool ok = cairo_surface_write_to_png(shown_, (dir + "/window.png").c_str()) ==
-                  CAIRO_STATUS_SUCCESS &&
-              cairo_surface_write_to_png(full_, (dir + "/full.png").c_str()) ==
-                  CAIRO_STATUS_SUCCESS &&
-              cairo_surface_write_to_png(diff, (dir + "/difference.png").c_str()) ==
-                  CAIRO_STATUS_SUCCESS;
+    bool ok =
+        cairo_surface_write_to_png(shown_, (dir + "/window.png").c_str()) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_write_to_png(full_, (dir + "/full.png").c_str()) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_write_to_png(diff, (dir + "/difference.png").c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(diff);
     std::ofstream play(dir + "/repro.play");
-    for (const std::string& l : lines) play << l << "\n";
+    for (const std::string& l : lines)
+        play << l << "\n";
     return ok && bool(play);
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 // The fixture maze stands at stage (340, 150); positions below are in its own units.
 constexpr rt::Point kOrigin{340, 150};
-rt::Point stageAt(double x, double y) { return {kOrigin.x + x, kOrigin.y + y}; }
+rt::Point stageAt(double x, double y) {
+    return {kOrigin.x + x, kOrigin.y + y};
+}
 
 struct MazeFixture : GameFixture {
     BallMaze* maze = nullptr;
@@ -19,7 +21,8 @@ struct MazeFixture : GameFixture {
         ads->myVar.dropicon_hitted = true;
         playToMain();
         wait(300);
-        for (int i = 0; i < 2; ++i) tap(ads->c("Right_btn")), wait(300);
+        for (int i = 0; i < 2; ++i)
+            tap(ads->c("Right_btn")), wait(300);
         maze = dynamic_cast<BallMaze*>(ads->roomContainer(3)->child("mv10"));
         tap(maze);
         wait(300);
@@ -34,7 +37,8 @@ struct MazeFixture : GameFixture {
         stage->flushInput();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) stage->advance(stage->msToNextFrame());
+        for (int i = 0; i < n; ++i)
+            stage->advance(stage->msToNextFrame());
     }
     /// Put the dot somewhere and run one frame with the pointer on it (so it does not move).
     void dotAt(double x, double y) {

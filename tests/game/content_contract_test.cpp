@@ -40,7 +40,8 @@ TEST(ContentContract, ACloseupTheCatalogueHasAndTheContentLacksFails) {
     } cases[] = {
         {"a 24th close-up", {24, 4}, "Ads: child Clip4.mv24: Room4 places no mv24 on frame 1"},
         {"a close-up in another room", {23, 5}, "Ads: child Clip5.mv23: Room5 places no mv23"},
-        {"a solved label the close-up lacks", {13, 4, &game::MyVar::Puzz2Done, "a9"},
+        {"a solved label the close-up lacks",
+         {13, 4, &game::MyVar::Puzz2Done, "a9"},
          "has no label a9"},
     };
     for (const auto& c : cases) {
@@ -48,15 +49,18 @@ TEST(ContentContract, ACloseupTheCatalogueHasAndTheContentLacksFails) {
         std::vector<Closeup> catalogue = game::closeups();
         auto same = std::find_if(catalogue.begin(), catalogue.end(),
                                  [&c](const Closeup& x) { return x.number == c.entry.number; });
-        if (same != catalogue.end()) *same = c.entry;
-        else catalogue.push_back(c.entry);
+        if (same != catalogue.end())
+            *same = c.entry;
+        else
+            catalogue.push_back(c.entry);
         auto found = game::contract::problems(shipped(), game::contract::rootNeeds(catalogue));
         bool named = std::any_of(found.begin(), found.end(), [&c](const std::string& l) {
             return l.find(c.says) != std::string::npos;
         });
         EXPECT_TRUE(named) << (found.empty() ? "no problem found" : found.front());
     }
-    EXPECT_TRUE(game::contract::problems(shipped(), game::contract::rootNeeds(game::closeups())).empty());
+    EXPECT_TRUE(
+        game::contract::problems(shipped(), game::contract::rootNeeds(game::closeups())).empty());
 }
 
 TEST(ContentContract, TheCataloguesAgreeWithTheRecordAndWithEachOther) {
@@ -71,14 +75,16 @@ TEST(ContentContract, TheCataloguesAgreeWithTheRecordAndWithEachOther) {
     std::erase_if(catalogue, [](const game::Closeup& x) { return x.number == 23; });
     found = game::contract::catalogueProblems(catalogue);
     ASSERT_EQ(found.size(), 2u);
-    EXPECT_NE(found[0].find("names mv23, not in the close-up catalogue"), std::string::npos) << found[0];
+    EXPECT_NE(found[0].find("names mv23, not in the close-up catalogue"), std::string::npos)
+        << found[0];
     // The hammer counted spent by another flag than the one its rule sets: the bar invariant
     // and the rule would disagree about when it leaves the bar.
     std::vector<game::Item> items = game::items();
     items[6 - 1].spent = &game::MyVar::key1_hitted;
     found = game::contract::catalogueProblems(game::closeups(), items);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_NE(found[0].find("item 6 (hammer): a drop rule uses it up"), std::string::npos) << found[0];
+    EXPECT_NE(found[0].find("item 6 (hammer): a drop rule uses it up"), std::string::npos)
+        << found[0];
     // A rule for an item the catalogue lacks.
     items.pop_back();
     std::vector<game::DropRule> rules = game::dropRules();
@@ -86,7 +92,8 @@ TEST(ContentContract, TheCataloguesAgreeWithTheRecordAndWithEachOther) {
     rules.back().item = 21;
     found = game::contract::catalogueProblems(game::closeups(), items, rules);
     EXPECT_NE(std::find(found.begin(), found.end(),
-                        "a drop rule names item 21, not in the item catalogue"), found.end());
+                        "a drop rule names item 21, not in the item catalogue"),
+              found.end());
 }
 
 TEST(ContentContract, EveryRegisteredClassIsInTheLibrary) {

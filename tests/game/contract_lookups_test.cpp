@@ -11,9 +11,9 @@
 
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +30,9 @@ const bench::GameContent& shippedGame(const std::string& script) {
     if (!c) c = std::make_unique<bench::GameContent>(TV_CONTENT_DIR, TV_SETTINGS_FILE, script);
     return *c;
 }
-const rt::Library& shipped() { return shippedGame(TV_CONTENT_DIR "/../tests/play/walkthrough.play").lib; }
+const rt::Library& shipped() {
+    return shippedGame(TV_CONTENT_DIR "/../tests/play/walkthrough.play").lib;
+}
 
 /// The classes that `cls` places under `name`, on any frame.
 std::set<std::string> placedAs(const rt::ClipClass& cls, const std::string& name) {
@@ -118,7 +120,8 @@ rt::Library renamed(const rt::Library& lib, const std::string& cls, const std::s
                     if (k.instance && k.instance->name == name) k.instance->name += "_renamed";
         out.add(std::move(copy));
     }
-    for (const auto& [n, s] : lib.sounds()) out.addSound(s);
+    for (const auto& [n, s] : lib.sounds())
+        out.addSound(s);
     return out;
 }
 

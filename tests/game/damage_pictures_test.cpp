@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -42,7 +42,9 @@ struct Case {
     int w, h;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const bench::GameContent& content(const Case& c) {
     static std::map<std::string, std::unique_ptr<bench::GameContent>> loaded;
@@ -74,10 +76,12 @@ TEST_P(DamagePicturesTest, DrawnFromDamageEqualsFullRedraws) {
             failed = true;
             return;
         }
-        for (const rt::PixelRect& px : drawn) pixelsDrawn += long(px.w) * px.h;
+        for (const rt::PixelRect& px : drawn)
+            pixelsDrawn += long(px.w) * px.h;
         renderStageToSurface(stage, full, double(c.w) / 960, double(c.h) / 640);
-        const tvtest::PictureDiff d = tvtest::diffPictures(
-            picture.surface(), full, stage.approximateRects(), double(c.w) / 960, double(c.h) / 640);
+        const tvtest::PictureDiff d =
+            tvtest::diffPictures(picture.surface(), full, stage.approximateRects(),
+                                 double(c.w) / 960, double(c.h) / 640);
         if (!d.same()) {
             ADD_FAILURE() << "step " << steps << " at " << stage.now() << " ms: " << d.describe();
             failed = true;
@@ -91,12 +95,13 @@ TEST_P(DamagePicturesTest, DrawnFromDamageEqualsFullRedraws) {
     EXPECT_GE(picture.caches().size(), 1u) << "the backdrop was kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, DamagePicturesTest,
-    ::testing::Values(Case{"Opening960x640", kOpening, nullptr, 960, 640},
-                      Case{"Opening1171x743", kOpening, nullptr, 1171, 743},
-                      Case{"CloseUpOverTheKeptFire", "fire_then_closeup.play", kFireThenCloseUp,
-                           960, 640}),
-    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, DamagePicturesTest,
+                         ::testing::Values(Case{"Opening960x640", kOpening, nullptr, 960, 640},
+                                           Case{"Opening1171x743", kOpening, nullptr, 1171, 743},
+                                           Case{"CloseUpOverTheKeptFire", "fire_then_closeup.play",
+                                                kFireThenCloseUp, 960, 640}),
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

@@ -25,14 +25,18 @@ using nlohmann::json;
 inline json rectClass(double x, double y, double w, double h, int frames = 1) {
     json shape = {{"rect", {x, y, w, h}}, {"fill", "#808080"}};
     return {{"frames", frames},
-            {"layers", json::array({{{"name", "art"}, {"keys", json::array({{{"frame", 1}, {"shapes", json::array({shape})}}})}}})}};
+            {"layers",
+             json::array(
+                 {{{"name", "art"},
+                   {"keys", json::array({{{"frame", 1}, {"shapes", json::array({shape})}}})}}})}};
 }
 
 /// One layer placing one instance on frames [from, to] of a class of `frames` frames.
 inline json instanceLayer(const std::string& name, const std::string& cls, double x, double y,
                           int from, int to, int frames) {
     json keys = json::array();
-    keys.push_back({{"frame", from}, {"instance", {{"name", name}, {"class", cls}, {"x", x}, {"y", y}}}});
+    keys.push_back(
+        {{"frame", from}, {"instance", {{"name", name}, {"class", cls}, {"x", x}, {"y", y}}}});
     if (to < frames) keys.push_back({{"frame", to + 1}});
     return {{"name", name}, {"keys", keys}};
 }
@@ -52,9 +56,10 @@ inline std::shared_ptr<const ServiceConfig> fixtureServices() {
 
 /// Stands still on every frame, as the game's own clips do once their code stops them.
 class StopEverywhere : public rt::Clip {
-protected:
+  protected:
     void construct() override {
-        for (int f = 1; f <= totalFrames(); ++f) setFrameAction(f, [this] { stop(); });
+        for (int f = 1; f <= totalFrames(); ++f)
+            setFrameAction(f, [this] { stop(); });
     }
 };
 
@@ -73,7 +78,8 @@ struct GameFixture {
         rt::loadContentText(lib, classes.dump(), "fixture.json");
         rt::checkLibrary(lib);
         registerClasses(factory, std::move(services));
-        for (const char* cls : {"FxCloseup", "FxBox", "FxTwoFrames", "FxProxy", "FxExamine", "FxStackItem"})
+        for (const char* cls :
+             {"FxCloseup", "FxBox", "FxTwoFrames", "FxProxy", "FxExamine", "FxStackItem"})
             factory.add<StopEverywhere>(cls);
         stage = std::make_unique<rt::Stage>(lib, factory, host);
         ads = dynamic_cast<Ads*>(stage->setRoot("Ads"));

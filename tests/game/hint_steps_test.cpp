@@ -71,7 +71,8 @@ TEST(HintSteps, AStepIsDoneWhenEveryFieldIsSetAndTheFragmentNamesTheFirstOpenOne
     setAll(steps[1]);
     EXPECT_EQ(game::hintFragment(record), "#" + steps[3].name);
 
-    for (const HintStep& s : steps) setAll(s);
+    for (const HintStep& s : steps)
+        setAll(s);
     EXPECT_EQ(game::firstOpenHintStep(record), nullptr);
     EXPECT_EQ(game::hintFragment(record), "");
     record.reset_fun();
@@ -135,7 +136,8 @@ TEST(HintSteps, ThePageHasOneFoldedSectionPerStepInTheTablesOrder) {
         EXPECT_EQ(body.find("<details open"), std::string::npos) << id << ": answer unfolded";
     }
     std::vector<std::string> names;
-    for (const HintStep& st : hintSteps()) names.push_back(st.name);
+    for (const HintStep& st : hintSteps())
+        names.push_back(st.name);
     EXPECT_EQ(ids, names);
     // Nothing else on the page carries an id a step could be confused with.
     const std::regex anyId(R"re(\bid="([^"]+)")re");
@@ -148,18 +150,24 @@ TEST(HintSteps, ThePageHasOneFoldedSectionPerStepInTheTablesOrder) {
 // case, tags and entities dropped). A new clue flag needs its words here.
 const std::map<std::string, std::string>& clueWords() {
     static const std::map<std::string, std::string> words = {
-        {"WheelClue", "picture"},         {"WheelPaperClue", "wheel paper"},
-        {"NumberClue", "calendar"},       {"LetterClue", "poster"},
-        {"DotClue", "dice"},              {"ColorClue", "lamps"},
-        {"TataClue", "easel"},            {"BubbleClue", "bubbles"},
-        {"Scroll1Clue", "scroll 1"},      {"Scroll2Clue", "green scroll"},
+        {"WheelClue", "picture"},
+        {"WheelPaperClue", "wheel paper"},
+        {"NumberClue", "calendar"},
+        {"LetterClue", "poster"},
+        {"DotClue", "dice"},
+        {"ColorClue", "lamps"},
+        {"TataClue", "easel"},
+        {"BubbleClue", "bubbles"},
+        {"Scroll1Clue", "scroll 1"},
+        {"Scroll2Clue", "green scroll"},
         {"Scroll3Clue", "blue scroll"},
     };
     return words;
 }
 
 std::string boolFieldName(bool MyVar::*member) {
-#define TV_NAME(n) if (member == &MyVar::n) return #n;
+#define TV_NAME(n)                                                                                 \
+    if (member == &MyVar::n) return #n;
     TV_MYVAR_BOOLS(TV_NAME)
 #undef TV_NAME
     return "?";

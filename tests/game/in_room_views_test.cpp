@@ -21,7 +21,9 @@ namespace {
 using game::MyVar;
 
 // The record the views read: each is made alone, on a stage of its own.
-MyVar& v() { return game::detachedMyVar(); }
+MyVar& v() {
+    return game::detachedMyVar();
+}
 
 const rt::Library& shipped() {
     static const rt::Library lib = rt::loadContentDir(TV_CONTENT_DIR);
@@ -37,34 +39,60 @@ struct ViewCase {
 
 const std::vector<ViewCase>& cases() {
     static const std::vector<ViewCase> all = {
-        {"crate, chained", "ChainedBox", [] {}, {{"box", true}, {"open", false}, {"stick1", false}}},
-        {"crate, sawn open", "ChainedBox", [] { v().hacksawblade_hitted = true; },
+        {"crate, chained",
+         "ChainedBox",
+         [] {},
+         {{"box", true}, {"open", false}, {"stick1", false}}},
+        {"crate, sawn open",
+         "ChainedBox",
+         [] { v().hacksawblade_hitted = true; },
          {{"box", false}, {"open", true}, {"stick1", true}}},
-        {"crate, stick taken", "ChainedBox",
+        {"crate, stick taken",
+         "ChainedBox",
          [] { v().hacksawblade_hitted = true, v().stick1Num = 1; },
          {{"box", false}, {"open", true}, {"stick1", false}}},
-        {"locker, shut", "DotCupboard", [] {},
+        {"locker, shut",
+         "DotCupboard",
+         [] {},
          {{"box", true}, {"open", false}, {"scroll2", false}, {"light1", false}}},
-        {"locker, scroll taken", "DotCupboard", [] { v().DotDone = true, v().scroll2Num = 1; },
+        {"locker, scroll taken",
+         "DotCupboard",
+         [] { v().DotDone = true, v().scroll2Num = 1; },
          {{"box", false}, {"open", true}, {"scroll2", false}, {"light1", true}}},
-        {"drawer, unlocked", "DeskDrawer", [] { v().key1_hitted = true; },
+        {"drawer, unlocked",
+         "DeskDrawer",
+         [] { v().key1_hitted = true; },
          {{"box", false}, {"open", true}, {"screwdriver", true}}},
-        {"high shelf, pulled down", "HighShelf", [] { v().magnetstick_hitted = true; },
+        {"high shelf, pulled down",
+         "HighShelf",
+         [] { v().magnetstick_hitted = true; },
          {{"box", false}, {"open", true}, {"key3", true}}},
-        {"easel, wiped", "ClothEasel", [] { v().cloth_hitted = true; },
+        {"easel, wiped",
+         "ClothEasel",
+         [] { v().cloth_hitted = true; },
          {{"box", false}, {"open", true}}},
-        {"bubble stand, the tire on", "TireMachine", [] { v().tire_hitted = true; },
+        {"bubble stand, the tire on",
+         "TireMachine",
+         [] { v().tire_hitted = true; },
          {{"box", false}, {"open", true}}},
-        {"porthole, lens in, door shut", "ghkjgh_149", [] { v().lens_hitted = true; },
+        {"porthole, lens in, door shut",
+         "ghkjgh_149",
+         [] { v().lens_hitted = true; },
          {{"lensfit", true}, {"hatch", false}}},
-        {"porthole, door open", "ghkjgh_149", [] { v().lens_hitted = v().open4 = true; },
+        {"porthole, door open",
+         "ghkjgh_149",
+         [] { v().lens_hitted = v().open4 = true; },
          {{"lensfit", true}, {"hatch", true}}},
-        {"tile frame, one piece in", "Symbol6copy4_203", [] { v().icon2_hitted = true; },
+        {"tile frame, one piece in",
+         "Symbol6copy4_203",
+         [] { v().icon2_hitted = true; },
          {{"p1", false}, {"p2", true}}},
-        {"tile frame, board 1 set up", "Symbol6copy4_203",
+        {"tile frame, board 1 set up",
+         "Symbol6copy4_203",
          [] { v().icon1_hitted = v().icon2_hitted = v().Icons1_hitted = true; },
          {{"p1", false}, {"p2", false}}},
-        {"tile frame, a piece of the second pair", "Symbol6copy4_203",
+        {"tile frame, a piece of the second pair",
+         "Symbol6copy4_203",
          [] {
              v().icon1_hitted = v().icon2_hitted = v().Icons1_hitted = true;
              v().Puzz1Done = v().icon3_hitted = true;

@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> lines(const std::string& s) {
     std::vector<std::string> out;
     std::istringstream in(s);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
     return out;
 }
 
@@ -28,18 +29,22 @@ TEST(PageNotice, TheAddressIsWrittenInLinesThatBreakWhereAnAddressReadsBest) {
     } cases[] = {
         {"https://a.example/x.html", 46, {"https://a.example/x.html"}},
         // After the last '/' that fits.
-        {"https://maker.example/videos/Tollivar.html", 30,
+        {"https://maker.example/videos/Tollivar.html",
+         30,
          {"https://maker.example/videos/", "Tollivar.html"}},
         // Before a '#' or '?' that fits later than any '/'.
-        {"https://m.example/videos/Tollivar.html#pedestal-keypad", 40,
+        {"https://m.example/videos/Tollivar.html#pedestal-keypad",
+         40,
          {"https://m.example/videos/Tollivar.html", "#pedestal-keypad"}},
-        {"https://s.example/store/apps/details?id=com.maker.game", 40,
+        {"https://s.example/store/apps/details?id=com.maker.game",
+         40,
          {"https://s.example/store/apps/details", "?id=com.maker.game"}},
         // No break at all: cut at the width.
         {"abcdefghijklmnopqrstuvwxyz", 10, {"abcdefghij", "klmnopqrst", "uvwxyz"}},
         // Exactly the width: one line.
         {"abcdefghij", 10, {"abcdefghij"}},
-        {"file:///work/game/site/videos/Tollivar.html#exit-door", 20,
+        {"file:///work/game/site/videos/Tollivar.html#exit-door",
+         20,
          {"file:///work/game/", "site/videos/", "Tollivar.html", "#exit-door"}},
     };
     for (const Case& c : cases) {

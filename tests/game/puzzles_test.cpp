@@ -31,7 +31,8 @@ struct PuzzleFixture : GameFixture {
     }
     /// Tap a child `times` times.
     void taps(rt::Clip* parent, const std::string& name, int times) {
-        for (int i = 0; i < times; ++i) tap(parent->child(name));
+        for (int i = 0; i < times; ++i)
+            tap(parent->child(name));
     }
 };
 
@@ -41,7 +42,8 @@ TEST(NumberLock, OpensOnTheClickThatCompletesTheCodeOnlyWithItsClue) {
     PuzzleFixture fx;
     rt::Clip* lock = fx.open("main", "mv4");
     const int steps[] = {5, 2, 6, 8}; // frames 6, 3, 7, 9
-    for (int d = 1; d <= 4; ++d) fx.taps(lock, "d" + std::to_string(d), steps[d - 1]);
+    for (int d = 1; d <= 4; ++d)
+        fx.taps(lock, "d" + std::to_string(d), steps[d - 1]);
     EXPECT_EQ(lock->child("d4")->currentFrame(), 9);
     fx.wait(500);
     EXPECT_FALSE(fx.ads->myVar.NumberDone) << "no clue yet";
@@ -53,7 +55,8 @@ TEST(NumberLock, OpensOnTheClickThatCompletesTheCodeOnlyWithItsClue) {
     fx.ads->myVar.NumberClue = true;
     lock = fx.open("main", "mv4");
     EXPECT_EQ(lock->child("d1")->currentFrame(), 1);
-    for (int d = 1; d <= 3; ++d) fx.taps(lock, "d" + std::to_string(d), steps[d - 1]);
+    for (int d = 1; d <= 3; ++d)
+        fx.taps(lock, "d" + std::to_string(d), steps[d - 1]);
     fx.taps(lock, "d4", 7);
     EXPECT_FALSE(fx.ads->myVar.NumberDone);
     fx.tap(lock->child("d4"));
@@ -113,7 +116,8 @@ TEST(WheelLock, EveryMixOfTheTwoAcceptedLabelsOpensIt) {
         fx.wait(1000);
         rt::Clip* lock = fx.open("main", "mv2");
         for (int n = 1; n <= 3; ++n)
-            lock->child("c" + std::to_string(n))->gotoAndStop(accepted[n - 1][(mix >> (n - 1)) & 1]);
+            lock->child("c" + std::to_string(n))
+                ->gotoAndStop(accepted[n - 1][(mix >> (n - 1)) & 1]);
         int last = accepted[3][mix >> 3];
         lock->child("c4")->gotoAndStop(last - 1);
         EXPECT_FALSE(fx.ads->myVar.WheelDone);
@@ -129,7 +133,8 @@ TEST(WheelLock, AWheelOnA1RunsOnToA2ByItsOwnTimeline) {
     PuzzleFixture fx;
     fx.ads->myVar.WheelClue = fx.ads->myVar.WheelPaperClue = true;
     rt::Clip* lock = fx.open("main", "mv2");
-    for (int n = 1; n <= 3; ++n) lock->child("c" + std::to_string(n))->gotoAndStop(4 + (n == 2) - (n == 3));
+    for (int n = 1; n <= 3; ++n)
+        lock->child("c" + std::to_string(n))->gotoAndStop(4 + (n == 2) - (n == 3));
     rt::Clip* c4 = lock->child("c4");
     fx.tap(lock->child("d4"));
     EXPECT_EQ(c4->currentLabel(), "a1") << "still on a1 when the check runs";
@@ -147,7 +152,8 @@ TEST(WheelLock, StaysShutWhileEitherClueIsMissing) {
         (which ? fx.ads->myVar.WheelClue : fx.ads->myVar.WheelPaperClue) = true;
         rt::Clip* lock = fx.open("main", "mv2");
         const int target[] = {4, 5, 3, 5};
-        for (int n = 1; n <= 4; ++n) setWheel(fx, lock, n, target[n - 1]);
+        for (int n = 1; n <= 4; ++n)
+            setWheel(fx, lock, n, target[n - 1]);
         EXPECT_FALSE(fx.ads->myVar.WheelDone);
     }
 }
@@ -156,7 +162,8 @@ namespace {
 
 /// Press keypad buttons by number, c<n>.
 void press(PuzzleFixture& fx, rt::Clip* pad, std::initializer_list<int> buttons) {
-    for (int b : buttons) fx.tap(pad->child("c" + std::to_string(b)));
+    for (int b : buttons)
+        fx.tap(pad->child("c" + std::to_string(b)));
 }
 
 rt::Clip* openRoundKeypad(PuzzleFixture& fx) {
@@ -186,7 +193,8 @@ TEST(RoundKeypad, OpensOnlyOnTheEightRightPressesFromTheFirst) {
         PuzzleFixture fx;
         fx.ads->myVar.Scroll2Clue = c.clue;
         rt::Clip* pad = openRoundKeypad(fx);
-        for (int b : c.presses) press(fx, pad, {b});
+        for (int b : c.presses)
+            press(fx, pad, {b});
         EXPECT_EQ(fx.ads->myVar.Scroll2Done, c.opens) << c.what;
         EXPECT_EQ(pad->currentLabel(), c.opens ? "a3" : "a2") << c.what;
         EXPECT_FALSE(fx.ads->nav.inputLocked()) << c.what;
@@ -243,12 +251,14 @@ namespace {
 
 /// Digit buttons by the digit they show: dN shows N - 2.
 void digits(PuzzleFixture& fx, rt::Clip* panel, std::initializer_list<int> shown) {
-    for (int d : shown) fx.tap(panel->child("d" + std::to_string(d + 2)));
+    for (int d : shown)
+        fx.tap(panel->child("d" + std::to_string(d + 2)));
 }
 
 std::vector<int> slots(rt::Clip* panel) {
     std::vector<int> out;
-    for (int n = 1; n <= 5; ++n) out.push_back(panel->child("c" + std::to_string(n))->currentFrame());
+    for (int n = 1; n <= 5; ++n)
+        out.push_back(panel->child("c" + std::to_string(n))->currentFrame());
     return out;
 }
 

@@ -2,8 +2,9 @@
 // CSS pixels held sideways, the 960 x 640 stage stretched to fill it, so that a stage unit is
 // 360 / 640 of a CSS pixel in height. A text's height there (its size through every scale
 // above it) must reach at least 12 CSS pixels where it is shown largest: a room's small copy
-// of a clue is read in its close-up, and a sheet that unrolls is read once open. The check walks what is shown after every step of
-// the walkthrough and of the script that brings up the hint's offer and its video.
+// of a clue is read in its close-up, and a sheet that unrolls is read once open. The check walks
+// what is shown after every step of the walkthrough and of the script that brings up the hint's
+// offer and its video.
 #include "bench/game_session.h"
 
 #include "runtime/stage.h"
@@ -59,7 +60,8 @@ void collect(const rt::Clip& c, std::map<std::string, Seen>& seen) {
             for (const rt::Shape& s : k->shapes)
                 if (s.isText) note(s.text, s.style.size);
     if (const rt::TextField* t = c.textField()) note(t->text, t->style.size);
-    for (const rt::Clip* k : c.children()) collect(*k, seen);
+    for (const rt::Clip* k : c.children())
+        collect(*k, seen);
 }
 
 void readAlong(const std::string& script, std::map<std::string, Seen>& seen) {

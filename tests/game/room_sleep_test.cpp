@@ -55,8 +55,10 @@ TEST(RoomSleep, RoomF1SleepsThroughTheGlintsStillFramesWakingOnlyForTheClock) {
     int timerWakes = 0;
     std::vector<double> timelineWakes;
     for (const Wake& w : wakes) {
-        if (w.timer) ++timerWakes;
-        else timelineWakes.push_back(w.at);
+        if (w.timer)
+            ++timerWakes;
+        else
+            timelineWakes.push_back(w.at);
         EXPECT_LE(w.slept, 1000 + 1e-6);
     }
     EXPECT_NEAR(timerWakes, 30, 2);

@@ -267,7 +267,8 @@ TEST(Closeups, SolvedRulesOnEntryAndRetiredCloseupsIgnoreTaps) {
 TEST(Pickups, ClickPickupsNeedAFullClickAndAreTakenOnce) {
     GameFixture fx;
     fx.playToMain();
-    for (int i = 0; i < 5; ++i) fx.tap(fx.ads->c("Right_btn")), fx.wait(200);
+    for (int i = 0; i < 5; ++i)
+        fx.tap(fx.ads->c("Right_btn")), fx.wait(200);
     ASSERT_EQ(fx.label(), "f5");
     rt::Clip* hammer = fx.ads->c("hammer");
     rt::Point p = hammer->boundsOnStage().centre();
@@ -308,7 +309,8 @@ TEST(Pickups, IconsAnswerThePressAndStackInTheBar) {
     fx.wait(1500);
     EXPECT_EQ(fx.ads->barItem(1)->child("txt")->child("stext")->text(), "1");
     // A second piece only flies to the centre and counts up; the stack keeps its slot.
-    for (int i = 0; i < 2; ++i) fx.tap(fx.ads->c("Right_btn")), fx.wait(200);
+    for (int i = 0; i < 2; ++i)
+        fx.tap(fx.ads->c("Right_btn")), fx.wait(200);
     fx.stage->pointerDown(fx.ads->c("icon2")->boundsOnStage().centre());
     fx.stage->pointerUp({0, 0});
     fx.stage->flushInput();

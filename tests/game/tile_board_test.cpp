@@ -18,13 +18,15 @@ namespace {
 std::vector<int> facesWith(const Board& b, std::map<int, int> set) {
     std::vector<int> f(b.tiles + 1, 2);
     f[0] = 0;
-    for (auto [m, v] : set) f[m] = v;
+    for (auto [m, v] : set)
+        f[m] = v;
     return f;
 }
 
 std::vector<int> lineFaces(const std::vector<int>& f, std::vector<int> tiles) {
     std::vector<int> out;
-    for (int m : tiles) out.push_back(f[m]);
+    for (int m : tiles)
+        out.push_back(f[m]);
     return out;
 }
 
@@ -41,7 +43,9 @@ bool push(const Board& b, int num, std::vector<int>& f) {
     return !sliding.empty();
 }
 
-int faceOnes(const std::vector<int>& f) { return static_cast<int>(std::count(f.begin() + 1, f.end(), 1)); }
+int faceOnes(const std::vector<int>& f) {
+    return static_cast<int>(std::count(f.begin() + 1, f.end(), 1));
+}
 
 } // namespace
 
@@ -50,9 +54,9 @@ TEST(TilePush, LineCasesOnBothBoards) {
         const char* what;
         const Board& board;
         int button;
-        std::vector<int> tiles;  // the line's tiles, in the order the faces are given
+        std::vector<int> tiles; // the line's tiles, in the order the faces are given
         std::vector<int> before;
-        std::vector<int> after;  // empty: the click is ignored
+        std::vector<int> after; // empty: the click is ignored
         int length;
     } cases[] = {
         {"d1 length 5", board1(), 1, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 2}, {2, 1, 1, 1, 1}, 5},
@@ -62,13 +66,20 @@ TEST(TilePush, LineCasesOnBothBoards) {
         {"d1 ignored too", board1(), 1, {1, 2, 3, 4, 5}, {1, 2, 1, 1, 1}, {}, 0},
         {"d2 mirrors d1", board1(), 2, {1, 2, 3, 4, 5}, {2, 1, 1, 1, 1}, {1, 1, 1, 1, 2}, 5},
         {"board 2 d1 length 2", board2(), 1, {1, 2, 3, 4, 5}, {1, 2, 1, 1, 1}, {2, 1, 1, 1, 1}, 2},
-        {"board 2 d1 length 2, same faces", board2(), 1, {1, 2, 3, 4, 5}, {2, 2, 1, 1, 1}, {2, 2, 1, 1, 1}, 2},
+        {"board 2 d1 length 2, same faces",
+         board2(),
+         1,
+         {1, 2, 3, 4, 5},
+         {2, 2, 1, 1, 1},
+         {2, 2, 1, 1, 1},
+         2},
         {"d14 tries three lengths", board2(), 14, {21, 16, 12, 7, 2}, {1, 2, 1, 1, 1}, {}, 0},
         {"d13 tries four", board2(), 13, {2, 7, 12, 16, 21}, {1, 2, 1, 1, 1}, {2, 1, 1, 1, 1}, 2},
     };
     for (const auto& c : cases) {
         std::map<int, int> set;
-        for (size_t i = 0; i < c.tiles.size(); ++i) set[c.tiles[i]] = c.before[i];
+        for (size_t i = 0; i < c.tiles.size(); ++i)
+            set[c.tiles[i]] = c.before[i];
         auto f = facesWith(c.board, set);
         auto plan = planLinePush(*c.board.line(c.button), f);
         if (c.after.empty()) {
@@ -88,7 +99,8 @@ TEST(TilePush, TheLastMovedTileSlidesOntoTheNextAndTheFarEndStays) {
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->moved, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(plan->slideTo, (std::vector<int>{2, 3, 4, 5}));
-    auto five = planLinePush(*board1().line(1), facesWith(board1(), {{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
+    auto five =
+        planLinePush(*board1().line(1), facesWith(board1(), {{1, 1}, {2, 1}, {3, 1}, {4, 1}}));
     ASSERT_TRUE(five);
     EXPECT_EQ(five->slideTo.back(), 5) << "with length 5 the far end does not travel";
     EXPECT_EQ(five->faceFrom.front(), 4) << "L1 takes the start source's angle";
@@ -100,7 +112,8 @@ TEST(TilePush, CrossingTilesCarryAPushIntoTheOtherLine) {
     ASSERT_TRUE(push(board1(), 5, f));
     EXPECT_EQ(f[2], 1) << "m2 took m11's face";
     EXPECT_EQ(f[11], 2);
-    EXPECT_EQ(lineFaces(f, {1, 2, 3}), (std::vector<int>{1, 1, 1})) << "row 1 now reads m2's new face";
+    EXPECT_EQ(lineFaces(f, {1, 2, 3}), (std::vector<int>{1, 1, 1}))
+        << "row 1 now reads m2's new face";
 }
 
 TEST(TilePush, SplitLinePairs) {
@@ -109,14 +122,13 @@ TEST(TilePush, SplitLinePairs) {
         std::vector<int> before; // m11 m12 m13 m14
         std::vector<int> after;
     } cases[] = {
-        {5, {1, 2, 1, 2}, {2, 1, 2, 1}},
-        {5, {1, 2, 2, 2}, {2, 1, 2, 2}},
-        {5, {2, 1, 1, 1}, {2, 1, 1, 1}},
-        {6, {2, 1, 2, 1}, {1, 2, 1, 2}},
+        {5, {1, 2, 1, 2}, {2, 1, 2, 1}}, {5, {1, 2, 2, 2}, {2, 1, 2, 2}},
+        {5, {2, 1, 1, 1}, {2, 1, 1, 1}}, {6, {2, 1, 2, 1}, {1, 2, 1, 2}},
         {5, {2, 2, 1, 2}, {2, 2, 2, 1}}, // only the second pair: m11, m12 untouched
     };
     for (const auto& c : cases) {
-        auto f = facesWith(board2(), {{11, c.before[0]}, {12, c.before[1]}, {13, c.before[2]}, {14, c.before[3]}});
+        auto f = facesWith(
+            board2(), {{11, c.before[0]}, {12, c.before[1]}, {13, c.before[2]}, {14, c.before[3]}});
         push(board2(), c.button, f);
         EXPECT_EQ(lineFaces(f, {11, 12, 13, 14}), c.after) << "d" << c.button;
     }
@@ -147,7 +159,8 @@ namespace {
 std::vector<int> solve(const Board& b) {
     auto key = [&](const std::vector<int>& f) {
         unsigned k = 0;
-        for (int m = 1; m <= b.tiles; ++m) k = k << 1 | (f[m] == 1);
+        for (int m = 1; m <= b.tiles; ++m)
+            k = k << 1 | (f[m] == 1);
         return k;
     };
     std::unordered_map<unsigned, std::pair<unsigned, int>> from; // state -> (previous, button)
@@ -160,7 +173,8 @@ std::vector<int> solve(const Board& b) {
         unsigned k = key(f);
         if (k == goal) {
             std::vector<int> path;
-            for (unsigned s = k; s != start; s = from[s].first) path.push_back(from[s].second);
+            for (unsigned s = k; s != start; s = from[s].first)
+                path.push_back(from[s].second);
             std::reverse(path.begin(), path.end());
             return path;
         }
@@ -195,7 +209,8 @@ TEST(TileBoards, TheWalkthroughsSequencesSolveBothBoards) {
     for (const auto& c : cases) {
         auto f = c.board.initial;
         EXPECT_FALSE(solved(c.board, f));
-        for (int n : c.buttons) EXPECT_TRUE(push(c.board, n, f)) << "d" << n << " moves something";
+        for (int n : c.buttons)
+            EXPECT_TRUE(push(c.board, n, f)) << "d" << n << " moves something";
         EXPECT_TRUE(solved(c.board, f));
     }
 }

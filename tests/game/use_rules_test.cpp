@@ -18,8 +18,10 @@ struct RuleFixture : GameFixture {
         ads->gotoAndStop(room);
         rt::Clip* mv = ads->roomContainer(Ads::roomNumber(room))->child(closeup);
         std::string s = state;
-        if (s == "2") mv->gotoAndStop(2);
-        else mv->gotoAndStop(s);
+        if (s == "2")
+            mv->gotoAndStop(2);
+        else
+            mv->gotoAndStop(s);
         ads->closeupViews.MClip = mv->ref();
         ads->closeupViews.downPressed = true;
         return mv;

@@ -86,11 +86,14 @@ TEST(Backdrop, AMovingMarkerInsideALargeHolderRepaintsTheMarkerNotTheHolder) {
         fx.stage->advance(fx.stage->msToNextFrame());
         fx.stage->drawDamage(painter, 1, 1, 960, 640);
     };
-    for (int i = 0; i < 30; ++i) frame(); // settled
+    for (int i = 0; i < 30; ++i)
+        frame(); // settled
     holder->gotoAndStop(2);
-    for (int i = 0; i < 9; ++i) frame();
+    for (int i = 0; i < 9; ++i)
+        frame();
     holder->gotoAndStop(1); // a second change within the repeat window
-    for (int i = 0; i < 6; ++i) frame();
+    for (int i = 0; i < 6; ++i)
+        frame();
     // The marker moves every frame from now on, for a second; the holder stays as it is.
     const int before = painter.targetShapes;
     for (int i = 0; i < 30; ++i) {

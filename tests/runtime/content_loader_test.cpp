@@ -85,14 +85,14 @@ const BadCase kBad[] = {
      "bad.json: class A: frames: ", "got the string \"3\""},
     {"frames deeply nested", classA("\"frames\": " + deepArray(100000)),
      "bad.json: class A: frames[0][0][0][0][0]: ", "values nest deeper than 100 levels"},
-    {"nested to the limit", deepArray(kMaxJsonDepth), "bad.json: ",
-     "expected an object, got an array"},
+    {"nested to the limit", deepArray(kMaxJsonDepth),
+     "bad.json: ", "expected an object, got an array"},
     {"bytes after a NUL", R"({"classes": {"A": {}}})" + std::string(1, '\0') + R"({"x": 1})",
      "bad.json:1:23: ", "a NUL byte"},
     {"NUL inside a string", R"({"classes": {"A)" + std::string(1, '\0') + R"(": {}}})",
      "bad.json:1:16: ", "a NUL byte"},
-    {"nested just too deep", deepArray(kMaxJsonDepth + 1), "bad.json: [0][0][0][0][0][0][0][0]: ",
-     "values nest deeper than 100 levels"},
+    {"nested just too deep", deepArray(kMaxJsonDepth + 1),
+     "bad.json: [0][0][0][0][0][0][0][0]: ", "values nest deeper than 100 levels"},
     {"unknown class member", classA(R"("layer": [])"),
      "bad.json: class A: layer: ", "unknown member"},
     {"member given twice", classA(R"("frames": 2, "frames": 3)"),
@@ -318,13 +318,13 @@ TEST(ContentLoader, HostileBytesGiveAMessageNotACrash) {
 TEST(ContentLoader, MessagesStayOneShortPrintableLine) {
     const std::string big(50000, 'k');
     const std::string inputs[] = {
-        classA("\"" + big + "\": 1"),                    // an unknown member's name
-        classA("\"frames\": \"" + big + "\""),           // a value in the message
-        R"({"classes": {")" + big + R"(": {}}})",          // a class name too long
+        classA("\"" + big + "\": 1"),             // an unknown member's name
+        classA("\"frames\": \"" + big + "\""),    // a value in the message
+        R"({"classes": {")" + big + R"(": {}}})", // a class name too long
         R"({"classes": {"A": {"x": 1, "x": 2}, ")" + big + R"(": {"y": 1, "y": 2}}})",
         R"({"classes": {")" + big + R"(": {"y": 1, "y": 2}}})", // twice, in a long class name
         classA("\"frames\": \"" + big + "\x01\""),        // a syntax error after a long string
-        R"({"classes": {"\u001b[31mA": {"frames": 0}}})",   // ESC in a name
+        R"({"classes": {"\u001b[31mA": {"frames": 0}}})", // ESC in a name
         classA("\"labels\": {\"\u001b[2J\": 1}"),
     };
     for (const auto& in : inputs) {
@@ -350,7 +350,8 @@ TEST(ContentLoader, ALargeArrayOfObjectsIsReadInLinearTime) {
     auto start = std::chrono::steady_clock::now();
     std::string msg = loadError(keyA("\"shapes\": [" + shapes + "]"));
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_NE(msg.find("shapes: expected 0 to 10000 elements, got more than 10000"), std::string::npos)
+    EXPECT_NE(msg.find("shapes: expected 0 to 10000 elements, got more than 10000"),
+              std::string::npos)
         << msg;
     EXPECT_LT(s, 3.0);
 }

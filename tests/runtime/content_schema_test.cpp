@@ -18,13 +18,15 @@ namespace {
 std::size_t valuesIn(const Json& v) {
     std::size_t n = 1;
     if (v.is_structured())
-        for (const Json& x : v) n += valuesIn(x);
+        for (const Json& x : v)
+            n += valuesIn(x);
     return n;
 }
 
 std::string junk(std::size_t bytes) {
     std::string s = "[";
-    while (s.size() + 4 < bytes) s += "{},";
+    while (s.size() + 4 < bytes)
+        s += "{},";
     return s + "{}]";
 }
 
@@ -42,30 +44,38 @@ TEST(ContentSchema, WhatTheLoaderDoesNotReadIsNotBuilt) {
         {"nested in an unknown member of a class",
          R"({"classes": {"A": {"junk": {"a": {"b": )" + mib + "}}}}}",
          "bad.json: class A: junk: unknown member"},
-        {"a member of another kind of object", R"({"classes": {"A": {"layers": [{"keys": [)" +
-                                                   instance + R"("radius": )" + mib + "}}]}]}}}",
+        {"a member of another kind of object",
+         R"({"classes": {"A": {"layers": [{"keys": [)" + instance + R"("radius": )" + mib +
+             "}}]}]}}}",
          "bad.json: class A: layers[0].keys[0].instance.radius: unknown member"},
         {"an array where a number goes", R"({"classes": {"A": {"frames": )" + mib + "}}}",
          "bad.json: class A: frames: expected a whole number from 1 to 10000, got an array"},
-        {"objects in a gradient's stops", R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
+        {"objects in a gradient's stops",
+         R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
             "shapes": [{"rect": [0, 0, 1, 1], "fill": {"linear": [0, 0, 1, 1], "stops": [[0, )" +
-                                              mib + "]]}}]}]}]}}}",
+             mib + "]]}}]}]}]}}}",
          "bad.json: class A: layers[0].keys[0].shapes[0].fill.stops[0][1]: expected a colour"},
         {"more layers than a class may have", R"({"classes": {"A": {"layers": )" + mib + "}}}",
          "bad.json: class A: layers: expected 0 to 1000 elements, got more than 1000"},
-        {"objects where a poly's numbers go", R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
-            "shapes": [{"poly": [0, 0, 1, 0, )" + mib.substr(1) + "}]}]}]}}}",
-         "bad.json: class A: layers[0].keys[0].shapes[0].poly: expected 6 to 200000 elements, got more "
+        {"objects where a poly's numbers go",
+         R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
+            "shapes": [{"poly": [0, 0, 1, 0, )" +
+             mib.substr(1) + "}]}]}]}}}",
+         "bad.json: class A: layers[0].keys[0].shapes[0].poly: expected 6 to 200000 elements, got "
+         "more "
          "than 200000",
          // the first object is kept empty, the rest of the format's most as nulls: 16 bytes
          // each, for the 3 of the text's "{},"
          200100},
-        {"an object among a poly's numbers", R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
-            "shapes": [{"poly": [0, 0, 1, 0, {"a": )" + mib + "}, 1]}]}]}]}}}",
-         "bad.json: class A: layers[0].keys[0].shapes[0].poly[4]: expected a number from -1000000 to "
+        {"an object among a poly's numbers",
+         R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
+            "shapes": [{"poly": [0, 0, 1, 0, {"a": )" +
+             mib + "}, 1]}]}]}]}}}",
+         "bad.json: class A: layers[0].keys[0].shapes[0].poly[4]: expected a number from -1000000 "
+         "to "
          "1000000, got an object"},
-        {"a sound's voice", R"({"sounds": {"s": {"voices": [{"wave": "sine", "dur": 1, "freq": )" +
-                                mib + "}]}}}",
+        {"a sound's voice",
+         R"({"sounds": {"s": {"voices": [{"wave": "sine", "dur": 1, "freq": )" + mib + "}]}}}",
          "bad.json: sounds.s.voices[0].freq: expected 2 elements, got more than 2"},
     };
     for (const Case& c : cases) {

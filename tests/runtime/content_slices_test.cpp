@@ -23,16 +23,20 @@ std::string classes(int n, const std::string& body) {
 /// Every class and sound of `lib`, as the loader built them: names and frame counts.
 std::string summary(const Library& lib) {
     std::string s;
-    for (const auto& [name, cls] : lib.classes()) s += name + ":" + std::to_string(cls->frameCount) + " ";
-    for (const auto& [name, sound] : lib.sounds()) s += "~" + name + " ";
+    for (const auto& [name, cls] : lib.classes())
+        s += name + ":" + std::to_string(cls->frameCount) + " ";
+    for (const auto& [name, sound] : lib.sounds())
+        s += "~" + name + " ";
     return s;
 }
 
 } // namespace
 
 TEST(ContentSlices, SlicesLoadWhatTheWholeTextLoads) {
-    const std::string body = R"({"frames": 3, "layers": [{"name": "a \"b\" {[", "keys": [{"frame": 1}]}]})";
-    const std::string sounds = R"({"beep": {"voices": [{"wave": "sine", "freq": 440, "dur": 0.1}]}})";
+    const std::string body =
+        R"({"frames": 3, "layers": [{"name": "a \"b\" {[", "keys": [{"frame": 1}]}]})";
+    const std::string sounds =
+        R"({"beep": {"voices": [{"wave": "sine", "freq": 440, "dur": 0.1}]}})";
     std::string text = classes(40, body);
     text.insert(text.rfind('}'), ",\n  \"sounds\": " + sounds + "\n");
     auto slices = sliceContent(text, 300);
@@ -58,18 +62,19 @@ TEST(ContentSlices, ALargeClassIsASliceAlone) {
 
 TEST(ContentSlices, OtherShapesAreLeftWhole) {
     const char* cases[] = {
-        "",                                         // empty
-        "[]",                                       // not an object
-        R"({"classes": []})",                       // classes not an object
-        R"({"classes": {}, "classes": {}})",        // a member twice
-        R"({"clases": {}})",                        // an unknown member
-        R"({})",                                    // neither member
-        R"({"classes": {"A": {"frames": 1}})",      // cut short
-        R"({"classes": {"A": {"frames": 1}}} x)",   // more after the object
-        R"({"classes": {"A": "unterminated}})",     // a string that does not end
-        R"({"classes": {"A" {"frames": 1}}})",      // no colon
+        "",                                       // empty
+        "[]",                                     // not an object
+        R"({"classes": []})",                     // classes not an object
+        R"({"classes": {}, "classes": {}})",      // a member twice
+        R"({"clases": {}})",                      // an unknown member
+        R"({})",                                  // neither member
+        R"({"classes": {"A": {"frames": 1}})",    // cut short
+        R"({"classes": {"A": {"frames": 1}}} x)", // more after the object
+        R"({"classes": {"A": "unterminated}})",   // a string that does not end
+        R"({"classes": {"A" {"frames": 1}}})",    // no colon
     };
-    for (const char* c : cases) EXPECT_FALSE(sliceContent(c, 100).has_value()) << c;
+    for (const char* c : cases)
+        EXPECT_FALSE(sliceContent(c, 100).has_value()) << c;
 }
 
 TEST(ContentSlices, TheGamesFilesSliceAsTheyLoad) {
@@ -82,7 +87,8 @@ TEST(ContentSlices, TheGamesFilesSliceAsTheyLoad) {
         ASSERT_TRUE(slices.has_value()) << rel;
         Library whole, sliced;
         loadContentText(whole, text, rel);
-        for (const std::string& s : *slices) loadContentText(sliced, s, rel);
+        for (const std::string& s : *slices)
+            loadContentText(sliced, s, rel);
         EXPECT_EQ(summary(sliced), summary(whole)) << rel;
     }
 }

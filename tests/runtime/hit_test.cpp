@@ -61,8 +61,11 @@ TEST_F(HitTest, PointOnShapeFollowsTheDrawnOutline) {
     struct Case {
         Point p;
         bool on;
-    } cases[] = {{{110, 110}, true},  {{180, 120}, false}, {{180, 180}, true},
-                 {{99, 150}, false},  {{140, 160}, true}};
+    } cases[] = {{{110, 110}, true},
+                 {{180, 120}, false},
+                 {{180, 180}, true},
+                 {{99, 150}, false},
+                 {{140, 160}, true}};
     for (auto c : cases)
         EXPECT_EQ(ell->hitTestPoint(c.p), c.on) << c.p.x << "," << c.p.y;
     // Through the group's transform the inner L's empty quarter lands at the lower right.

@@ -40,7 +40,8 @@ TEST(MessageLine, ACutMessageIsAtMostTheBytesPromised) {
     const std::string runs[] = {std::string(500, 'a'), std::string(500, '\n'),
                                 std::string(300, '\xc3') + "x", [] {
                                     std::string s;
-                                    for (int i = 0; i < 200; ++i) s += "\xe2\x82\xac\x01";
+                                    for (int i = 0; i < 200; ++i)
+                                        s += "\xe2\x82\xac\x01";
                                     return s;
                                 }()};
     for (const std::string& run : runs)
@@ -80,7 +81,8 @@ TEST(MessageLine, ErrorsThatQuoteOutsideBytesKeepTheirBounds) {
         ADD_FAILURE() << "a 5000-byte verb was taken";
     } catch (const script::ScriptError& e) {
         EXPECT_LE(std::string(e.what()).size(), script::kMaxLine);
-        EXPECT_EQ(std::string(e.what()).rfind("long.play:2: unknown command 'www", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("long.play:2: unknown command 'www", 0), 0u)
+            << e.what();
     }
 }
 
@@ -88,7 +90,8 @@ TEST(MessageLine, AByteOrderMarkInsideAScriptIsNamed) {
     // At the file's start it is the editor's mark and is skipped; anywhere else it is refused
     // by name, not shown as an invisible first letter.
     EXPECT_EQ(script::parse("\xef\xbb\xbfwait 10\n", "a.play", {}).commands.size(), 1u);
-    for (const char* text : {"wait 10\n\xef\xbb\xbfwait 10\n", "wait 10\nwait \xef\xbb\xbf" "10\n"}) {
+    for (const char* text : {"wait 10\n\xef\xbb\xbfwait 10\n", "wait 10\nwait \xef\xbb\xbf"
+                                                               "10\n"}) {
         try {
             script::parse(text, "a.play", {});
             ADD_FAILURE() << "taken: " << text;
@@ -105,9 +108,12 @@ TEST(MessageLine, NumbersAreQuotedAsWritten) {
         const char* text;
         const char* shown;
     } cases[] = {
-        {"3000.0", "3000.0"},   {"1.0000000000000002", "1.0000000000000002"},
-        {"0.1", "0.1"},         {"-2.5", "-2.5"},
-        {"3000", "3000"},       {"1e300", "1e+300"},
+        {"3000.0", "3000.0"},
+        {"1.0000000000000002", "1.0000000000000002"},
+        {"0.1", "0.1"},
+        {"-2.5", "-2.5"},
+        {"3000", "3000"},
+        {"1e300", "1e+300"},
         {"123456789012.5", "123456789012.5"},
     };
     for (const Case& c : cases)
@@ -117,10 +123,12 @@ TEST(MessageLine, NumbersAreQuotedAsWritten) {
     Library lib;
     try {
         loadContentText(lib, R"({"classes": {"A": {"layers": [{"keys": [{"frame": 1,
-            "instance": {"class": "@text", "alpha": 1.0000000000000002}}]}]}}})", "a.json");
+            "instance": {"class": "@text", "alpha": 1.0000000000000002}}]}]}}})",
+                        "a.json");
         ADD_FAILURE() << "an alpha above 1 was taken";
     } catch (const ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("got 1.0000000000000002"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("got 1.0000000000000002"), std::string::npos)
+            << e.what();
     }
 }
 

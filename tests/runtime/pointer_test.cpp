@@ -36,8 +36,8 @@ struct PointerTest : ::testing::Test {
     }
     Handler record(const std::string& what) {
         return [this, what](Event& e) {
-            log.push_back(what + "@" + (e.currentTarget ? e.currentTarget->name() : "stage") +
-                          "<" + (e.target ? e.target->name() : "stage"));
+            log.push_back(what + "@" + (e.currentTarget ? e.currentTarget->name() : "stage") + "<" +
+                          (e.target ? e.target->name() : "stage"));
         };
     }
 };
@@ -50,7 +50,8 @@ TEST_F(PointerTest, PressBubblesFromTheTargetToTheRootThenTheStage) {
     fx.stage->on(EventType::Press, "s", record("press"));
     fx.stage->pointerDown(onBtn);
     fx.stage->flushInput();
-    EXPECT_EQ(log, (std::vector<std::string>{"press@btn<btn", "press@panel<btn", "press@stage<btn"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"press@btn<btn", "press@panel<btn", "press@stage<btn"}));
 }
 
 TEST_F(PointerTest, ClickNeedsPressAndReleaseOnTheSameClip) {
@@ -104,9 +105,9 @@ TEST_F(PointerTest, PointerSwitchesDecideTheTarget) {
         const char* expect; // name of the target at onBtn
     } cases[] = {
         {true, true, true, "btn"},
-        {true, false, true, "panel"},  // children off: the panel takes its children's hits
-        {false, false, true, "root"},  // both off: transparent, the root's background is hit
-        {false, true, false, "root"},  // a disabled button lets the pointer through
+        {true, false, true, "panel"}, // children off: the panel takes its children's hits
+        {false, false, true, "root"}, // both off: transparent, the root's background is hit
+        {false, true, false, "root"}, // a disabled button lets the pointer through
         {false, true, true, "btn"},
     };
     for (auto c : cases) {

@@ -27,7 +27,8 @@ TEST(Scheduler, IntervalsRepeatUntilCancelledAndRunAtMostOncePerCall) {
     Scheduler s;
     int ticks = 0;
     TimerId id = s.interval(1000, [&] { ++ticks; });
-    for (int ms = 100; ms <= 3000; ms += 100) s.runUntil(ms);
+    for (int ms = 100; ms <= 3000; ms += 100)
+        s.runUntil(ms);
     EXPECT_EQ(ticks, 3);
     EXPECT_TRUE(s.active(id));
     s.cancel(id);
@@ -69,8 +70,10 @@ TEST(Scheduler, ADelayWhoseClipWasDestroyedDoesNothing) {
     root->stop();
     int fired = 0;
     Clip* kid = root->child("kid");
-    fx.stage->scheduler().delay(100, [&] { ++fired; }, kid->ref());
-    fx.stage->scheduler().interval(50, [&] { ++fired; }, kid->ref());
+    fx.stage->scheduler().delay(
+        100, [&] { ++fired; }, kid->ref());
+    fx.stage->scheduler().interval(
+        50, [&] { ++fired; }, kid->ref());
     root->gotoAndStop(2); // the kid leaves the tree
     fx.wait(500);
     EXPECT_EQ(fired, 0);

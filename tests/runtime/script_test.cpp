@@ -269,7 +269,8 @@ TEST(ScriptInclude, SplicesAnotherScriptKeepingEachFilesLines) {
     auto script = rt::script::parse("wait 1\ninclude inner.play\nwait 2\n", "dir/outer.play");
     rt::script::expandIncludes(script, read);
     std::vector<std::string> where;
-    for (const auto& c : script.commands) where.push_back(c.file + ":" + std::to_string(c.line) + " " + c.verb);
+    for (const auto& c : script.commands)
+        where.push_back(c.file + ":" + std::to_string(c.line) + " " + c.verb);
     EXPECT_EQ(where, (std::vector<std::string>{"dir/outer.play:1 wait", "dir/inner.play:1 wait",
                                                "dir/deeper.play:2 shot", "dir/outer.play:3 wait"}));
 
@@ -278,7 +279,8 @@ TEST(ScriptInclude, SplicesAnotherScriptKeepingEachFilesLines) {
         rt::script::expandIncludes(missing, read);
         ADD_FAILURE() << "a missing include must fail";
     } catch (const rt::script::ScriptError& e) {
-        EXPECT_NE(std::string(e.what()).find("dir/a.play:1: include gone.play"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("dir/a.play:1: include gone.play"), std::string::npos)
+            << e.what();
     }
     auto loop = rt::script::parse("include loop.play\n", "dir/start.play");
     EXPECT_THROW(rt::script::expandIncludes(loop, read), rt::script::ScriptError);

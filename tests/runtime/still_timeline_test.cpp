@@ -69,7 +69,7 @@ Log* g_log = nullptr;
 // Frame 160 sends the spinner back to frame 10 770.3 ms later (off any boundary); frame 200
 // stops the spinner, and a timer 1.5 s later sets it playing again.
 class Box : public Clip {
-protected:
+  protected:
     void construct() override {
         setFrameAction(160, [this] {
             g_log->add(*stage(), "box:160");
@@ -93,7 +93,7 @@ protected:
 };
 
 class Spinner : public Clip {
-protected:
+  protected:
     void construct() override {
         setFrameAction(75, [this] { g_log->add(*stage(), "spin:75"); });
     }
@@ -105,7 +105,8 @@ void dump(const Clip& c, bool frames, std::ostringstream& o) {
     if (frames) o << c.currentFrame() << (c.isPlaying() ? 'p' : 's') << ' ';
     o << c.x() << ',' << c.y() << ',' << c.scaleX() << ',' << c.scaleY() << ',' << c.rotation()
       << ',' << c.alpha() << ',' << c.visible();
-    for (const Clip* k : c.children()) dump(*k, frames, o);
+    for (const Clip* k : c.children())
+        dump(*k, frames, o);
     o << ']';
 }
 
@@ -141,7 +142,8 @@ struct Player {
     /// another time, under another transform).
     bool samePicture(Player& other) {
         std::vector<Rect> loose = stage().approximateRects();
-        for (const Rect& r : other.stage().approximateRects()) loose.push_back(r);
+        for (const Rect& r : other.stage().approximateRects())
+            loose.push_back(r);
         return tvtest::diffPictures(picture.surface(), other.picture.surface(), loose, 0.5, 0.5)
             .same();
     }
@@ -160,7 +162,9 @@ struct Lateness {
     std::function<double(int wake)> ms; ///< how late the sleeper wakes, its n-th time
 };
 
-void PrintTo(const Lateness& l, std::ostream* os) { *os << l.name; }
+void PrintTo(const Lateness& l, std::ostream* os) {
+    *os << l.name;
+}
 
 class StillTimeline : public ::testing::TestWithParam<Lateness> {};
 
@@ -190,8 +194,8 @@ TEST_P(StillTimeline, SleepingAsLongAsNothingChangesSeesWhatFrameByFrameSees) {
             fine.advance(fineStep(fine.stage(), wake));
             if (fine.stage().now() >= wake - 1e-6) break;
             if (fine.stage().now() >= planned - 1e-6) continue;
-            ASSERT_EQ(fine.state(false), seen) << "changed at " << fine.stage().now()
-                                               << " while the sleeper slept until " << wake;
+            ASSERT_EQ(fine.state(false), seen)
+                << "changed at " << fine.stage().now() << " while the sleeper slept until " << wake;
             ASSERT_EQ(fine.log.lines.size(), logged) << fine.log.lines.back();
             ASSERT_EQ(fine.fx.host.sounds.size(), rang) << "at " << fine.stage().now();
             ASSERT_TRUE(fine.drawn.empty()) << "drew at " << fine.stage().now();

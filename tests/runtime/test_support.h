@@ -13,7 +13,7 @@
 namespace rt::test {
 
 class RecordingHost : public Host {
-public:
+  public:
     std::string arch = "x86_64";
     std::vector<std::string> sounds, urls, lines;
     bool pointerShown = true;
@@ -61,7 +61,8 @@ struct StageFixture {
         }
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) stage->advance(stage->msToNextFrame());
+        for (int i = 0; i < n; ++i)
+            stage->advance(stage->msToNextFrame());
     }
     void tap(Point p) {
         stage->pointerDown(p);

@@ -13,7 +13,7 @@ std::vector<std::string> g_log;
 
 /// Logs "name:frame" from every frame action; frame 1 stops every clip but "mover".
 class Logged : public Clip {
-protected:
+  protected:
     void construct() override {
         for (int f = 1; f <= totalFrames(); ++f)
             setFrameAction(f, [this, f] {

@@ -51,7 +51,8 @@ TEST_F(TweenTest, EasingsShapeTheMiddleNotTheEnds) {
     struct Case {
         Ease ease;
         double mid; // value at half time of a 0 -> 100 tween
-    } cases[] = {{Ease::Linear, 50}, {Ease::QuadOut, 75}, {Ease::SineIn, 100 * (1 - std::cos(M_PI / 4))}};
+    } cases[] = {
+        {Ease::Linear, 50}, {Ease::QuadOut, 75}, {Ease::SineIn, 100 * (1 - std::cos(M_PI / 4))}};
     for (auto c : cases) {
         a->setX(0);
         TweenVars v;
@@ -68,7 +69,8 @@ TEST_F(TweenTest, EasingsShapeTheMiddleNotTheEnds) {
     v.x = 100, v.ease = Ease::BackOut;
     tw().to(*a, 1, v);
     double peak = 0;
-    for (int i = 0; i < 10; ++i) fx.stage->advance(100), peak = std::max(peak, a->x());
+    for (int i = 0; i < 10; ++i)
+        fx.stage->advance(100), peak = std::max(peak, a->x());
     EXPECT_GT(peak, 100);
     EXPECT_EQ(a->x(), 100);
 }
@@ -96,7 +98,8 @@ TEST_F(TweenTest, ANewTweenOfAPropertyReplacesTheRunningOne) {
     tw().to(*a, 0.5, second);
     fx.wait(1200);
     EXPECT_EQ(a->x(), 10);
-    EXPECT_EQ(done, (std::vector<std::string>{"second"})) << "a fully overwritten tween never completes";
+    EXPECT_EQ(done, (std::vector<std::string>{"second"}))
+        << "a fully overwritten tween never completes";
 
     // Partial overwrite: the first tween keeps its other property and still completes.
     done.clear();

@@ -25,12 +25,15 @@ std::string readAll(const fs::path& p) {
     return s.str();
 }
 
-int run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+int run(const std::string& cmd) {
+    return std::system((cmd + " >/dev/null 2>&1").c_str());
+}
 
 /// The game played into room main with `content`; the shot's pixels.
 svgtest::Picture shotOfRoomMain(const std::string& content, const fs::path& shots) {
-    const int rc = run(std::string(TV_TOLLIVAR) + " --content '" + content + "' --headless --script '" TV_SVG_DATA
-                       "/room_main.play' --shots '" + shots.string() + "'");
+    const int rc = run(std::string(TV_TOLLIVAR) + " --content '" + content +
+                       "' --headless --script '" TV_SVG_DATA "/room_main.play' --shots '" +
+                       shots.string() + "'");
     EXPECT_EQ(rc, 0) << "the play script failed on " << content;
     return svgtest::readPng((shots / "room_main.png").string());
 }
@@ -51,7 +54,9 @@ rt::Rect childBounds(const rt::Library& lib, const std::string& room, const std:
     return {};
 }
 
-bool inside(const rt::Rect& r, int x, int y) { return x >= r.x && x < r.right() && y >= r.y && y < r.bottom(); }
+bool inside(const rt::Rect& r, int x, int y) {
+    return x >= r.x && x < r.right() && y >= r.y && y < r.bottom();
+}
 
 } // namespace
 
@@ -66,7 +71,9 @@ TEST(SvgInkscape, AnEditSavedByInkscapeComesBackIntoTheGame) {
     // The object to move: the room's placed child. The shape to recolour: its largest shape of
     // one colour.
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex("<g id=\"([^\"]+)\" inkscape:label=\"[^\"]*\" tollivar:class=\"([^\"]+)\"")));
+    ASSERT_TRUE(std::regex_search(
+        text, m,
+        std::regex("<g id=\"([^\"]+)\" inkscape:label=\"[^\"]*\" tollivar:class=\"([^\"]+)\"")));
     const std::string child = m[1], childClass = m[2];
     const svg::Json& layers = (*before.classJson(room))["layers"];
     std::string shape;
@@ -77,10 +84,14 @@ TEST(SvgInkscape, AnEditSavedByInkscapeComesBackIntoTheGame) {
         if (!key || !key->contains("shapes")) continue;
         for (std::size_t i = 0; i < (*key)["shapes"].size(); ++i) {
             const svg::Json& s = (*key)["shapes"][i];
-            if (s.contains("text") || !s.contains("fill") || !s["fill"].is_string() || s.contains("stroke")) continue;
+            if (s.contains("text") || !s.contains("fill") || !s["fill"].is_string() ||
+                s.contains("stroke"))
+                continue;
             if (svg::contentRgba(s["fill"].get<std::string>()).a < 1) continue;
             rt::Rect b = svg::shapeOutline(s).bounds();
-            if (b.w * b.h > area) area = b.w * b.h, shapeBox = b, shape = "s" + std::to_string(l) + "-" + std::to_string(i);
+            if (b.w * b.h > area)
+                area = b.w * b.h, shapeBox = b,
+                shape = "s" + std::to_string(l) + "-" + std::to_string(i);
         }
     }
     ASSERT_FALSE(shape.empty());
@@ -89,11 +100,13 @@ TEST(SvgInkscape, AnEditSavedByInkscapeComesBackIntoTheGame) {
 
     // One Inkscape run; its settings go to a home of its own.
     fs::create_directories(work / "home");
-    const std::string actions = "select-by-id:" + shape + ";object-set-property:fill,#ff00ff;select-clear;select-by-id:" +
-                                child + ";transform-translate:40,-20;export-filename:" + out.string() + ";export-do";
+    const std::string actions =
+        "select-by-id:" + shape +
+        ";object-set-property:fill,#ff00ff;select-clear;select-by-id:" + child +
+        ";transform-translate:40,-20;export-filename:" + out.string() + ";export-do";
     fs::remove(out);
-    ASSERT_EQ(run("HOME='" + (work / "home").string() + "' timeout 300 inkscape --actions='" + actions + "' '" +
-                  in.string() + "'"),
+    ASSERT_EQ(run("HOME='" + (work / "home").string() + "' timeout 300 inkscape --actions='" +
+                  actions + "' '" + in.string() + "'"),
               0)
         << "inkscape failed (is it installed? tools/setup.sh test)";
     const std::string saved = readAll(out);
@@ -104,7 +117,8 @@ TEST(SvgInkscape, AnEditSavedByInkscapeComesBackIntoTheGame) {
     const rt::Library edited = rt::loadContentDir(dir);
 
     // In the content: the child 40 to the right and 20 up, the shape magenta.
-    const rt::Rect was = childBounds(lib, room, childClass), now = childBounds(edited, room, childClass);
+    const rt::Rect was = childBounds(lib, room, childClass),
+                   now = childBounds(edited, room, childClass);
     EXPECT_NEAR(now.x - was.x, 40, 1e-6);
     EXPECT_NEAR(now.y - was.y, -20, 1e-6);
     int changedFiles = 0;
@@ -121,7 +135,8 @@ TEST(SvgInkscape, AnEditSavedByInkscapeComesBackIntoTheGame) {
     int magenta = 0, strays = 0, movedOnly = 0;
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
-            const std::uint32_t a = p.px[std::size_t(y) * p.w + x], b = q.px[std::size_t(y) * p.w + x];
+            const std::uint32_t a = p.px[std::size_t(y) * p.w + x],
+                                b = q.px[std::size_t(y) * p.w + x];
             if (b == 0xffff00ffu && inside(box, x, y)) ++magenta;
             if (a == b) continue;
             if (!inside(box, x, y) && !inside(was, x, y) && !inside(now, x, y)) ++strays;

@@ -50,7 +50,8 @@ TEST(SvgFidelity, RsvgDrawsTheExportAsTheGameDrawsTheFrame) {
             const std::string base = (dir / (name + "-" + std::to_string(frame))).string();
             f.svgPath = base + ".svg", f.pngPath = base + ".png";
             const std::string text = svg::exportFrame(content, name, frame, f.page);
-            f.textOrFade = text.find("<text") != std::string::npos || text.find(" opacity=\"") != std::string::npos;
+            f.textOrFade = text.find("<text") != std::string::npos ||
+                           text.find(" opacity=\"") != std::string::npos;
             std::ofstream(f.svgPath) << text;
             frames.push_back(f);
         }
@@ -69,13 +70,14 @@ TEST(SvgFidelity, RsvgDrawsTheExportAsTheGameDrawsTheFrame) {
                     if (next >= frames.size()) return failed;
                     i = next++;
                 }
-                const std::string cmd = "rsvg-convert --background-color=black -o '" + frames[i].pngPath + "' '" +
-                                        frames[i].svgPath + "' 2>&1";
+                const std::string cmd = "rsvg-convert --background-color=black -o '" +
+                                        frames[i].pngPath + "' '" + frames[i].svgPath + "' 2>&1";
                 if (std::system(cmd.c_str()) != 0) ++failed;
             }
         }));
     int failed = 0;
-    for (auto& r : runs) failed += r.get();
+    for (auto& r : runs)
+        failed += r.get();
     ASSERT_EQ(failed, 0) << "rsvg-convert failed (is librsvg2-bin installed? tools/setup.sh test)";
     double worst = 0;
     for (const auto& f : frames) {
@@ -86,11 +88,12 @@ TEST(SvgFidelity, RsvgDrawsTheExportAsTheGameDrawsTheFrame) {
         ASSERT_EQ(theirs.h, ours.h);
         const double mean = svgtest::meanDifference(theirs, ours);
         worst = std::max(worst, mean);
-        std::printf("fidelity %-28s frame %-3d %4dx%-4d mean difference %.3f\n", f.cls.c_str(), f.frame, ours.w, ours.h,
-                    mean);
+        std::printf("fidelity %-28s frame %-3d %4dx%-4d mean difference %.3f\n", f.cls.c_str(),
+                    f.frame, ours.w, ours.h, mean);
         const double bound = f.textOrFade ? kTextOrFadeBound : kShapesBound;
         EXPECT_LE(mean, bound) << "rsvg's picture: " << f.pngPath;
-        if (mean > bound) svgtest::writePng(ours, f.pngPath.substr(0, f.pngPath.size() - 4) + ".game.png");
+        if (mean > bound)
+            svgtest::writePng(ours, f.pngPath.substr(0, f.pngPath.size() - 4) + ".game.png");
     }
     std::printf("fidelity: %zu frames, the largest mean difference %.3f\n", frames.size(), worst);
 }

@@ -18,7 +18,8 @@ using svg::Json;
 
 /// The library with one file's text replaced, the rest as loaded (kept per file: loading the
 /// whole content for every frame would cost seconds).
-rt::Library withFile(const svg::ContentSource& content, const svg::ContentFile* file, const std::string& text) {
+rt::Library withFile(const svg::ContentSource& content, const svg::ContentFile* file,
+                     const std::string& text) {
     static std::map<const svg::ContentFile*, rt::Library> others;
     auto it = others.find(file);
     if (it == others.end()) {
@@ -47,14 +48,17 @@ TEST(SvgRoundTrip, EveryGalleryFrameComesBackAsItWent) {
             const std::string text = svg::exportFrame(content, name, frame, page);
             const svg::Imported same = svg::importText(content, text, name, frame, {});
             ASSERT_TRUE(same.file);
-            EXPECT_EQ(same.text, same.file->text) << "an unedited drawing changed " << same.file->path;
+            EXPECT_EQ(same.text, same.file->text)
+                << "an unedited drawing changed " << same.file->path;
             EXPECT_EQ(same.shapeKeys + same.children, 0);
 
             // Every keyframe of shapes written from what the SVG says, not kept from the file.
-            const svg::FrameEdit fresh = svg::applyFrame(*same.file, name, frame, svg::readSvg(text), true);
+            const svg::FrameEdit fresh =
+                svg::applyFrame(*same.file, name, frame, svg::readSvg(text), true);
             const Json before = same.file->doc["classes"][name];
             const Json after = rt::parseJson(fresh.text, same.file->path)["classes"][name];
-            ASSERT_EQ(before.value("layers", Json::array()).size(), after.value("layers", Json::array()).size());
+            ASSERT_EQ(before.value("layers", Json::array()).size(),
+                      after.value("layers", Json::array()).size());
             for (std::size_t l = 0; l < before.value("layers", Json::array()).size(); ++l) {
                 const Json* was = svg::keyAt(before["layers"][l], frame);
                 const Json* now = svg::keyAt(after["layers"][l], frame);
@@ -64,13 +68,15 @@ TEST(SvgRoundTrip, EveryGalleryFrameComesBackAsItWent) {
                 ASSERT_EQ(a.size(), b.size()) << "layer " << l;
                 for (std::size_t i = 0; i < a.size(); ++i)
                     EXPECT_EQ(svg::canonicalShape(a[i]), svg::canonicalShape(b[i]))
-                        << "layer " << l << " shape " << i << ": " << a[i].dump() << " came back as " << b[i].dump();
+                        << "layer " << l << " shape " << i << ": " << a[i].dump()
+                        << " came back as " << b[i].dump();
             }
             const rt::Library rewritten = withFile(content, same.file, fresh.text);
             const svgtest::Picture p = svgtest::drawFrame(lib, name, frame, page);
             const svgtest::Picture q = svgtest::drawFrame(rewritten, name, frame, page);
-            EXPECT_TRUE(p.px == q.px) << "the frame written anew draws another picture (mean difference "
-                                      << svgtest::meanDifference(p, q) << ")";
+            EXPECT_TRUE(p.px == q.px)
+                << "the frame written anew draws another picture (mean difference "
+                << svgtest::meanDifference(p, q) << ")";
             ++frames;
         }
     EXPECT_GT(frames, 0) << "no class lists gallery frames";

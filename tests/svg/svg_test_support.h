@@ -24,7 +24,8 @@ struct Picture {
 
 /// The game's drawing of `frame` of the class (no behaviour: the art as placed, children on
 /// their first frame) over black, the page's top left at the picture's.
-inline Picture drawFrame(const rt::Library& lib, const std::string& cls, int frame, const svg::ViewBox& page) {
+inline Picture drawFrame(const rt::Library& lib, const std::string& cls, int frame,
+                         const svg::ViewBox& page) {
     HeadlessHost host;
     const rt::ClipFactory plain;
     rt::Stage stage(lib, plain, host);
@@ -41,7 +42,8 @@ inline Picture drawFrame(const rt::Library& lib, const std::string& cls, int fra
     p.px.resize(std::size_t(p.w) * p.h);
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x)
-            p.px[std::size_t(y) * p.w + x] = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+            p.px[std::size_t(y) * p.w + x] =
+                reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
     cairo_surface_destroy(s);
     return p;
 }
@@ -51,8 +53,9 @@ inline Picture readPng(const std::string& path) {
     Picture p;
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
-                                                           cairo_image_surface_get_height(s));
+        cairo_surface_t* argb =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
+                                       cairo_image_surface_get_height(s));
         cairo_t* cr = cairo_create(argb);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
@@ -64,7 +67,8 @@ inline Picture readPng(const std::string& path) {
         const int stride = cairo_image_surface_get_stride(argb);
         const unsigned char* data = cairo_image_surface_get_data(argb);
         for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) p.px.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
+            for (int x = 0; x < p.w; ++x)
+                p.px.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
         cairo_surface_destroy(argb);
     }
     cairo_surface_destroy(s);
@@ -77,7 +81,8 @@ inline void writePng(const Picture& p, const std::string& path) {
     const int stride = cairo_image_surface_get_stride(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = p.px[std::size_t(y) * p.w + x];
+        for (int x = 0; x < p.w; ++x)
+            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = p.px[std::size_t(y) * p.w + x];
     cairo_surface_mark_dirty(s);
     cairo_surface_write_to_png(s, path.c_str());
     cairo_surface_destroy(s);
@@ -88,7 +93,8 @@ inline double meanDifference(const Picture& a, const Picture& b) {
     if (a.w != b.w || a.h != b.h || a.px.empty()) return 255;
     double sum = 0;
     for (std::size_t i = 0; i < a.px.size(); ++i)
-        for (int shift : {0, 8, 16}) sum += std::abs(int((a.px[i] >> shift) & 255) - int((b.px[i] >> shift) & 255));
+        for (int shift : {0, 8, 16})
+            sum += std::abs(int((a.px[i] >> shift) & 255) - int((b.px[i] >> shift) & 255));
     return sum / (3.0 * double(a.px.size()));
 }
 
