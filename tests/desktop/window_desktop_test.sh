@@ -143,7 +143,9 @@ start 1280x800 96 disk
 await_size 960x640 || fail "at 96 dpi the window is $(geometry), not 960x640"
 icon=
 for _ in $(seq 50); do
-  icon=$(xprop -id "$window" _NET_WM_ICON | head -n 2)
+  # sed reads to the end: head would leave xprop writing into a closed pipe (SIGPIPE, which
+  # pipefail would make this assignment's failure).
+  icon=$(xprop -id "$window" _NET_WM_ICON | sed -n 1,2p) || true
   grep -q "Icon (128 x 128)" <<<"$icon" && break
   sleep 0.1
 done
