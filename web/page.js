@@ -253,10 +253,6 @@ var TollivarPage = (function () {
 
   // ---- drawing: replays CanvasPainter's command stream (platform/web/canvas_painter.cpp) ----
 
-  // The stream's command codes by name, from platform/web/canvas_codes.h: the build writes them
-  // in here (tools/canvas-codes.mjs), and stops when this page and that list disagree.
-  var Code = {};
-
   // Targets: 0 the screen, 1 the 960x640 shot canvas, 2 an off-page canvas that follows the
   // screen's backing size (the test hook's whole redraws).
   function context(target) {
@@ -510,7 +506,7 @@ var TollivarPage = (function () {
 
     while (i < n) {
       switch (c[i++]) {
-        case Code.Begin: // begin: sx sy clear store
+        case 0: // begin: sx sy clear store
           endFrame();
           main.save();
           framed = true;
@@ -526,17 +522,17 @@ var TollivarPage = (function () {
           store = c[i + 3];
           i += 4;
           break;
-        case Code.Save:
+        case 1:
           ctx.save();
           ++depth;
           break;
-        case Code.Restore: restore(); break;
-        case Code.Transform:
+        case 2: restore(); break;
+        case 3:
           ctx.transform(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5]);
           i += 6;
           break;
-        case Code.Alpha: ctx.globalAlpha = c[i++]; break;
-        case Code.Path: {
+        case 4: ctx.globalAlpha = c[i++]; break;
+        case 5: {
           ctx.beginPath();
           for (var ops = c[i++]; ops > 0; --ops) {
             switch (c[i++]) {
@@ -551,16 +547,16 @@ var TollivarPage = (function () {
           }
           break;
         }
-        case Code.Fill:
+        case 6:
           ctx.fillStyle = paint();
           ctx.fill('nonzero');
           break;
-        case Code.Stroke:
+        case 7:
           ctx.lineWidth = c[i++];
           ctx.strokeStyle = paint();
           ctx.stroke();
           break;
-        case Code.Text: { // text: x y size bold align index r g b a
+        case 8: { // text: x y size bold align index r g b a
           var font = (c[i + 3] ? 'bold ' : '') + c[i + 2] + "px 'DejaVu Sans', sans-serif";
           if (ctx.font !== font) ctx.font = font;
           ctx.textAlign = ['left', 'center', 'right'][c[i + 4]];
@@ -569,13 +565,13 @@ var TollivarPage = (function () {
           i += 10;
           break;
         }
-        case Code.Clip:
+        case 9:
           ctx.beginPath();
           ctx.rect(c[i], c[i + 1], c[i + 2], c[i + 3]);
           ctx.clip();
           i += 4;
           break;
-        case Code.ClipPixels: { // a region of whole device pixels: x y w h apart primed
+        case 10: { // a region of whole device pixels: x y w h apart primed
           if (c[i + 4] && !region) {
             enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 5] === 1);
           } else {
@@ -589,7 +585,7 @@ var TollivarPage = (function () {
           i += 6;
           break;
         }
-        case Code.KeepBegin: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
+        case 11: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
           if (outer) leaveKept();
           var alpha = c[i + 4] === 1 || !opaqueStore(store);
           var k = keptCanvas(store, c[i], c[i + 1], c[i + 2], alpha, c[i + 3] === 1);
@@ -605,16 +601,16 @@ var TollivarPage = (function () {
           i += 12;
           break;
         }
-        case Code.KeepEnd:
+        case 12:
           if (outer) leaveKept();
           break;
-        case Code.KeepDraw: { // put kept pixels back: KEY x y
+        case 13: { // put kept pixels back: KEY x y
           var kept = keptAt(store, c[i]);
           if (kept) copyKept(kept, c[i + 1], c[i + 2]);
           i += 3;
           break;
         }
-        case Code.KeepTarget: { // keep the target's pixels: KEY x y w h
+        case 14: { // keep the target's pixels: KEY x y w h
           var copy = keptCanvas(store, c[i], c[i + 3], c[i + 4], !opaqueStore(store), false).ctx;
           copy.save();
           copy.setTransform(1, 0, 0, 1, 0, 0);
@@ -627,7 +623,7 @@ var TollivarPage = (function () {
           i += 5;
           break;
         }
-        case Code.KeepDrop: { // free a kept canvas: KEY
+        case 15: { // free a kept canvas: KEY
           var gone = keptAt(store, c[i]);
           if (gone) {
             freeKept(gone);
@@ -636,7 +632,7 @@ var TollivarPage = (function () {
           i += 1;
           break;
         }
-        case Code.LayerDraw: { // a layer through a transform: KEY a b c d tx ty alpha smooth
+        case 16: { // a layer through a transform: KEY a b c d tx ty alpha smooth
           var layer = keptAt(store, c[i]);
           if (layer) {
             ctx.save();
