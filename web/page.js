@@ -254,21 +254,25 @@ var TollivarPage = (function () {
   // ---- drawing: replays CanvasPainter's command stream (platform/web/canvas_painter.cpp) ----
 
   // Targets: 0 the screen, 1 the 960x640 shot canvas, 2 an off-page canvas that follows the
-  // screen's backing size (the test hook's whole redraws).
+  // screen's backing size (the test hook's whole redraws). The screen is drawn on its frame
+  // canvas, off the page, opaque and of the screen's backing size, which keeps the picture;
+  // the page's canvas only receives the rects a frame drew (command 17) and is never read, so
+  // no drawing waits for what the browser shows.
   function context(target) {
-    if (target === 2 && wholeCanvas &&
-        (wholeCanvas.width !== screen.width || wholeCanvas.height !== screen.height)) {
-      wholeCanvas.width = screen.width;
-      wholeCanvas.height = screen.height;
+    var follows = target === 0 ? contexts[0] : target === 2 ? wholeCanvas && contexts[2] : null;
+    if (follows && (follows.canvas.width !== screen.width || follows.canvas.height !== screen.height)) {
+      follows.canvas.width = screen.width;
+      follows.canvas.height = screen.height;
     }
     if (contexts[target]) return contexts[target];
-    var canvas = screen;
+    if (target === 0) return (contexts[0] = canvas2d(screen.width, screen.height, false));
+    var canvas;
     if (target === 1) {
       shotCanvas = document.createElement('canvas');
       shotCanvas.width = 960;
       shotCanvas.height = 640;
       canvas = shotCanvas;
-    } else if (target === 2) {
+    } else {
       wholeCanvas = document.createElement('canvas');
       wholeCanvas.width = screen.width;
       wholeCanvas.height = screen.height;
@@ -276,6 +280,19 @@ var TollivarPage = (function () {
     }
     contexts[target] = canvas.getContext('2d', { alpha: target === 1 });
     return contexts[target];
+  }
+
+  var onPage = null; // the page's canvas's context: copies from the frame canvas only
+  function present(frame, c, i) {
+    if (!onPage) {
+      onPage = screen.getContext('2d', { alpha: false });
+      if (!onPage) return;
+      onPage.imageSmoothingEnabled = false;
+    }
+    for (var rects = c[i]; rects > 0; --rects) {
+      i += 4;
+      onPage.drawImage(frame, c[i - 3], c[i - 2], c[i - 1], c[i], c[i - 3], c[i - 2], c[i - 1], c[i]);
+    }
   }
 
   // The screen keeps its pixels between frames and the game draws only what changed; when the
@@ -646,6 +663,11 @@ var TollivarPage = (function () {
           i += 9;
           break;
         }
+        case 17: // the frame ends; show its rects: n {x y w h}*n
+          endFrame();
+          if (target === 0) present(frameTarget.canvas, c, i);
+          i += 1 + 4 * c[i];
+          break;
         default:
           endFrame();
           throw new Error('canvas: unknown drawing command at ' + (i - 1));

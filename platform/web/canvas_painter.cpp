@@ -53,6 +53,8 @@ enum Code {
     kKeepDrop = 15,   ///< KEY: free the kept canvas
     kLayerDraw = 16,  ///< KEY a b c d tx ty alpha smooth: draw the layer through that transform
                       ///< (from its pixels to the canvas's), source over, smoothed when 1
+    kShow = 17,       ///< n {x y w h}*n: the frame ends; copy those rects of the screen's frame
+                      ///< canvas onto the page's canvas (the screen only; the last command)
 };
 // PAINT: 1 r g b a | 2 x0 y0 x1 y1 n {offset r g b a}*n | 3 x0 y0 r0 x1 y1 r1 n {...}*n
 
@@ -82,12 +84,24 @@ void CanvasPainter::flush() {
     endCache();
     while (depth() > 0)
         restore();
+    if (target_ == Target::Screen && !shown_.empty()) {
+        op(kShow);
+        op(double(shown_.size()));
+        for (const rt::PixelRect& r : shown_)
+            cmds_.insert(cmds_.end(), {double(r.x), double(r.y), double(r.w), double(r.h)});
+        shown_.clear();
+    }
     tv_js_draw(int(target_), cmds_.data(), int(cmds_.size()), texts_.data(), textOffsets_.data(),
                int(textOffsets_.size()));
     cmds_.clear();
     texts_.clear();
     textOffsets_.clear();
     keptChanged_ = false;
+}
+
+void CanvasPainter::show(const std::vector<rt::PixelRect>& rects) {
+    for (const rt::PixelRect& r : rects)
+        if (!r.empty()) shown_.push_back(r);
 }
 
 void CanvasPainter::onSave() {
