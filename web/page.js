@@ -253,6 +253,11 @@ var TollivarPage = (function () {
 
   // ---- drawing: replays CanvasPainter's command stream (platform/web/canvas_painter.cpp) ----
 
+  // The stream's command codes by name, from platform/web/canvas_codes.h: the build writes each
+  // one's number in place of its name, and their table here (tools/canvas-codes.mjs), and stops
+  // when this page and that list disagree.
+  var Code = {};
+
   // Targets: 0 the screen, 1 the 960x640 shot canvas, 2 an off-page canvas that follows the
   // screen's backing size (the test hook's whole redraws). The screen is drawn on its frame
   // canvas, off the page, opaque and of the screen's backing size, which keeps the picture;
@@ -523,7 +528,7 @@ var TollivarPage = (function () {
 
     while (i < n) {
       switch (c[i++]) {
-        case 0: // begin: sx sy clear store
+        case Code.Begin: // begin: sx sy clear store
           endFrame();
           main.save();
           framed = true;
@@ -539,17 +544,17 @@ var TollivarPage = (function () {
           store = c[i + 3];
           i += 4;
           break;
-        case 1:
+        case Code.Save:
           ctx.save();
           ++depth;
           break;
-        case 2: restore(); break;
-        case 3:
+        case Code.Restore: restore(); break;
+        case Code.Transform:
           ctx.transform(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5]);
           i += 6;
           break;
-        case 4: ctx.globalAlpha = c[i++]; break;
-        case 5: {
+        case Code.Alpha: ctx.globalAlpha = c[i++]; break;
+        case Code.Path: {
           ctx.beginPath();
           for (var ops = c[i++]; ops > 0; --ops) {
             switch (c[i++]) {
@@ -564,16 +569,16 @@ var TollivarPage = (function () {
           }
           break;
         }
-        case 6:
+        case Code.Fill:
           ctx.fillStyle = paint();
           ctx.fill('nonzero');
           break;
-        case 7:
+        case Code.Stroke:
           ctx.lineWidth = c[i++];
           ctx.strokeStyle = paint();
           ctx.stroke();
           break;
-        case 8: { // text: x y size bold align index r g b a
+        case Code.Text: { // text: x y size bold align index r g b a
           var font = (c[i + 3] ? 'bold ' : '') + c[i + 2] + "px 'DejaVu Sans', sans-serif";
           if (ctx.font !== font) ctx.font = font;
           ctx.textAlign = ['left', 'center', 'right'][c[i + 4]];
@@ -582,13 +587,13 @@ var TollivarPage = (function () {
           i += 10;
           break;
         }
-        case 9:
+        case Code.Clip:
           ctx.beginPath();
           ctx.rect(c[i], c[i + 1], c[i + 2], c[i + 3]);
           ctx.clip();
           i += 4;
           break;
-        case 10: { // a region of whole device pixels: x y w h apart primed
+        case Code.ClipPixels: { // a region of whole device pixels: x y w h apart primed
           if (c[i + 4] && !region) {
             enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 5] === 1);
           } else {
@@ -602,7 +607,7 @@ var TollivarPage = (function () {
           i += 6;
           break;
         }
-        case 11: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
+        case Code.KeepBegin: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
           if (outer) leaveKept();
           var alpha = c[i + 4] === 1 || !opaqueStore(store);
           var k = keptCanvas(store, c[i], c[i + 1], c[i + 2], alpha, c[i + 3] === 1);
@@ -618,16 +623,16 @@ var TollivarPage = (function () {
           i += 12;
           break;
         }
-        case 12:
+        case Code.KeepEnd:
           if (outer) leaveKept();
           break;
-        case 13: { // put kept pixels back: KEY x y
+        case Code.KeepDraw: { // put kept pixels back: KEY x y
           var kept = keptAt(store, c[i]);
           if (kept) copyKept(kept, c[i + 1], c[i + 2]);
           i += 3;
           break;
         }
-        case 14: { // keep the target's pixels: KEY x y w h
+        case Code.KeepTarget: { // keep the target's pixels: KEY x y w h
           var copy = keptCanvas(store, c[i], c[i + 3], c[i + 4], !opaqueStore(store), false).ctx;
           copy.save();
           copy.setTransform(1, 0, 0, 1, 0, 0);
@@ -640,7 +645,7 @@ var TollivarPage = (function () {
           i += 5;
           break;
         }
-        case 15: { // free a kept canvas: KEY
+        case Code.KeepDrop: { // free a kept canvas: KEY
           var gone = keptAt(store, c[i]);
           if (gone) {
             freeKept(gone);
@@ -649,7 +654,7 @@ var TollivarPage = (function () {
           i += 1;
           break;
         }
-        case 16: { // a layer through a transform: KEY a b c d tx ty alpha smooth
+        case Code.LayerDraw: { // a layer through a transform: KEY a b c d tx ty alpha smooth
           var layer = keptAt(store, c[i]);
           if (layer) {
             ctx.save();
@@ -663,7 +668,7 @@ var TollivarPage = (function () {
           i += 9;
           break;
         }
-        case 17: // the frame ends; show its rects: n {x y w h}*n
+        case Code.Show: // the frame ends; show its rects: n {x y w h}*n
           endFrame();
           if (target === 0) present(frameTarget.canvas, c, i);
           i += 1 + 4 * c[i];
