@@ -26,7 +26,7 @@ sed -i -e 's#src="\(loader\|phone\|page\)\.js"#src="../\1.js"#g' \
   -e 's|data-load="tollivar-data.js tollivar.js"|data-load="tollivar-data.js ../tollivar.js"|' \
   -e 's|data-wasm="tollivar.wasm"|data-wasm="../tollivar.wasm"|' \
   -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(size "$out/tollivar.wasm") $(size "$out/demo/tollivar.data")\"|" \
-  -e 's| data-worker="[^"]*"||' -e '/<link rel="preload"/d' \
+  -e 's| data-worker="[^"]*"||' -e '/<link rel="\(module\)\?preload"/d' \
   "$out/demo/index.html"
 node "$src/tools/page-policy.mjs" "$out/index.html" "$out/demo/index.html"
 # Nothing of the compiled game is a global of the page (tools/wrap-web-script.mjs; a file

@@ -1,26 +1,24 @@
 // ESLint's recommended rules over the project's JavaScript, run from the repository's root
-// (`npm run lint` here, as ./test does): the page's scripts in web/ are plain browser scripts
-// sharing the page's globals, the rest are Node modules.
+// (`npm run lint` here, as ./test does): the page's scripts in web/ and its service worker are
+// ES modules in the browser, the rest Node modules.
 import js from '@eslint/js';
 import globals from 'globals';
 
-const page = { TollivarLoader: 'writable', TollivarPhone: 'writable', TollivarPage: 'writable', TollivarAudio: 'writable' };
+// The page's globals (web/README.md): the modules make three of them, the compiled game the
+// fourth; the tests' functions run in the page read them.
+const page = { TollivarLoader: 'readonly', TollivarPhone: 'readonly', TollivarPage: 'readonly', TollivarAudio: 'readonly' };
 
 export default [
   { ignores: ['**/node_modules/', 'build*/'] },
   js.configs.recommended,
   {
     files: ['web/*.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser, ...page } },
-    rules: {
-      // Each script declares, with its top-level var, the one global of the page it makes.
-      'no-redeclare': ['error', { builtinGlobals: false }],
-      // A top-level var is a global the other scripts read; `catch (e)` stays for engines that
-      // lack an optional catch binding.
-      'no-unused-vars': ['error', { vars: 'local', caughtErrors: 'none' }],
-    },
+    languageOptions: { sourceType: 'module', globals: { ...globals.browser, TollivarAudio: 'readonly' } },
+    // `catch (e)` stays for engines that lack an optional catch binding.
+    rules: { 'no-unused-vars': ['error', { caughtErrors: 'none' }] },
   },
   {
+    // The service worker, a module too (page.js registers it so).
     files: ['web/sw.js'],
     languageOptions: { globals: globals.serviceworker },
   },

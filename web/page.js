@@ -2,16 +2,17 @@
 // (loader.js), replays the painter's frames on the canvas, and offers the test hook
 // window.tollivar to a page opened for tests (?hook=on).
 //
-// index.html loads loader.js and phone.js, then this file; its attributes name what the loader
-// fetches: data-wasm and data-data the WebAssembly and the data package, data-bytes their sizes
-// as the build declares them (empty: not declared), data-load the scripts that follow (the
-// content package's loader, then the compiled game), run in order once both are in,
-// data-worker the service worker (none when empty) and data-build the build's name (written by
-// the build, tools/web-worker.mjs). Nothing is fetched unless the browser has
-// WebAssembly and a 2D canvas.
-'use strict';
+// index.html loads this file as a module (loader.js and phone.js are its imports). Its tag (the
+// one script tag with data-wasm) names what the loader fetches: data-wasm and data-data the
+// WebAssembly and the data package, data-bytes their sizes as the build declares them (empty:
+// not declared), data-load the scripts that follow (the content package's loader, then the
+// compiled game), run in order once both are in, data-worker the service worker (none when
+// empty) and data-build the build's name (written by the build, tools/web-worker.mjs). Nothing
+// is fetched unless the browser has WebAssembly and a 2D canvas.
+import TollivarLoader from './loader.js';
+import TollivarPhone from './phone.js';
 
-var TollivarPage = (function () {
+const TollivarPage = (function () {
   var status = document.getElementById('status');
   var message = document.getElementById('message');
   var progress = document.getElementById('progress');
@@ -219,11 +220,13 @@ var TollivarPage = (function () {
   }
 
   /** Registers the worker once the first frame is up, so that its downloads come after the
-   * page's own; it then checks for a new build at every start. */
+   * page's own; it then checks for a new build at every start. The worker is a module, as the
+   * page's scripts are; a browser without module workers plays without one, as where there
+   * are no workers. */
   function register() {
     var sw = workers();
     if (!workerUrl || !sw) return;
-    sw.register(workerUrl, { updateViaCache: 'none' }).then(function (registration) {
+    sw.register(workerUrl, { type: 'module', updateViaCache: 'none' }).then(function (registration) {
       // Registered before: look for a new build now (the browser may not on every start).
       if (registration.active) return registration.update();
       return undefined;
@@ -747,6 +750,9 @@ var TollivarPage = (function () {
   return api;
 })();
 
+// The compiled game calls the page through this global (platform/web/*.cpp, EM_JS).
+window.TollivarPage = TollivarPage;
+
 // Emscripten's settings for the compiled game, handed by the loader to its scripts, which keep
 // their globals to themselves (tools/wrap-web-script.mjs). The test hook, window.tollivar, is
 // there only when the page is opened for tests (?hook=on): a player's page has none of it.
@@ -808,5 +814,5 @@ if (TollivarPage.query('hook') === 'on') window.tollivar = (function () {
   };
 })();
 
-TollivarPage.start(document.currentScript, Module);
+TollivarPage.start(document.querySelector('script[data-wasm]'), Module);
 })();
