@@ -264,7 +264,7 @@ const TollivarPage = (function () {
   // Targets: 0 the screen, 1 the 960x640 shot canvas, 2 an off-page canvas that follows the
   // screen's backing size (the test hook's whole redraws). The screen is drawn on its frame
   // canvas, off the page, opaque and of the screen's backing size, which keeps the picture;
-  // the page's canvas only receives the rects a frame drew (command 17) and is never read, so
+  // the page's canvas only receives the rects a frame drew (Code.Show) and is never read, so
   // no drawing waits for what the browser shows.
   function context(target) {
     var follows = target === 0 ? contexts[0] : target === 2 ? wholeCanvas && contexts[2] : null;
