@@ -5,9 +5,10 @@
 # CPU while a close-up opens and closes every 0.6 s, at 960x640 and at 2880x1920.
 # Usage: tools/bench.sh [benchmark options...]   (passed to tollivar_bench, e.g.
 #        --benchmark_filter=Frame)
-#        tools/bench.sh --web [--seconds S] [--fire]   builds the browser version and prints its
-#        figures instead (web/bench.mjs: headless Chromium as a big phone held sideways, each
-#        figure beside a static page's, from one run; --fire: a frame of room main's fire alone)
+#        tools/bench.sh --web [--seconds S] [--fire | --walk]   builds the browser version and
+#        prints its figures instead (web/bench.mjs: headless Chromium as a big phone held
+#        sideways, each figure beside a static page's, from one run; --fire: a frame of room
+#        main's fire alone; --walk: the frames of a walk through the rooms alone)
 # The build is build/, the one ./test uses; with no build type asked for it is RelWithDebInfo
 # (-O2), as CMakeLists.txt sets it.
 set -euo pipefail

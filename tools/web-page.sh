@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Writes the page shell of a browser build into OUT (cmake/web.cmake runs it once the game, its
 # content packages and the icons are built): index.html, page.js, loader.js, phone.js and
-# manifest.json from web/; the sizes the loader counts against (data-bytes); the hash by which
-# the page's policy admits its style (tools/page-policy.mjs); the service worker and the build's
-# name (tools/web-worker.mjs), over tollivar.js as wrapped; and OUT/demo/index.html, the same page over the demo library,
+# manifest.json from web/; the painter's command codes in page.js (tools/canvas-codes.mjs); the
+# sizes the loader counts against (data-bytes); the hash by which the page's policy admits its
+# style (tools/page-policy.mjs); the service worker and the build's name (tools/web-worker.mjs),
+# over tollivar.js as wrapped; and OUT/demo/index.html, the same page over the demo library,
 # loading the one compiled game from the folder above, without a worker or preloads.
 # Usage: tools/web-page.sh SRC OUT
 set -euo pipefail
@@ -11,6 +12,8 @@ set -euo pipefail
 src=$1 out=$2
 cp "$src/web/index.html" "$src/web/page.js" "$src/web/loader.js" "$src/web/phone.js" \
   "$src/web/manifest.json" "$out/"
+# The painter's command codes by name in the page's replay (platform/web/canvas_codes.h).
+node "$src/tools/canvas-codes.mjs" "$src/platform/web/canvas_codes.h" "$out/page.js"
 mkdir -p "$out/demo"
 cp "$src/web/index.html" "$out/demo/index.html"
 # The loader's progress bar counts against the sizes declared here (a compressed answer's
@@ -23,7 +26,7 @@ sed -i -e 's#src="\(loader\|phone\|page\)\.js"#src="../\1.js"#g' \
   -e 's|data-load="tollivar-data.js tollivar.js"|data-load="tollivar-data.js ../tollivar.js"|' \
   -e 's|data-wasm="tollivar.wasm"|data-wasm="../tollivar.wasm"|' \
   -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(size "$out/tollivar.wasm") $(size "$out/demo/tollivar.data")\"|" \
-  -e 's| data-worker="[^"]*"||' -e '/<link rel="preload"/d' \
+  -e 's| data-worker="[^"]*"||' -e '/<link rel="\(module\)\?preload"/d' \
   "$out/demo/index.html"
 node "$src/tools/page-policy.mjs" "$out/index.html" "$out/demo/index.html"
 # Nothing of the compiled game is a global of the page (tools/wrap-web-script.mjs; a file

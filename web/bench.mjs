@@ -19,10 +19,18 @@
 //     CPU throttling, median of 3
 //   what a player downloads: the bytes on the wire for that load (compressed as served), and
 //     the shipped files' total with gzip -9 and with Brotli
+//   the walk: a smaller phone (640x360 CSS px at a device pixel ratio of 3) with the processor
+//     slowed 4x (CDP Emulation.setCPUThrottlingRate), real taps on real time from room main
+//     through the six rooms, opening and closing a close-up in each of the first three. A
+//     frame's time runs from its animation-frame callback to the end of the rendering it
+//     caused (a message posted in the callback is handled only after the page's rendering
+//     update: the canvas's own drawing included); the share of those over 16.7 ms and over
+//     50 ms, the dearest and the step of the walk it came in, and the share of that time spent
+//     inside the canvases' drawImage calls (each call timed)
 //
-// Usage: node web/bench.mjs [--seconds S] [--fire]   (after tools/build-web.sh; --fire: the
-// fire's figures alone; CHROMIUM names another browser binary, TOLLIVAR_WEB_BUILD another
-// build folder). A benchmark, not a test: it prints.
+// Usage: node web/bench.mjs [--seconds S] [--fire | --walk]   (after tools/build-web.sh;
+// --fire, --walk: those figures alone; CHROMIUM names another browser binary,
+// TOLLIVAR_WEB_BUILD another build folder). A benchmark, not a test: it prints.
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
@@ -38,17 +46,18 @@ const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 let seconds = 10;
-let fireOnly = false;
+let only = null;
 for (let i = 2; i < process.argv.length; ++i) {
   if (process.argv[i] === '--seconds' && Number(process.argv[i + 1]) > 0) seconds = Number(process.argv[++i]);
-  else if (process.argv[i] === '--fire') fireOnly = true;
+  else if (process.argv[i] === '--fire' || process.argv[i] === '--walk') only = process.argv[i].slice(2);
   else {
-    console.error('usage: node web/bench.mjs [--seconds S] [--fire]');
+    console.error('usage: node web/bench.mjs [--seconds S] [--fire | --walk]');
     process.exit(2);
   }
 }
 
 const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: false };
+const SMALL_PHONE = { viewport: { width: 640, height: 360 }, deviceScaleFactor: 3, hasTouch: true, isMobile: false };
 const SLOW_4G = { offline: false, latency: 562.5, downloadThroughput: 180000, uploadThroughput: 84375 };
 
 
@@ -234,6 +243,93 @@ async function fire(url, frames = 120, wholes = 30) {
   }
 }
 
+// Times every animation frame the page's code gets, and every drawImage call of a 2D canvas
+// (installed before the page's scripts): window.benchFrames holds {step, ms, drawImageMs} per
+// frame, `step` being window.benchStep when the frame ran.
+function timeFrames() {
+  window.benchFrames = [];
+  window.benchStep = '';
+  let current = null;
+  const done = [];
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    const f = done.shift();
+    if (f) f.ms = performance.now() - f.start;
+  };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const f = { step: window.benchStep, start: performance.now(), ms: null, drawImageMs: 0 };
+    window.benchFrames.push(f);
+    current = f;
+    try {
+      cb(t);
+    } finally {
+      current = null;
+      done.push(f);
+      channel.port2.postMessage(0);
+    }
+  });
+  const kinds = [window.CanvasRenderingContext2D, window.OffscreenCanvasRenderingContext2D];
+  for (const kind of kinds.filter(Boolean)) {
+    const drawImage = kind.prototype.drawImage;
+    kind.prototype.drawImage = function (...args) {
+      const t0 = performance.now();
+      try {
+        return drawImage.apply(this, args);
+      } finally {
+        if (current) current.drawImageMs += performance.now() - t0;
+      }
+    };
+  }
+}
+
+// The walk's steps from room main: a close-up opened and closed in each of the first three
+// rooms, a walk to the right between rooms.
+const WALK = [
+  ['close-up Clip1.mv4 opens', 'Clip1.mv4'], ['close-up Clip1.mv4 closes', 'Down_btn'],
+  ['main to f1', 'Right_btn'],
+  ['close-up Clip2.mv5 opens', 'Clip2.mv5'], ['close-up Clip2.mv5 closes', 'Down_btn'],
+  ['f1 to f2', 'Right_btn'],
+  ['close-up Clip3.mv9 opens', 'Clip3.mv9'], ['close-up Clip3.mv9 closes', 'Down_btn'],
+  ['f2 to f3', 'Right_btn'], ['f3 to f4', 'Right_btn'], ['f4 to f5', 'Right_btn'],
+];
+
+/** The walk's frames, as timeFrames records them. */
+async function walk(url) {
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(SMALL_PHONE);
+    await context.addInitScript(timeFrames);
+    const page = await context.newPage();
+    await page.goto(withHook(url));
+    const ready = await page.evaluate(() => window.tollivar.ready);
+    if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
+    const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), toMain());
+    if (r.code !== 0) throw new Error(`into main: ${r.lines.join('\n')}`);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.waitForTimeout(3000); // the room's kept pictures form
+    await page.evaluate(() => { window.benchFrames = []; window.benchStep = 'main, still'; });
+    for (const [step, path] of WALK) {
+      const p = await page.evaluate(([clip, name]) => {
+        window.benchStep = name;
+        const c = window.tollivar.centreOf(clip);
+        if (c.error || !c.shown) return { error: `${name}: ${c.error || `${clip} is not shown`}` };
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return { x: box.left + (c.x * box.width) / 960, y: box.top + (c.y * box.height) / 640 };
+      }, [path, step]);
+      if (p.error) throw new Error(p.error);
+      await page.touchscreen.tap(p.x, p.y);
+      await page.waitForTimeout(1500);
+    }
+    const label = await page.evaluate(() => window.tollivar.label());
+    if (label !== 'f5') throw new Error(`the walk ended in ${label}, not f5`);
+    return (await page.evaluate(() => window.benchFrames)).filter((f) => f.ms !== null);
+  } finally {
+    await browser.close();
+  }
+}
+
 // The same figures before the content was read in slices and the service worker came (this
 // machine, from the runs of that time), for the column beside.
 const BEFORE = {
@@ -253,56 +349,72 @@ try {
   const row = (figure, value, floor, aim) => rows.push([figure, value, floor, aim, BEFORE[figure] || '']);
   const pct = (x) => `${x.toFixed(2)}%`;
 
-  const f = await fire(game.url + AS_HEADLESS);
-  row('room main: drawing a frame of the fire, as a share of a whole redraw',
-    `${(f.drawMs / f.wholeMs).toFixed(3)} (${f.drawMs.toFixed(2)} ms of ${f.wholeMs.toFixed(1)} ms; ` +
-    `${(100 * f.rowShare).toFixed(0)}% of the rows)`, '', 'at most 1/8 (0.125)');
-  row('room main: the frame with the game\'s step (its clips, tweens, damage)',
-    `${(f.frameMs / f.wholeMs).toFixed(3)} (${f.frameMs.toFixed(2)} ms)`, '', '');
-  if (f.kept)
-    row('room main: kept by the screen\'s painter', `${f.kept.entries} canvases, ` +
-      `${(f.kept.bytes / 1048576).toFixed(1)} MB`, '', '');
-  const sMain = await still(gameUrl, true, 'main');
-  row(`room main, the fire on real time: main-thread CPU (${seconds} s)`, pct(sMain.main), '', '');
-  row('room main, the fire on real time: all browser processes', pct(sMain.all), '', '');
+  if (only !== 'fire') {
+    const frames = await walk(gameUrl);
+    const over = (ms) => frames.filter((f) => f.ms > ms).length;
+    const total = frames.reduce((sum, f) => sum + f.ms, 0);
+    const drawImage = frames.reduce((sum, f) => sum + f.drawImageMs, 0);
+    const dearest = frames.reduce((a, f) => (f.ms > a.ms ? f : a));
+    row('the walk (640x360 at 3x, 4x slower CPU): frames over 16.7 ms',
+      `${pct((100 * over(1000 / 60)) / frames.length)} (${over(1000 / 60)} of ${frames.length})`, '', 'at most 5%');
+    row('the walk: frames over 50 ms', `${over(50)}`, '', 'none');
+    row('the walk: the dearest frame', `${dearest.ms.toFixed(1)} ms (${dearest.step}; ` +
+      `drawImage ${dearest.drawImageMs.toFixed(1)} ms)`, '', '');
+    row('the walk: drawImage\'s share of the frames\' time',
+      `${pct((100 * drawImage) / total)} (mean frame ${(total / frames.length).toFixed(2)} ms)`, '', '');
+  }
+  if (only !== 'walk') {
+    const f = await fire(game.url + AS_HEADLESS);
+    row('room main: drawing a frame of the fire, as a share of a whole redraw',
+      `${(f.drawMs / f.wholeMs).toFixed(3)} (${f.drawMs.toFixed(2)} ms of ${f.wholeMs.toFixed(1)} ms; ` +
+      `${(100 * f.rowShare).toFixed(0)}% of the rows)`, '', 'at most 1/8 (0.125)');
+    row('room main: the frame with the game\'s step (its clips, tweens, damage)',
+      `${(f.frameMs / f.wholeMs).toFixed(3)} (${f.frameMs.toFixed(2)} ms)`, '', '');
+    if (f.kept)
+      row('room main: kept by the screen\'s painter', `${f.kept.entries} canvases, ` +
+        `${(f.kept.bytes / 1048576).toFixed(1)} MB`, '', '');
+    const sMain = await still(gameUrl, true, 'main');
+    row(`room main, the fire on real time: main-thread CPU (${seconds} s)`, pct(sMain.main), '', '');
+    row('room main, the fire on real time: all browser processes', pct(sMain.all), '', '');
 
-  if (!fireOnly) {
-    const sGame = await still(gameUrl, true);
-    const sFlat = await still(flat.url, false);
-    row('still room f1: animation-frame callbacks', `${sGame.raf.toFixed(1)}/s`, `${sFlat.raf.toFixed(1)}/s`,
-      'none between changes (about 1/s for the clock)');
-    row(`still room f1: main-thread CPU (TaskDuration, ${seconds} s)`, pct(sGame.main), pct(sFlat.main), 'at most 1%');
-    row('still room f1: all browser processes', pct(sGame.all), pct(sFlat.all),
-      `at most 3x the static page (${pct(3 * sFlat.all)})`);
+    if (only === null) {
+      const sGame = await still(gameUrl, true);
+      const sFlat = await still(flat.url, false);
+      row('still room f1: animation-frame callbacks', `${sGame.raf.toFixed(1)}/s`, `${sFlat.raf.toFixed(1)}/s`,
+        'none between changes (about 1/s for the clock)');
+      row(`still room f1: main-thread CPU (TaskDuration, ${seconds} s)`, pct(sGame.main), pct(sFlat.main), 'at most 1%');
+      row('still room f1: all browser processes', pct(sGame.all), pct(sFlat.all),
+        `at most 3x the static page (${pct(3 * sFlat.all)})`);
 
-    const browser = await launch();
-    try {
-      await coldLoad(browser, gameUrl); // the server's and the browser's first touch: not counted
-      const loads = [];
-      for (let i = 0; i < 5; ++i) loads.push(await coldLoad(browser, gameUrl));
-      const flats = [];
-      for (let i = 0; i < 5; ++i) flats.push(await coldLoad(browser, flat.url, { game: false }));
-      row('first drawn frame, cold load (median of 5)', `${median(loads.map((l) => l.ms)).toFixed(0)} ms`,
-        `${median(flats.map((l) => l.ms)).toFixed(0)} ms`, 'at most 400 ms');
-      const slow = [];
-      for (let i = 0; i < 3; ++i) slow.push(await coldLoad(browser, gameUrl, { slow: true }));
-      const slowFlat = await coldLoad(browser, flat.url, { slow: true, game: false });
-      row('first frame on a slow phone (Slow 4G, 4x CPU; median of 3)',
-        `${(median(slow.map((l) => l.ms)) / 1000).toFixed(2)} s`, `${(slowFlat.ms / 1000).toFixed(2)} s`, 'at most 4 s');
-      row('what a player downloads, on the wire as served (Brotli)', `${Math.round(loads[0].bytes / 1024)} KB`,
-        `${Math.round(flats[0].bytes / 1024)} KB`, 'at most 350 KB');
-    } finally {
-      await browser.close();
+      const browser = await launch();
+      try {
+        await coldLoad(browser, gameUrl); // the server's and the browser's first touch: not counted
+        const loads = [];
+        for (let i = 0; i < 5; ++i) loads.push(await coldLoad(browser, gameUrl));
+        const flats = [];
+        for (let i = 0; i < 5; ++i) flats.push(await coldLoad(browser, flat.url, { game: false }));
+        row('first drawn frame, cold load (median of 5)', `${median(loads.map((l) => l.ms)).toFixed(0)} ms`,
+          `${median(flats.map((l) => l.ms)).toFixed(0)} ms`, 'at most 400 ms');
+        const slow = [];
+        for (let i = 0; i < 3; ++i) slow.push(await coldLoad(browser, gameUrl, { slow: true }));
+        const slowFlat = await coldLoad(browser, flat.url, { slow: true, game: false });
+        row('first frame on a slow phone (Slow 4G, 4x CPU; median of 3)',
+          `${(median(slow.map((l) => l.ms)) / 1000).toFixed(2)} s`, `${(slowFlat.ms / 1000).toFixed(2)} s`, 'at most 4 s');
+        row('what a player downloads, on the wire as served (Brotli)', `${Math.round(loads[0].bytes / 1024)} KB`,
+          `${Math.round(flats[0].bytes / 1024)} KB`, 'at most 350 KB');
+      } finally {
+        await browser.close();
+      }
+
+      // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
+      const shipped = ['index.html', 'loader.js', 'phone.js', 'page.js', 'sw.js', 'manifest.json',
+        'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
+      const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
+        (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
+      const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
+      row('what a player downloads, gzip -9', `${Math.round(size('.gz') / 1024)} KB`, `${(staticGz / 1024).toFixed(1)} KB`, 'at most 350 KB');
+      row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
     }
-
-    // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
-    const shipped = ['index.html', 'loader.js', 'phone.js', 'page.js', 'sw.js', 'manifest.json',
-      'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
-    const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
-      (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
-    const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
-    row('what a player downloads, gzip -9', `${Math.round(size('.gz') / 1024)} KB`, `${(staticGz / 1024).toFixed(1)} KB`, 'at most 350 KB');
-    row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
   }
 
   const head = ['figure', 'game', 'static page', 'aim', 'before'];

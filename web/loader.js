@@ -7,9 +7,7 @@
 // package's loader, then the compiled game), and Emscripten takes the two from the loader
 // (Module.instantiateWasm, Module.getPreloadedPackage) instead of asking the network again.
 // A file already in is never downloaded again by a retry.
-'use strict';
-
-var TollivarLoader = (function () {
+const TollivarLoader = (function () {
   /** No byte for this long (ms) is a stalled download: it is stopped and counts as failed. */
   var STALL_MS = 15000;
 
@@ -224,3 +222,8 @@ var TollivarLoader = (function () {
     },
   };
 })();
+
+// A global of the page: the compiled game's scripts, wrapped, ask it for their Module
+// (tools/wrap-web-script.mjs).
+window.TollivarLoader = TollivarLoader;
+export default TollivarLoader;

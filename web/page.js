@@ -2,16 +2,17 @@
 // (loader.js), replays the painter's frames on the canvas, and offers the test hook
 // window.tollivar to a page opened for tests (?hook=on).
 //
-// index.html loads loader.js and phone.js, then this file; its attributes name what the loader
-// fetches: data-wasm and data-data the WebAssembly and the data package, data-bytes their sizes
-// as the build declares them (empty: not declared), data-load the scripts that follow (the
-// content package's loader, then the compiled game), run in order once both are in,
-// data-worker the service worker (none when empty) and data-build the build's name (written by
-// the build, tools/web-worker.mjs). Nothing is fetched unless the browser has
-// WebAssembly and a 2D canvas.
-'use strict';
+// index.html loads this file as a module (loader.js and phone.js are its imports). Its tag (the
+// one script tag with data-wasm) names what the loader fetches: data-wasm and data-data the
+// WebAssembly and the data package, data-bytes their sizes as the build declares them (empty:
+// not declared), data-load the scripts that follow (the content package's loader, then the
+// compiled game), run in order once both are in, data-worker the service worker (none when
+// empty) and data-build the build's name (written by the build, tools/web-worker.mjs). Nothing
+// is fetched unless the browser has WebAssembly and a 2D canvas.
+import TollivarLoader from './loader.js';
+import TollivarPhone from './phone.js';
 
-var TollivarPage = (function () {
+const TollivarPage = (function () {
   var status = document.getElementById('status');
   var message = document.getElementById('message');
   var progress = document.getElementById('progress');
@@ -219,11 +220,13 @@ var TollivarPage = (function () {
   }
 
   /** Registers the worker once the first frame is up, so that its downloads come after the
-   * page's own; it then checks for a new build at every start. */
+   * page's own; it then checks for a new build at every start. The worker is a module, as the
+   * page's scripts are; a browser without module workers plays without one, as where there
+   * are no workers. */
   function register() {
     var sw = workers();
     if (!workerUrl || !sw) return;
-    sw.register(workerUrl, { updateViaCache: 'none' }).then(function (registration) {
+    sw.register(workerUrl, { type: 'module', updateViaCache: 'none' }).then(function (registration) {
       // Registered before: look for a new build now (the browser may not on every start).
       if (registration.active) return registration.update();
       return undefined;
@@ -253,22 +256,31 @@ var TollivarPage = (function () {
 
   // ---- drawing: replays CanvasPainter's command stream (platform/web/canvas_painter.cpp) ----
 
+  // The stream's command codes by name, from platform/web/canvas_codes.h: the build writes each
+  // one's number in place of its name, and their table here (tools/canvas-codes.mjs), and stops
+  // when this page and that list disagree.
+  var Code = {};
+
   // Targets: 0 the screen, 1 the 960x640 shot canvas, 2 an off-page canvas that follows the
-  // screen's backing size (the test hook's whole redraws).
+  // screen's backing size (the test hook's whole redraws). The screen is drawn on its frame
+  // canvas, off the page, opaque and of the screen's backing size, which keeps the picture;
+  // the page's canvas only receives the rects a frame drew (Code.Show) and is never read, so
+  // no drawing waits for what the browser shows.
   function context(target) {
-    if (target === 2 && wholeCanvas &&
-        (wholeCanvas.width !== screen.width || wholeCanvas.height !== screen.height)) {
-      wholeCanvas.width = screen.width;
-      wholeCanvas.height = screen.height;
+    var follows = target === 0 ? contexts[0] : target === 2 ? wholeCanvas && contexts[2] : null;
+    if (follows && (follows.canvas.width !== screen.width || follows.canvas.height !== screen.height)) {
+      follows.canvas.width = screen.width;
+      follows.canvas.height = screen.height;
     }
     if (contexts[target]) return contexts[target];
-    var canvas = screen;
+    if (target === 0) return (contexts[0] = canvas2d(screen.width, screen.height, false));
+    var canvas;
     if (target === 1) {
       shotCanvas = document.createElement('canvas');
       shotCanvas.width = 960;
       shotCanvas.height = 640;
       canvas = shotCanvas;
-    } else if (target === 2) {
+    } else {
       wholeCanvas = document.createElement('canvas');
       wholeCanvas.width = screen.width;
       wholeCanvas.height = screen.height;
@@ -276,6 +288,19 @@ var TollivarPage = (function () {
     }
     contexts[target] = canvas.getContext('2d', { alpha: target === 1 });
     return contexts[target];
+  }
+
+  var onPage = null; // the page's canvas's context: copies from the frame canvas only
+  function present(frame, c, i) {
+    if (!onPage) {
+      onPage = screen.getContext('2d', { alpha: false });
+      if (!onPage) return;
+      onPage.imageSmoothingEnabled = false;
+    }
+    for (var rects = c[i]; rects > 0; --rects) {
+      i += 4;
+      onPage.drawImage(frame, c[i - 3], c[i - 2], c[i - 1], c[i], c[i - 3], c[i - 2], c[i - 1], c[i]);
+    }
   }
 
   // The screen keeps its pixels between frames and the game draws only what changed; when the
@@ -506,7 +531,7 @@ var TollivarPage = (function () {
 
     while (i < n) {
       switch (c[i++]) {
-        case 0: // begin: sx sy clear store
+        case Code.Begin: // begin: sx sy clear store
           endFrame();
           main.save();
           framed = true;
@@ -522,17 +547,17 @@ var TollivarPage = (function () {
           store = c[i + 3];
           i += 4;
           break;
-        case 1:
+        case Code.Save:
           ctx.save();
           ++depth;
           break;
-        case 2: restore(); break;
-        case 3:
+        case Code.Restore: restore(); break;
+        case Code.Transform:
           ctx.transform(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 4], c[i + 5]);
           i += 6;
           break;
-        case 4: ctx.globalAlpha = c[i++]; break;
-        case 5: {
+        case Code.Alpha: ctx.globalAlpha = c[i++]; break;
+        case Code.Path: {
           ctx.beginPath();
           for (var ops = c[i++]; ops > 0; --ops) {
             switch (c[i++]) {
@@ -547,16 +572,16 @@ var TollivarPage = (function () {
           }
           break;
         }
-        case 6:
+        case Code.Fill:
           ctx.fillStyle = paint();
           ctx.fill('nonzero');
           break;
-        case 7:
+        case Code.Stroke:
           ctx.lineWidth = c[i++];
           ctx.strokeStyle = paint();
           ctx.stroke();
           break;
-        case 8: { // text: x y size bold align index r g b a
+        case Code.Text: { // text: x y size bold align index r g b a
           var font = (c[i + 3] ? 'bold ' : '') + c[i + 2] + "px 'DejaVu Sans', sans-serif";
           if (ctx.font !== font) ctx.font = font;
           ctx.textAlign = ['left', 'center', 'right'][c[i + 4]];
@@ -565,13 +590,13 @@ var TollivarPage = (function () {
           i += 10;
           break;
         }
-        case 9:
+        case Code.Clip:
           ctx.beginPath();
           ctx.rect(c[i], c[i + 1], c[i + 2], c[i + 3]);
           ctx.clip();
           i += 4;
           break;
-        case 10: { // a region of whole device pixels: x y w h apart primed
+        case Code.ClipPixels: { // a region of whole device pixels: x y w h apart primed
           if (c[i + 4] && !region) {
             enterRegion(c[i], c[i + 1], c[i + 2], c[i + 3], c[i + 5] === 1);
           } else {
@@ -585,7 +610,7 @@ var TollivarPage = (function () {
           i += 6;
           break;
         }
-        case 11: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
+        case Code.KeepBegin: { // into a kept canvas: KEY w h fresh layer a b c d tx ty alpha
           if (outer) leaveKept();
           var alpha = c[i + 4] === 1 || !opaqueStore(store);
           var k = keptCanvas(store, c[i], c[i + 1], c[i + 2], alpha, c[i + 3] === 1);
@@ -601,16 +626,16 @@ var TollivarPage = (function () {
           i += 12;
           break;
         }
-        case 12:
+        case Code.KeepEnd:
           if (outer) leaveKept();
           break;
-        case 13: { // put kept pixels back: KEY x y
+        case Code.KeepDraw: { // put kept pixels back: KEY x y
           var kept = keptAt(store, c[i]);
           if (kept) copyKept(kept, c[i + 1], c[i + 2]);
           i += 3;
           break;
         }
-        case 14: { // keep the target's pixels: KEY x y w h
+        case Code.KeepTarget: { // keep the target's pixels: KEY x y w h
           var copy = keptCanvas(store, c[i], c[i + 3], c[i + 4], !opaqueStore(store), false).ctx;
           copy.save();
           copy.setTransform(1, 0, 0, 1, 0, 0);
@@ -623,7 +648,7 @@ var TollivarPage = (function () {
           i += 5;
           break;
         }
-        case 15: { // free a kept canvas: KEY
+        case Code.KeepDrop: { // free a kept canvas: KEY
           var gone = keptAt(store, c[i]);
           if (gone) {
             freeKept(gone);
@@ -632,7 +657,7 @@ var TollivarPage = (function () {
           i += 1;
           break;
         }
-        case 16: { // a layer through a transform: KEY a b c d tx ty alpha smooth
+        case Code.LayerDraw: { // a layer through a transform: KEY a b c d tx ty alpha smooth
           var layer = keptAt(store, c[i]);
           if (layer) {
             ctx.save();
@@ -646,6 +671,11 @@ var TollivarPage = (function () {
           i += 9;
           break;
         }
+        case Code.Show: // the frame ends; show its rects: n {x y w h}*n
+          endFrame();
+          if (target === 0) present(frameTarget.canvas, c, i);
+          i += 1 + 4 * c[i];
+          break;
         default:
           endFrame();
           throw new Error('canvas: unknown drawing command at ' + (i - 1));
@@ -720,6 +750,9 @@ var TollivarPage = (function () {
   return api;
 })();
 
+// The compiled game calls the page through this global (platform/web/*.cpp, EM_JS).
+window.TollivarPage = TollivarPage;
+
 // Emscripten's settings for the compiled game, handed by the loader to its scripts, which keep
 // their globals to themselves (tools/wrap-web-script.mjs). The test hook, window.tollivar, is
 // there only when the page is opened for tests (?hook=on): a player's page has none of it.
@@ -781,5 +814,5 @@ if (TollivarPage.query('hook') === 'on') window.tollivar = (function () {
   };
 })();
 
-TollivarPage.start(document.currentScript, Module);
+TollivarPage.start(document.querySelector('script[data-wasm]'), Module);
 })();

@@ -8,9 +8,7 @@
 // A phone or tablet, here: the primary pointer is coarse (a finger) and the screen's shorter
 // side is at most 1024 CSS pixels (the largest tablets'). A desktop's pointer is fine, and so is
 // a touch-screen laptop's, whose primary pointer is its touchpad: a tall desktop window plays.
-'use strict';
-
-var TollivarPhone = (function () {
+const TollivarPhone = (function () {
   var MAX_SHORT_SIDE = 1024;
   var PHONE_SHORT_SIDE = 600; // at most this: a phone, else a tablet (the screen's wording)
 
@@ -93,3 +91,7 @@ var TollivarPhone = (function () {
     },
   };
 })();
+
+// A global of the page, as the page's other parts are (web/README.md lists them).
+window.TollivarPhone = TollivarPhone;
+export default TollivarPhone;

@@ -1,5 +1,7 @@
 #include "platform/web/canvas_painter.h"
 
+#include "platform/web/canvas_codes.h"
+
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -26,33 +28,38 @@ EM_JS(void, tv_js_draw,
 
 namespace {
 
-/// The command stream, one number each, then its operands. web/page.js reads the same codes.
+/// The command stream, one number each, then its operands. The codes' numbers are
+/// canvas_codes.h's, which web/page.js reads too; what each one's operands are:
+///   kBegin       sx sy clear store: (clear 1) clear to black; stage units -> target pixels;
+///                store: the target whose kept canvases this frame uses, or -1
+///   kSave, kRestore
+///   kTransform   a b c d tx ty, concatenated (applies first)
+///   kAlpha       alpha: the absolute alpha from now on
+///   kPath        n, then n ops: 0 x y (move), 1 x y (line), 2 x1 y1 x2 y2 x y, 3 (close)
+///   kFill        PAINT: fill the last path, non-zero
+///   kStroke      width PAINT: stroke the last path, round joins and caps
+///   kText        x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
+///   kClip        x y w h: intersect the clip (w = h = 0: clip everything)
+///   kClipPixels  x y w h apart primed: intersect the clip with whole device pixels (w = h = 0
+///                too); apart 1: draw on the scratch canvas until the enclosing restore, which
+///                starts as the canvas's pixels there unless primed is 0 (the first command
+///                copies kept pixels over all of them)
+///   kKeepBegin   KEY w h fresh layer a b c d tx ty alpha: draw into the kept canvas of w x h
+///                pixels (fresh 1: made or cleared; layer 1: with an alpha channel) with that
+///                transform and alpha, no clip, until kKeepEnd
+///   kKeepEnd     back to the canvas drawn on before, its state as it was
+///   kKeepDraw    KEY x y: copy the kept pixels with their (0, 0) at (x, y), replacing
+///   kKeepTarget  KEY x y w h: keep a copy of the target's pixels there
+///   kKeepDrop    KEY: free the kept canvas
+///   kLayerDraw   KEY a b c d tx ty alpha smooth: draw the layer through that transform (from
+///                its pixels to the canvas's), source over, smoothed when 1
+///   kShow        n {x y w h}*n: the frame ends; copy those rects of the screen's frame canvas
+///                onto the page's canvas (the screen only; the last command)
 /// KEY is a cache key (below 2^53, so exact as a double); x y w h are whole device pixels.
 enum Code {
-    kBegin = 0,       ///< sx sy clear store: (clear 1) clear to black; stage units -> target
-                      ///< pixels; store: the target whose kept canvases this frame uses, or -1
-    kSave = 1,        ///<
-    kRestore = 2,     ///<
-    kTransform = 3,   ///< a b c d tx ty, concatenated (applies first)
-    kAlpha = 4,       ///< alpha: the absolute alpha from now on
-    kPath = 5,        ///< n, then n ops: 0 x y (move), 1 x y (line), 2 x1 y1 x2 y2 x y, 3 (close)
-    kFill = 6,        ///< PAINT: fill the last path, non-zero
-    kStroke = 7,      ///< width PAINT: stroke the last path, round joins and caps
-    kText = 8,        ///< x y size bold align(0 left, 1 centre, 2 right) textIndex r g b a
-    kClip = 9,        ///< x y w h: intersect the clip (w = h = 0: clip everything)
-    kClipPixels = 10, ///< x y w h apart primed: intersect the clip with whole device pixels
-                      ///< (w = h = 0 too); apart 1: draw on the scratch canvas until the
-                      ///< enclosing restore, which starts as the canvas's pixels there unless
-                      ///< primed is 0 (the first command copies kept pixels over all of them)
-    kKeepBegin = 11,  ///< KEY w h fresh layer a b c d tx ty alpha: draw into the kept canvas of
-                      ///< w x h pixels (fresh 1: made or cleared; layer 1: with an alpha
-                      ///< channel) with that transform and alpha, no clip, until kKeepEnd
-    kKeepEnd = 12,    ///< back to the canvas drawn on before, its state as it was
-    kKeepDraw = 13,   ///< KEY x y: copy the kept pixels with their (0, 0) at (x, y), replacing
-    kKeepTarget = 14, ///< KEY x y w h: keep a copy of the target's pixels there
-    kKeepDrop = 15,   ///< KEY: free the kept canvas
-    kLayerDraw = 16,  ///< KEY a b c d tx ty alpha smooth: draw the layer through that transform
-                      ///< (from its pixels to the canvas's), source over, smoothed when 1
+#define TV_CANVAS_CODE(name, number) k##name = number,
+    TV_CANVAS_CODES(TV_CANVAS_CODE)
+#undef TV_CANVAS_CODE
 };
 // PAINT: 1 r g b a | 2 x0 y0 x1 y1 n {offset r g b a}*n | 3 x0 y0 r0 x1 y1 r1 n {...}*n
 
@@ -82,12 +89,24 @@ void CanvasPainter::flush() {
     endCache();
     while (depth() > 0)
         restore();
+    if (target_ == Target::Screen && !shown_.empty()) {
+        op(kShow);
+        op(double(shown_.size()));
+        for (const rt::PixelRect& r : shown_)
+            cmds_.insert(cmds_.end(), {double(r.x), double(r.y), double(r.w), double(r.h)});
+        shown_.clear();
+    }
     tv_js_draw(int(target_), cmds_.data(), int(cmds_.size()), texts_.data(), textOffsets_.data(),
                int(textOffsets_.size()));
     cmds_.clear();
     texts_.clear();
     textOffsets_.clear();
     keptChanged_ = false;
+}
+
+void CanvasPainter::show(const std::vector<rt::PixelRect>& rects) {
+    for (const rt::PixelRect& r : rects)
+        if (!r.empty()) shown_.push_back(r);
 }
 
 void CanvasPainter::onSave() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/web/canvas_caches.h"
+#include "runtime/damage.h"
 #include "runtime/painter.h"
 
 #include <optional>
@@ -32,7 +33,7 @@
 class CanvasPainter : public rt::Painter {
   public:
     enum class Target {
-        Screen = 0, ///< the page's canvas
+        Screen = 0, ///< the page's canvas, drawn on its frame canvas off the page (show)
         Shot = 1,   ///< the 960x640 shot canvas
         Whole = 2,  ///< an off-page canvas of the screen's backing size (the test hook's)
     };
@@ -54,8 +55,12 @@ class CanvasPainter : public rt::Painter {
     CanvasPainter(Target target, int width, int height, double sx, double sy,
                   Start start = Start::Clear, CanvasCaches* caches = nullptr,
                   Kept kept = Kept::Own);
-    /// Draws what was recorded and closes every save() left open (and a cache left open).
+    /// Draws what was recorded and closes every save() left open (and a cache left open); then,
+    /// on the screen, copies the rects given to show() from its frame canvas onto the page's.
     void flush();
+    /// The screen's rects (whole device pixels) that this frame drew: the only pixels of the
+    /// page's canvas that flush() changes. Nothing is ever read back from the page's canvas.
+    void show(const std::vector<rt::PixelRect>& rects);
     /// Whether anything kept was made, drawn into or dropped: the record must reach the page
     /// (flush) even when nothing was drawn on the target.
     bool keptChanged() const { return keptChanged_; }
@@ -122,6 +127,7 @@ class CanvasPainter : public rt::Painter {
     Target target_;
     int width_, height_; ///< the pixels of the canvas drawn on (the target's, or a kept one's)
     std::vector<double> cmds_;
+    std::vector<rt::PixelRect> shown_;
     std::string texts_;            ///< NUL-terminated UTF-8 strings, back to back
     std::vector<int> textOffsets_; ///< byte offset of each string in texts_
     State state_;

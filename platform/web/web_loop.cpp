@@ -192,6 +192,7 @@ void WebLoop::draw() {
         if (painter.keptChanged()) painter.flush();
         return;
     }
+    painter.show(drawn_);
     painter.flush();
     drawMsTotal_ += emscripten_get_now() - started;
     if (++framesDrawn_ == 1) {

@@ -3,7 +3,8 @@
 // of the same moment makes. Stepped frame by frame on the page's own clock (clock=script)
 // through the pickup flight in room "main", with what wipes or bypasses the screen in between
 // (a shot, a new size, a lost context, the page hidden and shown); and in room "f1", where only
-// the clock moves, a still frame draws nothing and touches nothing on the canvas.
+// the clock moves, a still frame draws nothing and touches nothing on the canvas. Nothing is
+// ever copied back from the screen canvas.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -15,20 +16,26 @@ const TO_MAIN = toMain();
 const FRAME_MS = 1000 / 30;
 
 /**
- * Counts the calls made on the screen canvas's 2D context (window.screenCalls), so a test can
- * tell that a still frame touched nothing. Installed before the page's own scripts run.
+ * Counts the calls made on every 2D context, the screen's and the off-page canvases' the page
+ * draws it through (window.screenCalls), so a test can tell that a still frame touched
+ * nothing; and the copies taken from the screen canvas (window.screenReads), which the page
+ * never reads back. Installed before the page's own scripts run.
  */
 function countScreenCalls() {
   window.screenCalls = 0;
-  const proto = CanvasRenderingContext2D.prototype;
-  for (const name of Object.getOwnPropertyNames(proto)) {
-    const d = Object.getOwnPropertyDescriptor(proto, name);
-    if (typeof d.value !== 'function' || name === 'constructor') continue;
-    const original = d.value;
-    proto[name] = function (...args) {
-      if (this.canvas && this.canvas.id === 'canvas') ++window.screenCalls;
-      return original.apply(this, args);
-    };
+  window.screenReads = 0;
+  const kinds = [window.CanvasRenderingContext2D, window.OffscreenCanvasRenderingContext2D];
+  for (const proto of kinds.filter(Boolean).map((kind) => kind.prototype)) {
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const d = Object.getOwnPropertyDescriptor(proto, name);
+      if (typeof d.value !== 'function' || name === 'constructor') continue;
+      const original = d.value;
+      proto[name] = function (...args) {
+        ++window.screenCalls;
+        if (name === 'drawImage' && args[0] && args[0].id === 'canvas') ++window.screenReads;
+        return original.apply(this, args);
+      };
+    }
   }
 }
 
@@ -117,6 +124,7 @@ describe('the browser draws only the damage', browser.suite, () => {
         t.diagnostic(`${partial} of 50 frames drawn in part; largest channel difference ${worst}`);
         // The flight moves every frame; most of them draw a strip, not the whole screen.
         assert.ok(partial >= 30, `only ${partial} frames were drawn in part`);
+        assert.equal(await page.evaluate(() => window.screenReads), 0, 'the screen canvas was read back');
         assert.equal(await page.evaluate(() => window.tollivar.runScript('expect var IconCount 1\n').code), 0);
         assert.deepEqual(page.errors, []);
       } finally {

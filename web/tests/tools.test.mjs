@@ -1,7 +1,7 @@
 // The local server that `./play --web` and the browser tests use, and the content packer's
 // whitespace stripping.
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { createServer as createNetServer } from 'node:net';
@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { spawn } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
+import { fillPage, readCodes } from '../../tools/canvas-codes.mjs';
 import { stripSpace } from '../../tools/strip-json-space.mjs';
 import { startServer } from '../serve.mjs';
 
@@ -122,4 +123,33 @@ test('stripping JSON whitespace keeps every token as written', () => {
   ];
   for (const [input, want] of cases)
     assert.equal(stripSpace(Buffer.from(input)).toString(), want, JSON.stringify(input));
+});
+
+describe("the canvas painter's command codes", () => {
+  const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+  const header = readFileSync(join(root, 'platform', 'web', 'canvas_codes.h'), 'utf8');
+  const page = readFileSync(join(root, 'web', 'page.js'), 'utf8');
+
+  test('the page reads every code of the list, and no other', () => {
+    const codes = readCodes(header);
+    const filled = fillPage(page, codes);
+    const table = filled.match(/var Code = (\{[^}]*\});/)[1];
+    assert.deepEqual(Object.entries(new Function(`return ${table};`)()), codes);
+    // Every read is the number itself: the switch's cases are literals.
+    assert.doesNotMatch(filled, /\bCode\.\w/);
+    const number = new Map(codes);
+    const cases = (text) => [...text.matchAll(/case ([\w.]+):/g)].map((m) => m[1]);
+    assert.deepEqual(cases(filled), cases(page).map((c) => (c.startsWith('Code.') ? String(number.get(c.slice(5))) : c)));
+  });
+
+  test('a page or a list that disagree stops the build', () => {
+    const codes = readCodes(header);
+    assert.throws(() => fillPage(page.replace('case Code.Save:', 'case Code.Saved:'), codes),
+      /reads unknown codes Saved/);
+    assert.throws(() => fillPage(page, [...codes, ['Blur', codes.length]]), /never reads Blur/);
+    assert.throws(() => fillPage(page.replace('var Code = {};', 'var Code = {}'), codes),
+      /no `var Code/);
+    assert.throws(() => readCodes(header.replace('X(Save, 1)', 'X(Save, 2)')), /Save is 2, not 1/);
+    assert.throws(() => readCodes(header.replace('X(Save, 1)', 'X(Save,1)')), /not X\(Name/);
+  });
 });
