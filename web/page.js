@@ -220,13 +220,13 @@ const TollivarPage = (function () {
   }
 
   /** Registers the worker once the first frame is up, so that its downloads come after the
-   * page's own; it then checks for a new build at every start. The worker is a module, as the
-   * page's scripts are; a browser without module workers plays without one, as where there
-   * are no workers. */
+   * page's own; it then checks for a new build at every start. The worker imports nothing,
+   * so it is registered as a classic script: every engine that has workers runs it, where a
+   * module worker would leave a browser without them to start without the offline copy. */
   function register() {
     var sw = workers();
     if (!workerUrl || !sw) return;
-    sw.register(workerUrl, { type: 'module', updateViaCache: 'none' }).then(function (registration) {
+    sw.register(workerUrl, { updateViaCache: 'none' }).then(function (registration) {
       // Registered before: look for a new build now (the browser may not on every start).
       if (registration.active) return registration.update();
       return undefined;
