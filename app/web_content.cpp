@@ -31,15 +31,32 @@ bool WebContent::readNext() {
     if (fault_) throw rt::ContentError(*fault_);
     if (checked_) return false;
     try {
-        if (slices_.empty() && next_ < files_.size()) {
+        if (slices_.empty() && parts_.empty() && next_ < files_.size()) {
             path_ = files_[next_++];
             text_ = textOf(path_);
-            if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
+            if (rt::isPackedContent(text_)) {
+                packed_.emplace(std::move(text_), path_);
+                text_.clear();
+                if (auto parts = packed_->slices(kPackedSliceBytes)) {
+                    parts_.assign(parts->rbegin(), parts->rend());
+                } else {
+                    rt::loadContentPacked(lib_, *packed_, rt::PackedContent::whole());
+                    packed_.reset();
+                    return true;
+                }
+            } else if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
                 slices_.assign(slices->rbegin(), slices->rend());
             } else {
                 rt::loadContentText(lib_, text_, path_);
                 return true;
             }
+        }
+        if (!parts_.empty()) {
+            const rt::PackedContent::Part part = parts_.back();
+            parts_.pop_back();
+            loadPart(part);
+            if (parts_.empty()) packed_.reset();
+            return true;
         }
         if (!slices_.empty()) {
             const std::string slice = std::move(slices_.back());
@@ -66,6 +83,18 @@ void WebContent::loadSlice(const std::string& slice) {
         slices_.clear();
         rt::Library alone;
         rt::loadContentText(alone, text_, path_);
+        throw;
+    }
+}
+
+void WebContent::loadPart(const rt::PackedContent::Part& part) {
+    try {
+        rt::loadContentPacked(lib_, *packed_, part);
+    } catch (const rt::ContentError&) {
+        // As a text's slice: the file read whole, on its own, names its first fault.
+        parts_.clear();
+        rt::Library alone;
+        rt::loadContentPacked(alone, *packed_, rt::PackedContent::whole());
         throw;
     }
 }

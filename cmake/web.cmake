@@ -67,6 +67,7 @@ function(tv_web_outputs)
 
   # The content packages: packed again when a file of the library changes.
   set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs
+    ${src}/tools/pack-content.mjs
     ${src}/tools/first-content.mjs ${src}/tools/wrap-web-script.mjs)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${TOLLIVAR_WEB_CONTENT}/*)
   add_custom_command(OUTPUT ${out}/tollivar.data ${out}/tollivar-data.js

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs a clip library for the browser build: DEST/tollivar.data and its loader
-# DEST/tollivar-data.js (Emscripten's file packager), holding /content (the library with the
-# whitespace between JSON tokens removed, settings.json when the folder has one) and
+# DEST/tollivar-data.js (Emscripten's file packager), holding /content (the library's files in
+# their packed form, tools/pack-content.mjs, or as text with the whitespace between JSON tokens
+# removed where a file cannot be packed; settings.json, as text, when the folder has one) and
 # /build.json, {"root": CLASS, "first": [PATH...]}: the content files the page reads before its
 # first frame (tools/first-content.mjs). Usage: tools/package-web-content.sh CONTENT_DIR ROOT_CLASS DEST
 set -euo pipefail
@@ -11,7 +12,7 @@ from=$(cd "$1" && pwd) cls=$2 dest=$3
 mkdir -p "$dest"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-node "$src/tools/strip-json-space.mjs" "$from" "$stage/content"
+node "$src/tools/pack-content.mjs" "$from" "$stage/content"
 first=$(node "$src/tools/first-content.mjs" "$from" "$cls")
 printf '{"root": "%s", "first": %s}\n' "$cls" "$first" > "$stage/build.json"
 # The packager reminds on standard error of link flags the game's link already has; errors

@@ -1,0 +1,289 @@
+#include "content_pack.h"
+
+#include "library.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace rt {
+
+// The form (tools/pack-content.mjs): "\0TVP", version 1, the body's length and its FNV-1a hash
+// (32 bits, little-endian), then the body: the count of texts and each (its length, its
+// bytes); the structure's length and the structure; the numbers to the end. Counts, lengths
+// and numbers are varints (7 bits a byte, low first, the high bit set on all but the last).
+
+namespace {
+
+constexpr char kMagic[] = {'\0', 'T', 'V', 'P'};
+constexpr unsigned char kVersion = 1;
+constexpr std::size_t kHeader = 13;
+
+// The structure's tags: each value starts with one.
+enum Tag : unsigned char {
+    kObject = 1, // count, then count x (text index of the name, value)
+    kArray = 2,  // count, then count values
+    kText = 3,   // text index
+    kTrue = 4,
+    kFalse = 5,
+    kNull = 6,
+    kUnsigned = 7,        // numbers: n
+    kNegative = 8,        // numbers: -1 - n
+    kDouble = 9,          // numbers: 8 bytes, little-endian IEEE double
+    kRgb = 10,            // 3 bytes: "#rrggbb" in lower case
+    kRgba = 11,           // 4 bytes: "#rrggbbaa"
+    kDecimal = 0x10,      // + places (0..15); numbers: digits; digits / 10^places
+    kMinusDecimal = 0x20, // the same, negated
+};
+
+std::uint32_t readLE32(std::string_view b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+std::uint32_t fnv1a(std::string_view b) {
+    std::uint32_t h = 0x811c9dc5u;
+    for (char c : b)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x01000193u;
+    return h;
+}
+
+/// Discards every event: walks a value to its end.
+class Skip : public JsonEvents {
+  public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool integer(std::int64_t) override { return true; }
+    bool unsignedNumber(std::uint64_t) override { return true; }
+    bool floating(double) override { return true; }
+    bool string(std::string&) override { return true; }
+    bool startObject() override { return true; }
+    bool key(std::string&) override { return true; }
+    bool endObject() override { return true; }
+    bool startArray() override { return true; }
+    bool endArray() override { return true; }
+};
+
+} // namespace
+
+/// Reads values from a place in both streams on.
+class PackedReader {
+  public:
+    PackedReader(const PackedContent& p, std::size_t shape, std::size_t numbers)
+        : p_(p), s_(shape), n_(numbers) {}
+
+    std::size_t shape() const { return s_; }
+    std::size_t numbers() const { return n_; }
+
+    unsigned char tag() { return byte(s_, p_.numbers_); }
+    std::uint64_t count() { return varint(s_, p_.numbers_); }
+    std::string textAt() {
+        const std::uint64_t i = count();
+        if (i >= p_.texts_.size()) p_.damaged("a text that is not in its table");
+        return std::string(p_.text(static_cast<std::size_t>(i)));
+    }
+
+    /// One value and all inside it.
+    bool value(JsonEvents& e, std::size_t depth = 0) {
+        if (depth > kMaxJsonDepth) p_.damaged("values nested too deep");
+        const unsigned char t = tag();
+        switch (t) {
+        case kObject: {
+            const std::uint64_t n = count();
+            if (!e.startObject()) return false;
+            for (std::uint64_t i = 0; i < n; ++i) {
+                std::string k = textAt();
+                if (!e.key(k) || !value(e, depth + 1)) return false;
+            }
+            return e.endObject();
+        }
+        case kArray: {
+            const std::uint64_t n = count();
+            if (!e.startArray()) return false;
+            for (std::uint64_t i = 0; i < n; ++i)
+                if (!value(e, depth + 1)) return false;
+            return e.endArray();
+        }
+        case kText: {
+            std::string s = textAt();
+            return e.string(s);
+        }
+        case kTrue:
+        case kFalse:
+            return e.boolean(t == kTrue);
+        case kNull:
+            return e.null();
+        case kUnsigned:
+            return e.unsignedNumber(varint(n_, p_.end_));
+        case kNegative: {
+            const std::uint64_t v = varint(n_, p_.end_);
+            if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
+            return e.integer(-1 - static_cast<std::int64_t>(v));
+        }
+        case kDouble: {
+            if (p_.end_ - n_ < 8) p_.damaged("the numbers end early");
+            unsigned char b[8];
+            for (unsigned char& c : b)
+                c = byte(n_, p_.end_);
+            std::uint64_t bits = 0;
+            for (int i = 7; i >= 0; --i)
+                bits = (bits << 8) | b[i];
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return e.floating(d);
+        }
+        case kRgb:
+        case kRgba: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            std::string s = "#";
+            for (int i = 0; i < (t == kRgb ? 3 : 4); ++i) {
+                const unsigned char c = byte(s_, p_.numbers_);
+                s += kHex[c >> 4];
+                s += kHex[c & 15];
+            }
+            return e.string(s);
+        }
+        default:
+            break;
+        }
+        if (t >= kDecimal && t < kMinusDecimal + 16) {
+            // Digits below 2^53 and a power of ten up to 10^15 are exact doubles, so one
+            // division rounds as reading the decimal text does.
+            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const std::uint64_t digits = varint(n_, p_.end_);
+            if (digits >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+            const double d = static_cast<double>(digits) / kTens[t & 15];
+            return e.floating(t >= kMinusDecimal ? -d : d);
+        }
+        p_.damaged("an unknown tag");
+    }
+
+  private:
+    unsigned char byte(std::size_t& at, std::size_t end) {
+        if (at >= end) p_.damaged("it ends early");
+        return static_cast<unsigned char>(p_.bytes_[at++]);
+    }
+    std::uint64_t varint(std::size_t& at, std::size_t end) {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const unsigned char c = byte(at, end);
+            v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+            if (!(c & 0x80)) return v;
+        }
+        p_.damaged("a number out of range");
+    }
+
+    const PackedContent& p_;
+    std::size_t s_, n_;
+};
+
+bool isPackedContent(std::string_view bytes) {
+    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+}
+
+void PackedContent::damaged(const char* why) const {
+    throw ContentError(file_ + ": the page's copy of this file is damaged (" + why +
+                       "): it was cut short or changed after it was packed");
+}
+
+PackedContent::PackedContent(std::string bytes, std::string file)
+    : bytes_(std::move(bytes)), file_(std::move(file)) {
+    if (!isPackedContent(bytes_) || bytes_.size() < kHeader) damaged("no packed form");
+    if (static_cast<unsigned char>(bytes_[4]) != kVersion) damaged("a form of another version");
+    const std::string_view all(bytes_);
+    if (readLE32(all, 5) != bytes_.size() - kHeader) damaged("its length is not as written");
+    if (readLE32(all, 9) != fnv1a(all.substr(kHeader))) damaged("its hash is not as written");
+    // The table and the structure's length are read as the structure is, up to the end.
+    end_ = bytes_.size();
+    numbers_ = end_;
+    PackedReader in(*this, kHeader, end_);
+    const std::uint64_t n = in.count();
+    std::size_t at = in.shape();
+    for (std::uint64_t i = 0; i < n; ++i) {
+        PackedReader len(*this, at, end_);
+        const std::uint64_t size = len.count();
+        at = len.shape();
+        if (size > end_ - at) damaged("a text that ends past the end");
+        texts_.emplace_back(at, static_cast<std::size_t>(size));
+        at += static_cast<std::size_t>(size);
+    }
+    PackedReader len(*this, at, end_);
+    const std::uint64_t shapeBytes = len.count();
+    shape_ = len.shape();
+    if (shapeBytes > end_ - shape_) damaged("a structure that ends past the end");
+    numbers_ = shape_ + static_cast<std::size_t>(shapeBytes);
+}
+
+std::optional<std::vector<PackedContent::Part>> PackedContent::slices(std::size_t maxBytes) const {
+    using Kind = Part::Kind;
+    PackedReader in(*this, shape_, numbers_);
+    if (in.tag() != kObject) return std::nullopt;
+    std::vector<Part> classes; // each member alone
+    std::optional<Part> sounds;
+    bool sawClasses = false;
+    Skip skip;
+    for (std::uint64_t n = in.count(); n > 0; --n) {
+        const std::string key = in.textAt();
+        if (key == "classes" && !sawClasses) {
+            sawClasses = true;
+            if (in.tag() != kObject) return std::nullopt;
+            for (std::uint64_t m = in.count(); m > 0; --m) {
+                Part p{Kind::Classes, in.shape(), in.numbers(), 1, 0};
+                in.textAt();
+                in.value(skip);
+                p.bytes = in.shape() - p.shape + in.numbers() - p.numbers;
+                classes.push_back(p);
+            }
+        } else if (key == "sounds" && !sounds) {
+            Part p{Kind::Sounds, in.shape(), in.numbers(), 0, 0};
+            in.value(skip);
+            sounds = p;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (in.shape() != numbers_ || in.numbers() != end_) damaged("bytes past its end");
+    // Without either member the whole document gets the loader's own message.
+    if (!sawClasses && !sounds) return std::nullopt;
+
+    std::vector<Part> parts;
+    for (const Part& c : classes) {
+        if (!parts.empty() && parts.back().bytes + c.bytes <= maxBytes) {
+            ++parts.back().count;
+            parts.back().bytes += c.bytes;
+        } else {
+            parts.push_back(c);
+        }
+    }
+    if (sawClasses && classes.empty()) parts.push_back({Kind::Classes, 0, 0, 0, 0});
+    if (sounds) parts.push_back(*sounds);
+    return parts;
+}
+
+bool PackedContent::read(const Part& part, JsonEvents& events) const {
+    using Kind = Part::Kind;
+    if (part.kind == Kind::Whole) {
+        PackedReader in(*this, shape_, numbers_);
+        if (!in.value(events)) return false;
+        if (in.shape() != numbers_ || in.numbers() != end_) damaged("bytes past its end");
+        return true;
+    }
+    PackedReader in(*this, part.shape, part.numbers);
+    std::string key = part.kind == Kind::Classes ? "classes" : "sounds";
+    if (!events.startObject() || !events.key(key)) return false;
+    if (part.kind == Kind::Sounds) {
+        if (!in.value(events)) return false;
+    } else {
+        if (!events.startObject()) return false;
+        for (std::size_t i = 0; i < part.count; ++i) {
+            std::string name = in.textAt();
+            if (!events.key(name) || !in.value(events, 2)) return false;
+        }
+        if (!events.endObject()) return false;
+    }
+    return events.endObject();
+}
+
+} // namespace rt
