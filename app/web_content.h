@@ -19,8 +19,10 @@
 /// rt::loadContentDir's messages.
 class WebContent {
   public:
-    /// Lists the folder; the files named in `first` (paths relative to `dir`; every file when
-    /// `readAll`) are the first to be read into library(). Throws rt::ContentError.
+    /// Lists the folder and the pack beside it (DIR.pack, rt::ContentPack: the files in their
+    /// packed form; the folder then holds those that stayed text); the files named in `first`
+    /// (paths relative to `dir`; every file when `readAll`) are the first to be read into
+    /// library(). Throws rt::ContentError.
     WebContent(const std::string& dir, const std::vector<std::string>& first, bool readAll);
 
     rt::Library& library() { return lib_; }
@@ -57,8 +59,14 @@ class WebContent {
     /// The same for a part of a packed file.
     void loadPart(const rt::PackedContent::Part& part);
 
+    struct File {
+        std::string path;
+        int packed = -1; ///< its number in the pack, or -1: a text file
+    };
+
     rt::Library lib_;
-    std::vector<std::string> files_; ///< the first files, then the later ones
+    std::optional<rt::ContentPack> pack_;
+    std::vector<File> files_; ///< the first files, then the later ones
     std::size_t firstCount_ = 0;
     std::size_t next_ = 0;
     std::string path_;                           ///< the later file being read, by slices

@@ -2,15 +2,19 @@
 
 #include "library.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
 namespace rt {
 
 // The form (tools/pack-content.mjs): "\0TVP", version 1, the body's length and its FNV-1a hash
-// (32 bits, little-endian), then the body: the count of texts and each (its length, its
-// bytes); the structure's length and the structure; the numbers to the end. Counts, lengths
-// and numbers are varints (7 bits a byte, low first, the high bit set on all but the last).
+// (32 bits, little-endian), then the body: the count of files, and each file's path and the
+// lengths of its table of texts, its structure and its numbers; then every file's table, then
+// every structure, then every file's numbers, each in the files' order (like with like, so that
+// a compressor finds what repeats across files). A table is the count of texts and each (its
+// length, its bytes). Counts, lengths and numbers are varints (7 bits a byte, low first, the
+// high bit set on all but the last).
 
 namespace {
 
@@ -76,8 +80,8 @@ class PackedReader {
     std::size_t shape() const { return s_; }
     std::size_t numbers() const { return n_; }
 
-    unsigned char tag() { return byte(s_, p_.numbers_); }
-    std::uint64_t count() { return varint(s_, p_.numbers_); }
+    unsigned char tag() { return byte(s_, p_.shapeEnd_); }
+    std::uint64_t count() { return varint(s_, p_.shapeEnd_); }
     std::string textAt() {
         const std::uint64_t i = count();
         if (i >= p_.texts_.size()) p_.damaged("a text that is not in its table");
@@ -138,7 +142,7 @@ class PackedReader {
             static constexpr char kHex[] = "0123456789abcdef";
             std::string s = "#";
             for (int i = 0; i < (t == kRgb ? 3 : 4); ++i) {
-                const unsigned char c = byte(s_, p_.numbers_);
+                const unsigned char c = byte(s_, p_.shapeEnd_);
                 s += kHex[c >> 4];
                 s += kHex[c & 15];
             }
@@ -163,7 +167,7 @@ class PackedReader {
   private:
     unsigned char byte(std::size_t& at, std::size_t end) {
         if (at >= end) p_.damaged("it ends early");
-        return static_cast<unsigned char>(p_.bytes_[at++]);
+        return static_cast<unsigned char>((*p_.bytes_)[at++]);
     }
     std::uint64_t varint(std::size_t& at, std::size_t end) {
         std::uint64_t v = 0;
@@ -179,41 +183,93 @@ class PackedReader {
     std::size_t s_, n_;
 };
 
-bool isPackedContent(std::string_view bytes) {
-    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
-}
-
 void PackedContent::damaged(const char* why) const {
-    throw ContentError(file_ + ": the page's copy of this file is damaged (" + why +
-                       "): it was cut short or changed after it was packed");
+    throw ContentError(file_ + ": the page's copy of this file is damaged (" + why + ")");
 }
 
-PackedContent::PackedContent(std::string bytes, std::string file)
-    : bytes_(std::move(bytes)), file_(std::move(file)) {
-    if (!isPackedContent(bytes_) || bytes_.size() < kHeader) damaged("no packed form");
-    if (static_cast<unsigned char>(bytes_[4]) != kVersion) damaged("a form of another version");
-    const std::string_view all(bytes_);
-    if (readLE32(all, 5) != bytes_.size() - kHeader) damaged("its length is not as written");
-    if (readLE32(all, 9) != fnv1a(all.substr(kHeader))) damaged("its hash is not as written");
-    // The table and the structure's length are read as the structure is, up to the end.
-    end_ = bytes_.size();
-    numbers_ = end_;
-    PackedReader in(*this, kHeader, end_);
+PackedContent::PackedContent(std::shared_ptr<const std::string> bytes, const Ranges& r,
+                             std::string file)
+    : bytes_(std::move(bytes)), file_(std::move(file)), shape_(r.texts), shapeEnd_(r.textsEnd),
+      numbers_(r.numbers), end_(r.numbersEnd) {
+    // The table is read as a structure would be, within its own range first.
+    PackedReader in(*this, r.texts, r.numbers);
     const std::uint64_t n = in.count();
     std::size_t at = in.shape();
     for (std::uint64_t i = 0; i < n; ++i) {
-        PackedReader len(*this, at, end_);
+        PackedReader len(*this, at, r.numbers);
         const std::uint64_t size = len.count();
         at = len.shape();
-        if (size > end_ - at) damaged("a text that ends past the end");
+        if (size > r.textsEnd - at) damaged("a text that ends past its table");
         texts_.emplace_back(at, static_cast<std::size_t>(size));
         at += static_cast<std::size_t>(size);
     }
-    PackedReader len(*this, at, end_);
-    const std::uint64_t shapeBytes = len.count();
-    shape_ = len.shape();
-    if (shapeBytes > end_ - shape_) damaged("a structure that ends past the end");
-    numbers_ = shape_ + static_cast<std::size_t>(shapeBytes);
+    if (at != r.textsEnd) damaged("bytes past its table");
+    shape_ = r.shape;
+    shapeEnd_ = r.shapeEnd;
+}
+
+namespace {
+
+[[noreturn]] void packDamaged(const std::string& name, const char* why) {
+    throw ContentError(name + ": the page's copy of the content is damaged (" + why +
+                       "): it was cut short or changed after it was packed");
+}
+
+std::uint64_t packVarint(std::string_view b, std::size_t& at, const std::string& name) {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (at >= b.size()) packDamaged(name, "its list of files ends early");
+        const auto c = static_cast<unsigned char>(b[at++]);
+        v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+        if (!(c & 0x80)) return v;
+    }
+    packDamaged(name, "a length out of range");
+}
+
+} // namespace
+
+ContentPack::ContentPack(std::string bytes, const std::string& name)
+    : bytes_(std::make_shared<const std::string>(std::move(bytes))), name_(name) {
+    const std::string_view all(*bytes_);
+    if (all.size() < kHeader || std::memcmp(all.data(), kMagic, sizeof kMagic) != 0)
+        packDamaged(name, "it is not a pack");
+    if (static_cast<unsigned char>(all[4]) != kVersion)
+        packDamaged(name, "a pack of another version");
+    if (readLE32(all, 5) != all.size() - kHeader) packDamaged(name, "its length is not as written");
+    if (readLE32(all, 9) != fnv1a(all.substr(kHeader)))
+        packDamaged(name, "its hash is not as written");
+    std::size_t at = kHeader;
+    const std::uint64_t files = packVarint(all, at, name);
+    std::vector<std::array<std::uint64_t, 3>> lengths; // table, structure, numbers
+    for (std::uint64_t i = 0; i < files; ++i) {
+        const std::uint64_t len = packVarint(all, at, name);
+        if (len > all.size() - at) packDamaged(name, "its list of files ends early");
+        paths_.emplace_back(all.substr(at, static_cast<std::size_t>(len)));
+        at += static_cast<std::size_t>(len);
+        std::array<std::uint64_t, 3> l{};
+        for (auto& x : l)
+            x = packVarint(all, at, name);
+        lengths.push_back(l);
+    }
+    // Each stream of every file in turn: the tables, the structures, the numbers.
+    std::vector<std::array<std::size_t, 3>> starts(lengths.size());
+    for (std::size_t stream = 0; stream < 3; ++stream)
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            if (lengths[i][stream] > all.size() - at) packDamaged(name, "a file ends past its end");
+            starts[i][stream] = at;
+            at += static_cast<std::size_t>(lengths[i][stream]);
+        }
+    if (at != all.size()) packDamaged(name, "bytes past its files");
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        auto end = [&](std::size_t stream) {
+            return starts[i][stream] + static_cast<std::size_t>(lengths[i][stream]);
+        };
+        ranges_.push_back({starts[i][0], end(0), starts[i][1], end(1), starts[i][2], end(2)});
+    }
+}
+
+PackedContent ContentPack::file(std::size_t i, std::string file) const {
+    return PackedContent(bytes_, ranges_.at(i), std::move(file));
 }
 
 std::optional<std::vector<PackedContent::Part>> PackedContent::slices(std::size_t maxBytes) const {
@@ -244,7 +300,7 @@ std::optional<std::vector<PackedContent::Part>> PackedContent::slices(std::size_
             return std::nullopt;
         }
     }
-    if (in.shape() != numbers_ || in.numbers() != end_) damaged("bytes past its end");
+    if (in.shape() != shapeEnd_ || in.numbers() != end_) damaged("bytes past its end");
     // Without either member the whole document gets the loader's own message.
     if (!sawClasses && !sounds) return std::nullopt;
 
@@ -267,7 +323,7 @@ bool PackedContent::read(const Part& part, JsonEvents& events) const {
     if (part.kind == Kind::Whole) {
         PackedReader in(*this, shape_, numbers_);
         if (!in.value(events)) return false;
-        if (in.shape() != numbers_ || in.numbers() != end_) damaged("bytes past its end");
+        if (in.shape() != shapeEnd_ || in.numbers() != end_) damaged("bytes past its end");
         return true;
     }
     PackedReader in(*this, part.shape, part.numbers);

@@ -1,12 +1,13 @@
-// A content file in the packed form that the browser's page holds (tools/pack-content.mjs
-// writes it from the file's JSON, whose values it keeps exactly): smaller to download than the
-// text, read into the same document as the text would be, and cut into parts as
+// Content files in the packed form that the browser's page holds (tools/pack-content.mjs
+// writes it from the files' JSON, whose values it keeps exactly): smaller to download than the
+// text, each read into the same document as its text would be, and cut into parts as
 // rt::sliceContent cuts a text.
 #pragma once
 
 #include "json_text.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace rt {
-
-/// Whether `bytes` open as a packed content file rather than a text (a content text never
-/// starts with a NUL byte: the reader refuses one).
-bool isPackedContent(std::string_view bytes);
 
 class PackedContent {
   public:
@@ -30,9 +27,12 @@ class PackedContent {
         std::size_t bytes = 0;              ///< of both streams, for the size of a slice
     };
 
-    /// Checks the copy (its form, length and hash) and reads its table of texts. A copy cut
-    /// short or changed throws ContentError naming `file`.
-    PackedContent(std::string bytes, std::string file);
+    /// The file `file` of a pack (ContentPack::file).
+    /// Its streams' ranges in `bytes`: [first, last) of the table, the structure, the numbers.
+    struct Ranges {
+        std::size_t texts, textsEnd, shape, shapeEnd, numbers, numbersEnd;
+    };
+    PackedContent(std::shared_ptr<const std::string> bytes, const Ranges& ranges, std::string file);
 
     const std::string& file() const { return file_; }
     static Part whole() { return {}; }
@@ -48,12 +48,32 @@ class PackedContent {
     [[noreturn]] void damaged(const char* why) const;
 
     std::string_view text(std::size_t i) const {
-        return std::string_view(bytes_).substr(texts_[i].first, texts_[i].second);
+        return std::string_view(*bytes_).substr(texts_[i].first, texts_[i].second);
     }
 
-    std::string bytes_, file_;
-    std::vector<std::pair<std::size_t, std::size_t>> texts_; ///< each text's offset, length
-    std::size_t shape_ = 0, numbers_ = 0, end_ = 0;          ///< the streams' offsets, the end
+    std::shared_ptr<const std::string> bytes_;
+    std::string file_;
+    std::vector<std::pair<std::size_t, std::size_t>> texts_;       ///< each text's offset, length
+    std::size_t shape_ = 0, shapeEnd_ = 0, numbers_ = 0, end_ = 0; ///< the streams' ranges
+};
+
+/// The page's packed content files, one pack (tools/pack-content.mjs writes it).
+class ContentPack {
+  public:
+    /// Checks the copy (its form, length and hash) and reads its list of files. A copy cut
+    /// short or changed throws ContentError naming `name`.
+    ContentPack(std::string bytes, const std::string& name);
+    /// The files' paths (relative to the content folder, '/' between names), sorted.
+    const std::vector<std::string>& paths() const { return paths_; }
+    /// The file paths()[i], named `file` in messages. Throws ContentError when its table of
+    /// texts is damaged.
+    PackedContent file(std::size_t i, std::string file) const;
+
+  private:
+    std::shared_ptr<const std::string> bytes_;
+    std::string name_;
+    std::vector<std::string> paths_;
+    std::vector<PackedContent::Ranges> ranges_;
 };
 
 class Library;

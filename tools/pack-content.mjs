@@ -1,20 +1,26 @@
-// The page's copy of a content file: its JSON as CBOR (RFC 8949) inside a checked envelope, or,
-// when the CBOR could differ from what the game's JSON reader makes of the text, the text with
-// its whitespace taken out (strip-json-space.mjs), which the page then reads as the native game
-// does. The envelope (runtime/content_pack.h reads it):
-//   bytes 0-3  "\0TVP" (no content text starts with a NUL byte: the reader refuses one)
-//   byte 4     the form's version, 1
-//   bytes 5-8  the length of the CBOR that follows, little-endian
-//   bytes 9-12 its FNV-1a 32-bit hash, little-endian
-//   then the CBOR: one data item, every length definite, text strings, integers (unsigned for
-//   a number written without a sign), floats in the shortest width that holds them exactly,
-//   true, false, null; members in the order written.
+// The page's copy of a clip library: the content files packed into one file, each file's JSON
+// kept value for value (runtime/content_pack.h reads it into the same document as the text), or,
+// where the packed form could differ from what the game's JSON reader makes of the text, the
+// file as text with its whitespace taken out (strip-json-space.mjs), which the page then reads
+// as the native game does. The pack:
+//   bytes 0-3  "\0TVP"; byte 4 the form's version, 1
+//   bytes 5-8  the length of the body that follows, bytes 9-12 its FNV-1a 32-bit hash (both
+//              little-endian): a copy cut short or changed is refused with one message
+//   the body   the count of files; each file's path and the lengths of its three streams; then
+//              every file's table of texts, every file's structure, every file's numbers (like
+//              with like: gzip finds more that repeats than in each file's text)
+// A table holds the member names (the library's common ones first, so that they have the same
+// numbers in every file) and the other texts, each once; the structure holds one tag a value
+// (content_pack.cpp lists them), an object's or an array's count, a text's number in the table,
+// a colour "#rrggbb" or "#rrggbbaa" as its bytes; the numbers stream holds integers and floats:
+// a float written with at most 15 digits as those digits over a power of ten (the division
+// rounds as reading the text does), any other as its 8 bytes. Members stay in their order.
 // A file is packed only when the text is one JSON value that the reader takes as it is: UTF-8
 // without a byte-order mark, no NUL byte and no "\u0000", nesting under 90 levels, no object
 // with a member given twice, integers of at most 15 digits (and no "-0"), floats that are
-// finite and normal or zero; a file of at most 16 MiB. Anything else stays text, for the reader to judge.
-// Usage: node tools/pack-content.mjs FROM_DIR TO_DIR   (every *.json below FROM_DIR but the
-// top settings.json, which stays text; prints nothing)
+// finite and normal or zero, at most 16 MiB. Anything else stays text, for the reader to judge.
+// Usage: node tools/pack-content.mjs FROM_DIR TO_DIR PACK_FILE (every *.json below FROM_DIR;
+// the top settings.json stays text; prints nothing)
 import { mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -68,19 +74,29 @@ export function commonNames(docs) {
     .map(([k]) => k);
 }
 
-/** The page's copy of a content file read as `doc` (readDocument), its text `buf`: the
- *  envelope around the packed form, or the text without its spaces. */
-export function packFile(buf, doc = readDocument(buf), names = []) {
-  if (!doc) return stripSpace(buf);
-  const out = new Writer(names);
-  out.value(doc);
-  const body = out.bytes();
+/** The pack of `files` ([path, doc], doc from readDocument), names the common ones first. */
+export function packFiles(files, names = []) {
+  const packed = files.map(([path, doc]) => {
+    const w = new Writer(names);
+    w.value(doc);
+    return [path, w.streams()];
+  });
+  const body = new Bytes();
+  body.varint(packed.length);
+  for (const [path, streams] of packed) {
+    const p = Buffer.from(path, 'utf8');
+    body.varint(p.length);
+    body.raw(p);
+    for (const s of streams) body.varint(s.length);
+  }
+  for (let stream = 0; stream < 3; ++stream) for (const [, streams] of packed) body.raw(streams[stream]);
+  const b = Buffer.from(body.done());
   const head = Buffer.alloc(13);
   MAGIC.copy(head, 0);
   head[4] = VERSION;
-  head.writeUInt32LE(body.length, 5);
-  head.writeUInt32LE(fnv1a(body), 9);
-  return Buffer.concat([head, body]);
+  head.writeUInt32LE(b.length, 5);
+  head.writeUInt32LE(fnv1a(b), 9);
+  return Buffer.concat([head, b]);
 }
 
 const ESCAPES = { '"': '"', '\\': '\\', '/': '/', b: '\b', f: '\f', n: '\n', r: '\r', t: '\t' };
@@ -300,19 +316,16 @@ class Writer {
       }
     }
   }
-  bytes() {
-    const out = new Bytes();
-    out.varint(this.texts.size);
+  /** The table of texts, the structure, the numbers. */
+  streams() {
+    const table = new Bytes();
+    table.varint(this.texts.size);
     for (const s of this.texts.keys()) {
       const b = Buffer.from(s, 'utf8');
-      out.varint(b.length);
-      out.raw(b);
+      table.varint(b.length);
+      table.raw(b);
     }
-    const shape = this.shape.done();
-    out.varint(shape.length);
-    out.raw(shape);
-    out.raw(this.numbers.done());
-    return Buffer.from(out.done());
+    return [table, this.shape, this.numbers].map((x) => Buffer.from(x.done()));
   }
 }
 
@@ -338,11 +351,12 @@ function decimal(token, d) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [from, to] = process.argv.slice(2);
-  if (!from || !to) {
-    console.error('usage: node tools/pack-content.mjs FROM_DIR TO_DIR');
+  const [from, to, pack] = process.argv.slice(2);
+  if (!from || !to || !pack) {
+    console.error('usage: node tools/pack-content.mjs FROM_DIR TO_DIR PACK_FILE');
     process.exit(2);
   }
+  mkdirSync(to, { recursive: true });
   const files = [];
   const walk = (d) => {
     for (const e of readdirSync(d, { withFileTypes: true })) {
@@ -358,8 +372,11 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   });
   const names = commonNames(read.filter((f) => f.doc).map((f) => f.doc));
   for (const { rel, buf, doc } of read) {
+    if (doc) continue;
     const dest = join(to, rel);
     mkdirSync(dirname(dest), { recursive: true });
-    writeFileSync(dest, packFile(buf, doc, names));
+    writeFileSync(dest, stripSpace(buf));
   }
+  const packed = read.filter((f) => f.doc).sort((a, b) => (a.rel < b.rel ? -1 : 1));
+  writeFileSync(pack, packFiles(packed.map((f) => [f.rel, f.doc]), names));
 }
