@@ -15,10 +15,14 @@ WebContent::WebContent(const std::string& dir, const std::vector<std::string>& f
                        bool readAll) {
     // relative path, path, its number in the pack (-1: a text file of the folder)
     std::vector<std::tuple<std::string, std::string, int>> files;
-    for (const std::string& rel : rt::contentFiles(dir))
-        files.emplace_back(rel, (fs::path(dir) / rel).generic_string(), -1);
     const std::string packPath = dir + ".pack";
-    if (std::error_code ec; fs::exists(packPath, ec)) {
+    std::error_code ec;
+    const bool hasPack = fs::exists(packPath, ec);
+    // Beside a pack the folder holds only what stayed text, and may be missing.
+    if (!hasPack || fs::is_directory(dir, ec))
+        for (const std::string& rel : rt::contentFiles(dir))
+            files.emplace_back(rel, (fs::path(dir) / rel).generic_string(), -1);
+    if (hasPack) {
         pack_.emplace(textOf(packPath), packPath);
         for (std::size_t i = 0; i < pack_->paths().size(); ++i) {
             const std::string& rel = pack_->paths()[i];

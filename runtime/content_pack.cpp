@@ -35,6 +35,8 @@ enum Tag : unsigned char {
     kDouble = 9,          // numbers: 8 bytes, little-endian IEEE double
     kRgb = 10,            // 3 bytes: "#rrggbb" in lower case
     kRgba = 11,           // 4 bytes: "#rrggbbaa"
+    kPath = 12,           // count, then the words, parted by one space each: a letter's code,
+                          // or a decimal's tag and digits, written as they were
     kDecimal = 0x10,      // + places (0..15); numbers: digits; digits / 10^places
     kMinusDecimal = 0x20, // the same, negated
 };
@@ -136,6 +138,26 @@ class PackedReader {
             double d;
             std::memcpy(&d, &bits, sizeof d);
             return e.floating(d);
+        }
+        case kPath: {
+            std::string s;
+            for (std::uint64_t n = count(), i = 0; i < n; ++i) {
+                if (i > 0) s += ' ';
+                const unsigned char w = tag();
+                if ((w >= 'A' && w <= 'Z') || (w >= 'a' && w <= 'z')) {
+                    s += static_cast<char>(w);
+                    continue;
+                }
+                if (w < kDecimal || w >= kMinusDecimal + 16) p_.damaged("an unknown word");
+                // The digits with the point `places` from the right, a 0 before it at least.
+                const std::size_t places = w & 15;
+                std::string digits = std::to_string(varint(n_, p_.end_));
+                if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+                if (w >= kMinusDecimal) s += '-';
+                s.append(digits, 0, digits.size() - places);
+                if (places > 0) s.append(".").append(digits, digits.size() - places);
+            }
+            return e.string(s);
         }
         case kRgb:
         case kRgba: {

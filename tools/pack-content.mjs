@@ -12,7 +12,9 @@
 // A table holds the member names (the library's common ones first, so that they have the same
 // numbers in every file) and the other texts, each once; the structure holds one tag a value
 // (content_pack.cpp lists them), an object's or an array's count, a text's number in the table,
-// a colour "#rrggbb" or "#rrggbbaa" as its bytes; the numbers stream holds integers and floats:
+// a colour "#rrggbb" or "#rrggbbaa" as its bytes, path data ("M 0 -18.0 L 5 7": letters and
+// plain decimals parted by single spaces) word by word; the numbers stream holds the path data's
+// digits, the integers and the floats:
 // a float written with at most 15 digits as those digits over a power of ten (the division
 // rounds as reading the text does), any other as its 8 bytes. Members stay in their order.
 // A file is packed only when the text is one JSON value that the reader takes as it is: UTF-8
@@ -251,8 +253,14 @@ class Bytes {
     }
     this.buf[this.n++] = b;
   }
-  /** `v` (a whole number, 0 <= v < 2^53) 7 bits a byte, low first, the high bit "more". */
+  /** `v` (a whole number, 0 <= v < 2^53, or a BigInt below 2^64) 7 bits a byte, low first,
+   *  the high bit "more". */
   varint(v) {
+    if (typeof v === 'bigint') {
+      for (; v >= 0x80n; v >>= 7n) this.byte(Number(v & 0x7fn) | 0x80);
+      this.byte(Number(v));
+      return;
+    }
     for (; v >= 0x80; v = Math.floor(v / 0x80)) this.byte((v % 0x80) | 0x80);
     this.byte(v);
   }
@@ -276,6 +284,33 @@ class Writer {
     if (at === undefined) this.texts.set(s, (at = this.texts.size));
     return at;
   }
+  /** A text of at least 4 words parted by one space, each a letter or a plain decimal number
+   *  (path data: "M 0 -18.0 L 5 7"), as its words: written, and true, or false. */
+  path(text) {
+    const words = text.split(' ');
+    if (words.length < 4) return false;
+    const coded = [];
+    for (const w of words) {
+      if (/^[A-Za-z]$/.test(w)) {
+        coded.push([w.charCodeAt(0)]);
+        continue;
+      }
+      const m = /^(-?)(0|[1-9][0-9]*)(?:\.([0-9]+))?$/.exec(w);
+      if (!m) return false;
+      const frac = m[3] || '';
+      const digits = BigInt(m[2] + frac);
+      if (frac.length > 15 || digits >= 1n << 64n) return false;
+      if (wordOf(m[1] === '-', digits, frac.length) !== w) return false;
+      coded.push([(m[1] ? TAG.minusDecimal : TAG.decimal) + frac.length, digits]);
+    }
+    this.shape.byte(TAG.path);
+    this.shape.varint(coded.length);
+    for (const [tag, digits] of coded) {
+      this.shape.byte(tag);
+      if (digits !== undefined) this.numbers.varint(digits);
+    }
+    return true;
+  }
   value(v) {
     const S = this.shape, N = this.numbers;
     if (v.members) {
@@ -294,7 +329,7 @@ class Writer {
       if (c) {
         S.byte(c[1].length === 6 ? TAG.rgb : TAG.rgba);
         for (let k = 0; k < c[1].length; k += 2) S.byte(parseInt(c[1].slice(k, k + 2), 16));
-      } else {
+      } else if (!this.path(v.string)) {
         S.byte(TAG.text);
         S.varint(this.textRef(v.string));
       }
@@ -333,9 +368,17 @@ class Writer {
 export const TAG = {
   object: 1, array: 2, text: 3, true: 4, false: 5, null: 6, unsigned: 7, negative: 8,
   double: 9, rgb: 10, rgba: 11,
+  path: 12, // count of words, each a letter's code (0x41..0x7a) or a decimal's tag and digits
   decimal: 0x10, // + places 0..15: digits / 10^places
   minusDecimal: 0x20, // the same, negated
 };
+
+/** A path's number word: its sign, digits and places after the point. */
+export function wordOf(negative, digits, places) {
+  const d = digits.toString().padStart(places + 1, '0');
+  const whole = d.slice(0, d.length - places);
+  return (negative ? '-' : '') + whole + (places ? '.' + d.slice(d.length - places) : '');
+}
 
 /** `d`, written `token`, as digits / 10^places exactly (digits < 2^53), or null. */
 function decimal(token, d) {

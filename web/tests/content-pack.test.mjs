@@ -42,6 +42,10 @@ const PACKED = {
   'texts.json': '{"e": "\\u00e9\\ud83d\\ude00 \\"q\\" \\\\ \\/ \\b\\f\\n\\r\\t", "k": {"": "", "é": 1},' +
     ' "c": ["#aabbcc", "#aabbcc80", "#AABBCC", "#aabbc", "#aabbccd", "#aabbccgg"], "deep": ' +
     '['.repeat(80) + ']'.repeat(80) + '}',
+  // Path data goes word by word where every word comes back as written, else as one text.
+  'paths.json': '{"p": ["M -6.4799999999999995 7.199999999999999 C 0.05 -0.0 10 -0 Z", "a b c d",' +
+    ' "M 1  2 L 3", "M 01 2 L 3", "M 1.5e3 2 L 3", "M 18446744073709551616 0 L 1", "M .5 1 L 2",' +
+    ' "M 1 2 L 3 ", "M 1.1234567890123456 2 L 3", "M 18446744073709551615 0 L 1"]}',
 };
 
 describe('what the packer packs', () => {
