@@ -31,9 +31,9 @@ class WebContent {
     bool firstRead() const { return next_ >= firstCount_ && slices_.empty() && parts_.empty(); }
     /// Bytes of JSON at most in a slice read at once (a class longer than that is read alone).
     static constexpr std::size_t kSliceBytes = 10 * 1024;
-    /// The same for a packed file (rt::PackedContent), whose classes take about 40% of their
-    /// text's bytes.
-    static constexpr std::size_t kPackedSliceBytes = 4 * 1024;
+    /// The same for a part of a packed file (rt::PackedContent): its structure's and numbers'
+    /// bytes, about 40% of its text's, so about 5 KB of JSON.
+    static constexpr std::size_t kPackedSliceBytes = 2 * 1024;
 
     /// Reads the next slice (of the first files, then of the later ones), or runs the checks
     /// once all are read; true while more is left to do. Throws rt::ContentError; once it has,

@@ -55,22 +55,6 @@ std::uint32_t fnv1a(std::string_view b) {
     return h;
 }
 
-/// Discards every event: walks a value to its end.
-class Skip : public JsonEvents {
-  public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool integer(std::int64_t) override { return true; }
-    bool unsignedNumber(std::uint64_t) override { return true; }
-    bool floating(double) override { return true; }
-    bool string(std::string&) override { return true; }
-    bool startObject() override { return true; }
-    bool key(std::string&) override { return true; }
-    bool endObject() override { return true; }
-    bool startArray() override { return true; }
-    bool endArray() override { return true; }
-};
-
 } // namespace
 
 /// Reads values from a place in both streams on.
@@ -88,6 +72,54 @@ class PackedReader {
         const std::uint64_t i = count();
         if (i >= p_.texts_.size()) p_.damaged("a text that is not in its table");
         return std::string(p_.text(static_cast<std::size_t>(i)));
+    }
+
+    /// Steps over one value and all inside it, making nothing of it (for the slices' bounds).
+    void skip(std::size_t depth = 0) {
+        if (depth > kMaxJsonDepth) p_.damaged("values nested too deep");
+        const unsigned char t = tag();
+        switch (t) {
+        case kObject:
+            for (std::uint64_t n = count(); n > 0; --n) {
+                count();
+                skip(depth + 1);
+            }
+            return;
+        case kArray:
+            for (std::uint64_t n = count(); n > 0; --n)
+                skip(depth + 1);
+            return;
+        case kText:
+            count();
+            return;
+        case kTrue:
+        case kFalse:
+        case kNull:
+            return;
+        case kUnsigned:
+        case kNegative:
+            varint(n_, p_.end_);
+            return;
+        case kDouble:
+            for (int i = 0; i < 8; ++i)
+                byte(n_, p_.end_);
+            return;
+        case kPath:
+            for (std::uint64_t n = count(); n > 0; --n) {
+                const unsigned char w = tag();
+                if (w >= kDecimal && w < kMinusDecimal + 16) varint(n_, p_.end_);
+            }
+            return;
+        case kRgb:
+        case kRgba:
+            for (int i = 0; i < (t == kRgb ? 3 : 4); ++i)
+                tag();
+            return;
+        default:
+            break;
+        }
+        if (t < kDecimal || t >= kMinusDecimal + 16) p_.damaged("an unknown tag");
+        varint(n_, p_.end_);
     }
 
     /// One value and all inside it.
@@ -301,7 +333,6 @@ std::optional<std::vector<PackedContent::Part>> PackedContent::slices(std::size_
     std::vector<Part> classes; // each member alone
     std::optional<Part> sounds;
     bool sawClasses = false;
-    Skip skip;
     for (std::uint64_t n = in.count(); n > 0; --n) {
         const std::string key = in.textAt();
         if (key == "classes" && !sawClasses) {
@@ -309,14 +340,14 @@ std::optional<std::vector<PackedContent::Part>> PackedContent::slices(std::size_
             if (in.tag() != kObject) return std::nullopt;
             for (std::uint64_t m = in.count(); m > 0; --m) {
                 Part p{Kind::Classes, in.shape(), in.numbers(), 1, 0};
-                in.textAt();
-                in.value(skip);
+                in.count(); // the class's name
+                in.skip();
                 p.bytes = in.shape() - p.shape + in.numbers() - p.numbers;
                 classes.push_back(p);
             }
         } else if (key == "sounds" && !sounds) {
             Part p{Kind::Sounds, in.shape(), in.numbers(), 0, 0};
-            in.value(skip);
+            in.skip();
             sounds = p;
         } else {
             return std::nullopt;
