@@ -6,22 +6,38 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <system_error>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
 WebContent::WebContent(const std::string& dir, const std::vector<std::string>& first,
                        bool readAll) {
-    std::vector<std::pair<std::string, std::string>> files; // relative path, path
-    for (const std::string& rel : rt::contentFiles(dir))
-        files.emplace_back(rel, (fs::path(dir) / rel).generic_string());
+    // relative path, path, its number in the pack (-1: a text file of the folder)
+    std::vector<std::tuple<std::string, std::string, int>> files;
+    const std::string packPath = dir + ".pack";
+    std::error_code ec;
+    const bool hasPack = fs::exists(packPath, ec);
+    // Beside a pack the folder holds only what stayed text, and may be missing.
+    if (!hasPack || fs::is_directory(dir, ec))
+        for (const std::string& rel : rt::contentFiles(dir))
+            files.emplace_back(rel, (fs::path(dir) / rel).generic_string(), -1);
+    if (hasPack) {
+        pack_.emplace(textOf(packPath), packPath);
+        for (std::size_t i = 0; i < pack_->paths().size(); ++i) {
+            const std::string& rel = pack_->paths()[i];
+            files.emplace_back(rel, (fs::path(dir) / rel).generic_string(), static_cast<int>(i));
+        }
+        std::sort(files.begin(), files.end());
+    }
     // The built-in classes, which rt::loadContentDir adds even to an empty folder.
     rt::loadContentText(lib_, "{\"classes\": {}}", dir);
-    std::vector<std::string> later;
-    for (const auto& [rel, path] : files) {
+    std::vector<File> later;
+    for (const auto& [rel, path, packed] : files) {
         if (readAll || std::find(first.begin(), first.end(), rel) != first.end())
-            files_.push_back(path);
+            files_.push_back({path, packed});
         else
-            later.push_back(path);
+            later.push_back({path, packed});
     }
     firstCount_ = files_.size();
     files_.insert(files_.end(), later.begin(), later.end());
@@ -31,15 +47,34 @@ bool WebContent::readNext() {
     if (fault_) throw rt::ContentError(*fault_);
     if (checked_) return false;
     try {
-        if (slices_.empty() && next_ < files_.size()) {
-            path_ = files_[next_++];
-            text_ = textOf(path_);
-            if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
-                slices_.assign(slices->rbegin(), slices->rend());
+        if (slices_.empty() && parts_.empty() && next_ < files_.size()) {
+            const File& file = files_[next_++];
+            path_ = file.path;
+            if (file.packed >= 0) {
+                packed_.emplace(pack_->file(static_cast<std::size_t>(file.packed), path_));
+                if (auto parts = packed_->slices(kPackedSliceBytes)) {
+                    parts_.assign(parts->rbegin(), parts->rend());
+                } else {
+                    rt::loadContentPacked(lib_, *packed_, rt::PackedContent::whole());
+                    packed_.reset();
+                    return true;
+                }
             } else {
-                rt::loadContentText(lib_, text_, path_);
-                return true;
+                text_ = textOf(path_);
+                if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
+                    slices_.assign(slices->rbegin(), slices->rend());
+                } else {
+                    rt::loadContentText(lib_, text_, path_);
+                    return true;
+                }
             }
+        }
+        if (!parts_.empty()) {
+            const rt::PackedContent::Part part = parts_.back();
+            parts_.pop_back();
+            loadPart(part);
+            if (parts_.empty()) packed_.reset();
+            return true;
         }
         if (!slices_.empty()) {
             const std::string slice = std::move(slices_.back());
@@ -66,6 +101,18 @@ void WebContent::loadSlice(const std::string& slice) {
         slices_.clear();
         rt::Library alone;
         rt::loadContentText(alone, text_, path_);
+        throw;
+    }
+}
+
+void WebContent::loadPart(const rt::PackedContent::Part& part) {
+    try {
+        rt::loadContentPacked(lib_, *packed_, part);
+    } catch (const rt::ContentError&) {
+        // As a text's slice: the file read whole, on its own, names its first fault.
+        parts_.clear();
+        rt::Library alone;
+        rt::loadContentPacked(alone, *packed_, rt::PackedContent::whole());
         throw;
     }
 }

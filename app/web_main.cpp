@@ -1,12 +1,12 @@
 // The web build's entry: loads the packaged content, builds the root and hands it to the
 // animation-frame loop; then answers the page's test hook (window.tollivar, web/page.js).
 //
-// The package (tools/package-web-content.sh) holds /content (the clip library, and
-// settings.json when the release has one) and /build.json, {"root": CLASS}. The game's root
-// needs the settings; another root (the demo) runs without services unless the package has
-// them. The files the first frame needs are read a slice a task before the root is built, the
-// others (the rooms) a slice a task after the first frame (web_content.h); the test hook reads
-// what is left before it acts.
+// The package (tools/package-web-content.sh) holds /content.pack and /content (the clip
+// library, packed and as text, and settings.json when the release has one) and /build.json,
+// {"root": CLASS}. The game's root needs the settings; another root (the demo) runs without
+// services unless the package has them. The files the first frame needs are read a slice a task
+// before the root is built, the others (the rooms) a slice a task after the first frame
+// (web_content.h); the test hook reads what is left before it acts.
 //
 // Two settings in the page's query make a play script in the page play exactly as in
 // `tollivar --headless` (players never need them): "video=scripted", the local video service

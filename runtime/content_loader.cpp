@@ -209,6 +209,44 @@ void addBuiltins(Library& lib) {
 
 } // namespace
 
+namespace {
+
+/// Loads a file's document (or a part of it: content_pack.h) into `lib`.
+void loadDocument(Library& lib, const Json& doc, const std::string& file) {
+    Where top(file);
+    expectObject(doc, top, Place::Top);
+    const Json* classes = member(doc, "classes");
+    const Json* sounds = member(doc, "sounds");
+    if (!classes && !sounds)
+        (top / "classes")
+            .fail("missing: a content file holds a classes object, a sounds "
+                  "object or both");
+    if (classes && !classes->is_object())
+        (top / "classes").fail("expected an object, got " + describe(*classes));
+    if (sounds && !sounds->is_object())
+        (top / "sounds").fail("expected an object of name: sound, got " + describe(*sounds));
+    std::vector<ClipClass> loaded;
+    if (classes)
+        for (const auto& [className, body] : classes->items()) {
+            name(Json(className), top / "classes" / className);
+            if (className[0] == '@')
+                (top / "classes" / className).fail("names starting with @ are built in");
+            loaded.push_back(clipClass(className, body, top.inClass(className)));
+        }
+    std::vector<SoundDef> recipes;
+    if (sounds)
+        for (const auto& [soundName, body] : sounds->items()) {
+            name(Json(soundName), top / "sounds" / soundName);
+            recipes.push_back(sound(soundName, body, top / "sounds" / soundName));
+        }
+    for (auto& c : loaded)
+        lib.add(std::move(c));
+    for (auto& r : recipes)
+        lib.addSound(std::move(r));
+}
+
+} // namespace
+
 void loadContentText(Library& lib, const std::string& text, const std::string& file) {
     try {
         addBuiltins(lib);
@@ -216,40 +254,19 @@ void loadContentText(Library& lib, const std::string& text, const std::string& f
             throw ContentError(printable(file) + ": holds " + std::to_string(text.size()) +
                                " bytes, more than the " + std::to_string(kMaxFileBytes) +
                                " allowed");
-        Json doc = parseJson(text, file);
-        Where top(file);
-        expectObject(doc, top, Place::Top);
-        const Json* classes = member(doc, "classes");
-        const Json* sounds = member(doc, "sounds");
-        if (!classes && !sounds)
-            (top / "classes")
-                .fail("missing: a content file holds a classes object, a sounds "
-                      "object or both");
-        if (classes && !classes->is_object())
-            (top / "classes").fail("expected an object, got " + describe(*classes));
-        if (sounds && !sounds->is_object())
-            (top / "sounds").fail("expected an object of name: sound, got " + describe(*sounds));
-        std::vector<ClipClass> loaded;
-        if (classes)
-            for (const auto& [className, body] : classes->items()) {
-                name(Json(className), top / "classes" / className);
-                if (className[0] == '@')
-                    (top / "classes" / className).fail("names starting with @ are built in");
-                loaded.push_back(clipClass(className, body, top.inClass(className)));
-            }
-        std::vector<SoundDef> recipes;
-        if (sounds)
-            for (const auto& [soundName, body] : sounds->items()) {
-                name(Json(soundName), top / "sounds" / soundName);
-                recipes.push_back(sound(soundName, body, top / "sounds" / soundName));
-            }
-        for (auto& c : loaded)
-            lib.add(std::move(c));
-        for (auto& r : recipes)
-            lib.addSound(std::move(r));
+        loadDocument(lib, parseJson(text, file), file);
     } catch (const Json::exception& e) {
         // Every read is checked first; this is a last guard so no JSON exception leaves here.
         throw ContentError(file + ": unexpected JSON error: " + e.what());
+    }
+}
+
+void loadContentPacked(Library& lib, const PackedContent& packed, const PackedContent::Part& part) {
+    try {
+        addBuiltins(lib);
+        loadDocument(lib, parsePacked(packed, part), packed.file());
+    } catch (const Json::exception& e) {
+        throw ContentError(packed.file() + ": unexpected JSON error: " + e.what());
     }
 }
 

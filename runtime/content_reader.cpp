@@ -66,10 +66,12 @@ std::size_t mostElements(Place p) {
 
 } // namespace
 
-Json parseJson(const std::string& text, const std::string& file) {
-    // steps[0] is a member of the file's object; "classes" then a class name start a class's
-    // path.
-    auto place = [&file](const std::vector<JsonStep>& steps) {
+namespace {
+
+/// Where a value of the file's document sits: steps[0] is a member of the file's object;
+/// "classes" then a class name start a class's path.
+JsonPlace contentPlace(const std::string& file) {
+    return [&file](const std::vector<JsonStep>& steps) {
         Where w(file);
         std::size_t from = 0;
         std::string plain; // a class name not yet checked is named as a class only when plain
@@ -83,7 +85,10 @@ Json parseJson(const std::string& text, const std::string& file) {
             w = steps[i].isIndex ? w[steps[i].index] : w / steps[i].key;
         return w.message({});
     };
-    // Only what the loader reads is built (content_schema.h).
+}
+
+/// Only what the loader reads is built (content_schema.h).
+JsonFilter contentFilter() {
     JsonFilter filter;
     filter.top = static_cast<int>(Place::Top);
     filter.in = [](int container, const JsonStep& step, int& tag) {
@@ -103,8 +108,23 @@ Json parseJson(const std::string& text, const std::string& file) {
             return JsonKeep::All;
         }
     };
+    return filter;
+}
+
+} // namespace
+
+Json parseJson(const std::string& text, const std::string& file) {
     try {
-        return rt::parseJson(text, file, place, filter);
+        return rt::parseJson(text, file, contentPlace(file), contentFilter());
+    } catch (const JsonError& e) {
+        throw ContentError(e.what());
+    }
+}
+
+Json parsePacked(const PackedContent& packed, const PackedContent::Part& part) {
+    try {
+        return rt::buildJson([&](JsonEvents& e) { return packed.read(part, e); }, packed.file(),
+                             contentPlace(packed.file()), contentFilter());
     } catch (const JsonError& e) {
         throw ContentError(e.what());
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "art.h"
+#include "content_pack.h"
 #include "content_schema.h"
 #include "json_text.h"
 #include "library.h"
@@ -58,6 +59,8 @@ class Where {
 /// Parses a whole file (rt::parseJson); its faults become ContentErrors, a member given twice
 /// inside a class named by the class ("FILE: class NAME: FIELD: ...").
 Json parseJson(const std::string& text, const std::string& file);
+/// The document of a part of a packed file, as parseJson builds it from the file's text.
+Json parsePacked(const PackedContent& packed, const PackedContent::Part& part);
 
 /// Throws unless `v` is an object whose members are all members of its kind (content_schema.h).
 void expectObject(const Json& v, const Where& w, Place kind);

@@ -200,6 +200,26 @@ class Builder {
     std::vector<Skipped> skipping_;
 };
 
+/// A reader's events to the builder, as the JSON library's parser gives them.
+class BuilderEvents : public JsonEvents {
+  public:
+    explicit BuilderEvents(Builder& b) : b_(b) {}
+    bool null() override { return b_.null(); }
+    bool boolean(bool v) override { return b_.boolean(v); }
+    bool integer(std::int64_t n) override { return b_.number_integer(n); }
+    bool unsignedNumber(std::uint64_t n) override { return b_.number_unsigned(n); }
+    bool floating(double d) override { return b_.number_float(d, {}); }
+    bool string(std::string& s) override { return b_.string(s); }
+    bool startObject() override { return b_.start_object(0); }
+    bool key(std::string& k) override { return b_.key(k); }
+    bool endObject() override { return b_.end_object(); }
+    bool startArray() override { return b_.start_array(0); }
+    bool endArray() override { return b_.end_array(); }
+
+  private:
+    Builder& b_;
+};
+
 /// "FILE:LINE:COLUMN: " of the byte at 0-based offset `at`.
 std::string textPlace(std::string_view text, const std::string& file, std::size_t at) {
     at = std::min(at, text.size());
@@ -233,6 +253,16 @@ Json parseJson(std::string_view text, const std::string& file, const JsonPlace& 
     p = p == std::string::npos ? p : what.find(": ", p);
     if (p != std::string::npos) what = what.substr(p + 2);
     throw JsonError(printable(textPlace(text, file, b.at_ == 0 ? 0 : b.at_ - 1) + what));
+}
+
+Json buildJson(const std::function<bool(JsonEvents&)>& read, const std::string& file,
+               const JsonPlace& place, const JsonFilter& filter) {
+    Builder b(file, place, filter);
+    BuilderEvents events(b);
+    const bool whole = read(events);
+    if (b.fault_ == Builder::Fault::Value) throw JsonError(printable(b.what_));
+    if (!whole) throw JsonError(printable(file + ": the document ends early"));
+    return std::move(b.root_);
 }
 
 void appendKey(std::string& path, std::string_view key) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,31 @@ struct JsonFilter {
 /// in one kept object (the JSON library would keep one silently) throw JsonError.
 Json parseJson(std::string_view text, const std::string& file, const JsonPlace& place = {},
                const JsonFilter& filter = {});
+
+/// The values of a document in the order they are read, as a reader of some other form than
+/// the text gives them (runtime/content_pack.h). Each returns false to stop the reading.
+class JsonEvents {
+  public:
+    virtual ~JsonEvents() = default;
+    virtual bool null() = 0;
+    virtual bool boolean(bool b) = 0;
+    virtual bool integer(std::int64_t n) = 0; ///< a number written with a '-' and no fraction
+    virtual bool unsignedNumber(std::uint64_t n) = 0; ///< written without a sign or fraction
+    virtual bool floating(double d) = 0;              ///< written with a fraction or an exponent
+    virtual bool string(std::string& s) = 0;
+    virtual bool startObject() = 0;
+    virtual bool key(std::string& k) = 0;
+    virtual bool endObject() = 0;
+    virtual bool startArray() = 0;
+    virtual bool endArray() = 0;
+};
+
+/// Builds the document whose events `read` gives, keeping what `filter` keeps, as parseJson
+/// does from the same document's text: the same values, the same faults (a member named
+/// twice, nesting deeper than kMaxJsonDepth) with the same messages, thrown as JsonError.
+/// `read` returns whether it gave the whole document; what it throws passes through.
+Json buildJson(const std::function<bool(JsonEvents&)>& read, const std::string& file,
+               const JsonPlace& place = {}, const JsonFilter& filter = {});
 
 /// Adds `key` to a dotted path: a plain key (letters, digits, '_', '-', '@', at most 60 bytes)
 /// after a '.', any other quoted in brackets (`[" a b"]`).

@@ -12,7 +12,7 @@ base=(build-essential cmake pkg-config libcairo2-dev libsdl2-dev nlohmann-json3-
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang-format xvfb xauth xdotool x11-apps
       x11-utils openbox clang libclang-rt-14-dev dpkg-dev desktop-file-utils appstream
       inkscape librsvg2-bin)
-web=(emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
+web=(emscripten binaryen node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver xvfb)
 
 want=("${base[@]}")
 [ $# -eq 0 ] && set -- desktop test

@@ -1,6 +1,8 @@
 #include "game/state/my_var.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace game {
 
@@ -12,23 +14,30 @@ struct Member {
     int MyVar::*number = nullptr;
 };
 
-const std::map<std::string, Member, std::less<>>& members() {
-    static const std::map<std::string, Member, std::less<>> t = [] {
-        std::map<std::string, Member, std::less<>> m;
-#define TV_BOOL(n) m[#n] = Member{&MyVar::n, nullptr};
-#define TV_INT(n, d) m[#n] = Member{nullptr, &MyVar::n};
-        TV_MYVAR_BOOLS(TV_BOOL)
-        TV_MYVAR_INTS(TV_INT)
+struct Entry {
+    std::string_view name;
+    Member member;
+};
+
+/// Every field by name, sorted when compiled: a table in the program's data, where a map built
+/// at the first look-up cost its code one insertion per field.
+constexpr auto kMembers = [] {
+    std::array entries{
+#define TV_BOOL(n) Entry{#n, {&MyVar::n, nullptr}},
+#define TV_INT(n, d) Entry{#n, {nullptr, &MyVar::n}},
+        TV_MYVAR_BOOLS(TV_BOOL) TV_MYVAR_INTS(TV_INT)
 #undef TV_BOOL
 #undef TV_INT
-        return m;
-    }();
-    return t;
-}
+    };
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}();
 
 const Member* memberOf(std::string_view name) {
-    auto it = members().find(name);
-    return it == members().end() ? nullptr : &it->second;
+    auto it = std::lower_bound(kMembers.begin(), kMembers.end(), name,
+                               [](const Entry& e, std::string_view n) { return e.name < n; });
+    return it != kMembers.end() && it->name == name ? &it->member : nullptr;
 }
 
 } // namespace

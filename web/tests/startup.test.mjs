@@ -1,6 +1,7 @@
 // The page's start and its sleep: a still room asks for no animation frames between its
-// changes and wakes for a touch or a new size, playing the real time it slept; the content read after the first frame is
-// judged as the native game judges it, with the same message.
+// changes and wakes for a touch or a new size, playing the real time it slept; the content read
+// after the first frame is judged as the native game judges it, with the same message; a packed
+// copy changed on its way is refused with one message.
 import assert from 'node:assert/strict';
 import { cpSync, copyFileSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
@@ -83,6 +84,18 @@ function brokenContent(file, from, to) {
   return dir;
 }
 
+/** The page over the game's content, with one byte of the packed content changed on its way. */
+function pageWithSpoiltPack() {
+  const dir = pageOver(join(repo, 'content'));
+  const loader = readFileSync(join(dir, 'tollivar-data.js'), 'utf8');
+  const m = /"filename": "\/content\.pack", "start": (\d+), "end": (\d+)/.exec(loader);
+  assert.ok(m, 'the package holds /content.pack');
+  const data = readFileSync(join(dir, 'tollivar.data'));
+  data[(Number(m[1]) + Number(m[2])) >> 1] ^= 0x10;
+  writeFileSync(join(dir, 'tollivar.data'), data);
+  return dir;
+}
+
 describe('bad content in the page', browser.suite, () => {
   // [what, file, from, to, where]: a file read before the first frame, one after it, a
   // reference across files that only the checks after the last file find; a byte of a room
@@ -96,6 +109,23 @@ describe('bad content in the page', browser.suite, () => {
     ['a byte of a room file spoiled', 'rooms/f3.json', '"frames": 1,',
       Buffer.from('"frames": 1\xff', 'latin1'), 'stripped'],
   ];
+  test('a packed copy changed on its way: the page says so, once', async () => {
+    const { server, url } = await startServer({ root: pageWithSpoiltPack(), site: join(repo, 'site') });
+    const context = await browser.env.browser.newContext({ viewport: { width: 960, height: 640 } });
+    try {
+      const page = await context.newPage();
+      await page.goto(withHook(url));
+      await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
+      const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('message').textContent]);
+      assert.equal(shown[1], shown[0]);
+      assert.equal(shown[0], "/content.pack: the page's copy of the content is damaged (its hash is not as " +
+        'written): it was cut short or changed after it was packed');
+    } finally {
+      await context.close();
+      await new Promise((ok) => server.close(ok));
+    }
+  });
+
   for (const [what, file, from, to, where] of cases) {
     test(`${what}: the page says what the native game says`, async (t) => {
       const content = brokenContent(file, from, to);
