@@ -4,6 +4,7 @@
 #include "game/services/settings.h"
 #include "game/state/my_var.h"
 
+#include "runtime/content_pack.h"
 #include "runtime/library.h"
 #include "runtime/painter.h"
 #include "runtime/script.h"
@@ -97,6 +98,39 @@ void content(const std::uint8_t* data, std::size_t size) {
     }();
     playEveryClass(lib, plain);
     playEveryClass(lib, withGame);
+}
+
+void pack(const std::uint8_t* data, std::size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    constexpr std::size_t kHeader = 13; // magic, version, length, hash
+    if (bytes.size() >= kHeader) {
+        const std::uint32_t length = static_cast<std::uint32_t>(bytes.size() - kHeader);
+        std::uint32_t hash = 0x811c9dc5u; // FNV-1a, as the pack is checked
+        for (std::size_t i = kHeader; i < bytes.size(); ++i)
+            hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0x01000193u;
+        for (int i = 0; i < 4; ++i) {
+            bytes[5 + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xff);
+            bytes[9 + static_cast<std::size_t>(i)] = static_cast<char>((hash >> (8 * i)) & 0xff);
+        }
+    }
+    try {
+        const rt::ContentPack pack(std::move(bytes), "fuzz.pack");
+        rt::Library whole;
+        for (std::size_t i = 0; i < pack.paths().size(); ++i) {
+            const rt::PackedContent file = pack.file(i, pack.paths()[i]);
+            try {
+                rt::loadContentPacked(whole, file, rt::PackedContent::whole());
+            } catch (const rt::ContentError&) {
+            }
+            if (auto parts = file.slices(2048)) {
+                rt::Library sliced;
+                for (const rt::PackedContent::Part& part : *parts)
+                    rt::loadContentPacked(sliced, file, part);
+            }
+        }
+        rt::checkLibrary(whole);
+    } catch (const rt::ContentError&) {
+    }
 }
 
 void settings(const std::uint8_t* data, std::size_t size) {

@@ -31,4 +31,10 @@ void script(const std::uint8_t* data, std::size_t size);
 /// ends in svg::ImportError, svg::SyntaxError or rt::ContentError.
 void svg(const std::uint8_t* data, std::size_t size);
 
+/// The bytes as the page's content pack, with its length and hash written over bytes 5 to 12 so
+/// that the body is read (a copy that fails them is refused before anything of it is read):
+/// every file read whole and in its slices into a library, then checkLibrary. Bad input ends in
+/// rt::ContentError.
+void pack(const std::uint8_t* data, std::size_t size);
+
 } // namespace fuzz

@@ -5,7 +5,7 @@
 # settings files and tests/play/ (the inputs kept in fuzz/regressions/ are the regression test's:
 # tests/fuzz/fuzz_regression_test.cpp).
 #
-# Usage: tools/fuzz.sh [SECONDS] [TARGET...]     (default: 20 s each; content settings script svg)
+# Usage: tools/fuzz.sh [SECONDS] [TARGET...]     (default: 20 s each; content settings script svg pack)
 # A fault leaves its input in build-fuzz/artifacts/TARGET/ and the script exits 1; keep the
 # input as a regression case in fuzz/regressions/TARGET/ (tests/fuzz replays every one).
 set -euo pipefail
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 secs=${1:-20}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(content settings script svg)
+[ ${#targets[@]} -eq 0 ] && targets=(content settings script svg pack)
 build=build-fuzz
 
 # The fuzz preset (CMakePresets.json) configures the top of the tree with TOLLIVAR_FUZZ; a tree
@@ -27,13 +27,15 @@ cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 # Seeds: one self-contained file per clip class; the settings files; every play script.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/{content,settings,script,svg}
+mkdir -p "$seeds"/{content,settings,script,svg,pack}
 "$build/make_seeds" content "$seeds/content" >/dev/null
 cp tests/runtime/data/demo/demo.json "$seeds/content/"
 echo "fuzz: content: $(find "$seeds/content" -type f | wc -l) seeds"
 "$build/make_svg_seeds" content "$seeds/svg" >/dev/null
 cp fuzz/regressions/svg/* "$seeds/svg/"
 echo "fuzz: svg: $(find "$seeds/svg" -type f | wc -l) seeds"
+# The page's content packs (tools/pack-content.mjs) of the demo and of the page notice with the sounds.
+cp fuzz/regressions/pack/* "$seeds/pack/"
 cp content/settings.json tests/app/data/settings_*.json "$seeds/settings/"
 # Settings with long and deeply nested values, so that long inputs are mutated from the start.
 repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
@@ -52,7 +54,7 @@ while IFS= read -r -d '' f; do
 done < <(find tests/play -name '*.play' -print0)
 
 # The settings fuzzer reaches past the 64 KiB a settings file may hold.
-declare -A maxlen=([content]=65536 [settings]=70000 [script]=16384 [svg]=131072)
+declare -A maxlen=([content]=65536 [settings]=70000 [script]=16384 [svg]=131072 [pack]=65536)
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/artifacts/$t"

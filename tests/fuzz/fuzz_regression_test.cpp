@@ -50,3 +50,6 @@ TEST(FuzzRegressions, Script) {
 TEST(FuzzRegressions, Svg) {
     replayAll("svg", fuzz::svg);
 }
+TEST(FuzzRegressions, Pack) {
+    replayAll("pack", fuzz::pack);
+}
