@@ -143,6 +143,7 @@ const TollivarPage = (function () {
 
   var workerUrl = null;
   var switching = false; // the page is loading again, from another build
+  var takingOver = false; // a waiting build was asked to take over, and has its own time for it
 
   /** The browser's service workers, or null where there are none (a file: page, a private
    * window, a page not served over HTTPS or from this machine). */
@@ -213,6 +214,7 @@ const TollivarPage = (function () {
           if (waiting.state === 'activated') switched();
         });
         waiting.postMessage('take over');
+        takingOver = true;
         setTimeout(resume, 3000);
         return resumed;
       });
@@ -712,7 +714,9 @@ const TollivarPage = (function () {
     if (lacking) { api.fail(lacking); return; }
     show('Loading\u2026', 'loading');
     workerUrl = tag.getAttribute('data-worker') || null;
-    // A browser whose workers do not answer within 2 s does not hold the start up longer.
+    // A browser whose workers do not answer within 2 s does not hold the start up longer; a
+    // waiting build asked to take over by then has its own 3 s from the ask instead (asking
+    // comes after a round trip to the active worker, which a loaded machine makes slow).
     var started = false;
     var go = function () {
       if (started) return;
@@ -720,7 +724,7 @@ const TollivarPage = (function () {
       load(tag, gameModule);
     };
     newerBuildFirst(tag.getAttribute('data-build') || '').then(go);
-    setTimeout(function () { if (!switching) go(); }, 2000);
+    setTimeout(function () { if (!switching && !takingOver) go(); }, 2000);
   };
 
   function load(tag, gameModule) {

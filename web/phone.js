@@ -79,6 +79,8 @@ const TollivarPhone = (function () {
         if (e.pointerType !== 'mouse') firstTap();
       }, true);
       check();
+      // The page's style showed the screen by its own rule until now (index.html).
+      document.documentElement.classList.add('phone-ready');
     },
     /** True while the upright screen covers the game. */
     covered: function () { return upright; },

@@ -83,6 +83,7 @@ EM_BOOL WebLoop::onFrame(double nowMs, void* self) {
 void WebLoop::onTimeout(void* self) {
     auto* loop = static_cast<WebLoop*>(self);
     loop->timeout_ = 0;
+    loop->sleptOut_ = true;
     loop->requestFrame();
 }
 
@@ -127,12 +128,22 @@ void WebLoop::schedule() {
 }
 
 // Beyond the planned sleep (any length for a sleep until woken), at most kMaxStepMs is played.
+// A sleep whose timeout ran out is played whole: the animation frame after the timeout may be
+// stamped with its display frame's start, before the timeout ran out, and would otherwise wake
+// the stage just short of the change it slept for (a second animation frame for each change).
+// The clock then runs ahead of the time stamps by that much, and the next steps wait for them.
 bool WebLoop::frame(double nowMs) {
     if (ended_) return false;
-    const double step =
-        resync_ || !realTime_ ? 0 : std::clamp(nowMs - last_, 0.0, plannedSleep_ + kMaxStepMs);
+    double step = 0;
+    if (resync_ || !realTime_) {
+        last_ = nowMs;
+    } else {
+        step = std::clamp(nowMs - last_, 0.0, plannedSleep_ + kMaxStepMs);
+        if (sleptOut_) step = std::max(step, plannedSleep_);
+        last_ = std::max(nowMs, last_ + step);
+    }
     resync_ = false;
-    last_ = nowMs;
+    sleptOut_ = false;
     return advanceAndDraw(step);
 }
 

@@ -113,6 +113,7 @@ class WebLoop {
     bool frameAsked_ = false; ///< an animation frame is requested and has not run
     long timeout_ = 0;        ///< the pending timeout's id, 0 for none
     double plannedSleep_ = 0; ///< ms the loop chose to sleep before the next frame
+    bool sleptOut_ = false;   ///< the timeout of that sleep ran out (real time slept it whole)
     int framesRun_ = 0;
     bool ended_ = false;
     std::optional<bool> active_;

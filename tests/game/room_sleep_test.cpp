@@ -50,8 +50,9 @@ TEST(RoomSleep, RoomF1SleepsThroughTheGlintsStillFramesWakingOnlyForTheClock) {
         stage.advance(sleep);
         wakes.push_back({stage.now(), sleep, timer});
     }
-    // The clock wakes the loop once a second; the glint only while its star shows (19 frames of
-    // 300), and between two shows not at all: 281 frames, 9.4 s.
+    // The clock wakes the loop once a second; the glint only for its held steps while its star
+    // shows (five steps and the star's going, over 19 frames of 300), and between two shows not
+    // at all: 281 frames, 9.4 s.
     int timerWakes = 0;
     std::vector<double> timelineWakes;
     for (const Wake& w : wakes) {
@@ -67,9 +68,10 @@ TEST(RoomSleep, RoomF1SleepsThroughTheGlintsStillFramesWakingOnlyForTheClock) {
     for (std::size_t i = 1; i < timelineWakes.size(); ++i)
         longestGap = std::max(longestGap, timelineWakes[i] - timelineWakes[i - 1]);
     EXPECT_NEAR(longestGap, 281 * 1000.0 / rt::Stage::kFps, 1e-3);
-    // Three shows in 30 s, a wake for each of their frames; frame by frame would be 900.
-    EXPECT_LE(timelineWakes.size(), 3u * 20u);
-    EXPECT_GE(timelineWakes.size(), 2u * 19u);
+    // Three shows in 30 s, six wakes each (a clock tick may fall on one); a tween would wake
+    // for each of the 19 frames, and frame by frame would be 900.
+    EXPECT_LE(timelineWakes.size(), 3u * 6u);
+    EXPECT_GE(timelineWakes.size(), 2u * 6u);
 }
 
 } // namespace

@@ -239,27 +239,22 @@ std::vector<double> sleeps(Stage& s, double ms) {
 
 } // namespace
 
-TEST(StillTimelineQuery, TheShippedGlintLetsAPickupSleepNineSecondsBetweenShows) {
+TEST(StillTimelineQuery, TheShippedGlintWakesAPickupOnlyForItsHeldSteps) {
     Library lib = loadContentDir(TV_CONTENT_DIR);
     ClipFactory factory;
     rt::test::RecordingHost host;
     Stage stage(lib, factory, host);
     stage.setRoot("IconPickup");
     const double frameMs = 1000.0 / Stage::kFps;
-    // The glint's star swells and fades over frames 105 to 123 of 300 and is gone from 124.
+    // The glint's star shows over frames 105 to 123 of 300 in held steps (105, 108, 111, 117,
+    // 120) and is gone from 124: a loop sleeps from one step to the next, and 281 frames from
+    // the star's going to its next show. A tween there would wake it on every frame.
+    const std::vector<int> show = {3, 3, 6, 3, 4, 281};
     std::vector<double> s = sleeps(stage, 30000);
-    ASSERT_GE(s.size(), 3u);
-    EXPECT_NEAR(s[0], 105 * frameMs, 1e-6); // first shown 3.5 s after the pickup appears
-    std::vector<double> longSleeps;
-    for (std::size_t i = 1; i < s.size(); ++i)
-        if (s[i] > frameMs + 1e-6) longSleeps.push_back(s[i]);
-    // From the frame the star goes to the next one it shows: 176 frames to the loop's end,
-    // 104 more to frame 105, and a sleep as long as the run's rest at the end.
-    ASSERT_GE(longSleeps.size(), 3u);
-    for (std::size_t i = 0; i + 1 < longSleeps.size(); ++i)
-        EXPECT_NEAR(longSleeps[i], 281 * frameMs, 1e-6) << i;
-    // While the star shows the loop wakes every frame: 19 frames a show, about three shows.
-    EXPECT_LE(s.size(), 1 + 3 * 20 + longSleeps.size() + 1);
+    ASSERT_GE(s.size(), 1 + 2 * show.size());
+    EXPECT_NEAR(s[0], 105 * frameMs, 1e-6);        // first shown 3.5 s after the pickup appears
+    for (std::size_t i = 1; i + 1 < s.size(); ++i) // the last sleep is cut by the run's end
+        EXPECT_NEAR(s[i], show[(i - 1) % show.size()] * frameMs, 1e-6) << i;
 }
 
 TEST(StillTimelineQuery, WhatKeepsTheLoopAwake) {

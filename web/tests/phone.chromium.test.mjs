@@ -47,6 +47,14 @@ describe('in Chromium only', () => {
       } finally {
         await tab.close();
       }
+      // Before any script has run (here none runs), the page's style alone covers it alike.
+      const bare = await suite.open('demo/', { ...device, context: { ...device.context, javaScriptEnabled: false } });
+      try {
+        const shown = await bare.evaluate(() => getComputedStyle(document.getElementById('upright')).display !== 'none');
+        assert.equal(shown, covered, 'covered before the scripts');
+      } finally {
+        await bare.close();
+      }
     });
   }
 

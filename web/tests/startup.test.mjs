@@ -23,18 +23,21 @@ describe('a still room sleeps', browser.suite, () => {
       assert.equal(r.code, 0, r.lines.join('\n'));
       await page.waitForTimeout(300); // the script's own changes reach the screen
       const before = await page.evaluate(() => window.tollivar.state());
-      await page.waitForTimeout(3000);
+      // Ends before the pickup's first glint (3.5 s after the room came, 0.4 s before the
+      // script's end): the clock alone.
+      await page.waitForTimeout(2500);
       const still = await page.evaluate(() => window.tollivar.state());
       const frames = still.animationFrames - before.animationFrames;
       const seconds = (still.now - before.now) / 1000;
       t.diagnostic(`${frames} animation frames and ${still.framesDrawn - before.framesDrawn} ` +
         `drawn in ${seconds.toFixed(2)} s of "f1"`);
-      assert.ok(seconds > 2.5, `the clock ran ${seconds} s`);
-      // The clock's tick once a second, and at most one more frame for each (a frame whose time
-      // stamp comes just before the timer's time); and the room's pickup may glint once in the
-      // window (its star shows for 19 timeline frames every 10 s; the frames between are still).
-      const glint = 19 + 1;
-      assert.ok(frames >= 2 && frames <= 2 * Math.ceil(seconds) + 1 + glint, `${frames} frames in ${seconds} s`);
+      assert.ok(seconds > 1.4, `the clock ran ${seconds} s`); // it stands at its last tick
+      // The clock's tick once a second, each frame drawing the tick it slept for, even when the
+      // animation frame after the sleep is stamped before the sleep's end: no frame is spent
+      // short of it (one may be, where the window starts).
+      assert.ok(frames >= 2 && frames <= Math.ceil(seconds) + 1, `${frames} frames in ${seconds} s`);
+      const idle = frames - (still.framesDrawn - before.framesDrawn);
+      assert.ok(idle <= 1, `${idle} of ${frames} animation frames drew nothing`);
 
       // Woken early (a pointer moving over the room between two ticks), a frame still plays
       // all the real time since the one before.

@@ -73,7 +73,9 @@ function collectErrors(page) {
  * `block(name, how, times)`: the next `times` requests whose path ends in `name` fail: 'refuse'
  * answers 503; 'stall' sends the headers and the first 64 KB, then nothing (the connection
  * stays open until the browser gives up or the proxy closes). (A connection cut in the middle
- * is no test: Chromium asks again by itself.) `unblock()` ends them all. `cut(on)`: while on, every connection is closed
+ * is no test: Chromium asks again by itself.) `unblock()` ends them all. `hold(name)`: requests
+ * whose path ends in `name` wait, unanswered, until `release()` lets them all through.
+ * `cut(on)`: while on, every connection is closed
  * unanswered, as when the network is gone. `/__blank.html` is an empty page of the origin.
  */
 export async function startProxy({ root = buildDir } = {}) {
@@ -85,12 +87,17 @@ export async function startProxy({ root = buildDir } = {}) {
   const stalled = new Set();
   const served = [];
   let cut = false;
-  const proxy = createServer((req, res) => {
+  let held = null; // {name, waiting: [requests to answer once released]}
+  const proxy = createServer(function answer(req, res) {
     if (cut) {
       req.socket.destroy();
       return;
     }
     let path = new URL(req.url, 'http://x').pathname;
+    if (held && path.endsWith(held.name)) {
+      held.waiting.push(() => answer(req, res));
+      return;
+    }
     const search = req.url.slice(req.url.indexOf('?') >= 0 ? req.url.indexOf('?') : req.url.length);
     served.push(path);
     if (path === '/__blank.html') {
@@ -150,6 +157,12 @@ export async function startProxy({ root = buildDir } = {}) {
     served,
     block(name, how, times = 1) { blocks.push({ name, how, times }); },
     unblock() { blocks.length = 0; },
+    hold(name) { held = { name, waiting: [] }; },
+    release() {
+      const waiting = held ? held.waiting : [];
+      held = null;
+      for (const go of waiting) go();
+    },
     cut(on) { cut = on; },
     async close() {
       for (const res of stalled) res.destroy();

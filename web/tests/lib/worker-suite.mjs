@@ -34,10 +34,12 @@ function registrationState() {
   });
 }
 
-/** Waits until `fn()` holds (polled here, not in the page). */
-async function until(fn, what, timeout = 10000) {
+/** Waits until `fn()` holds (polled here, not in the page), running `each()` at every poll. */
+async function until(fn, what, timeout = 10000, each = async () => {}) {
   const deadline = Date.now() + timeout;
-  while (!fn()) {
+  for (;;) {
+    await each();
+    if (fn()) return;
     if (Date.now() > deadline) throw new Error(`${what}: not within ${timeout} ms`);
     await new Promise((ok) => setTimeout(ok, 50));
   }
@@ -77,17 +79,13 @@ export function workerSuite(name) {
     return tab;
   }
 
-  // WebKitGTK 2.50 here leaves a second build's install at "installing" for good, without a
-  // request, in some runs (with the machine loaded, in most): the old build plays on, as
-  // after a failed download, but the new one is not taken over. It is marked to do there.
-  // Chromium here, with every browser suite running at once, has let the old build start in
-  // some runs: the page gives a waiting build 2 s to take over before it plays what it has
-  // (page.js), and a loaded machine can take longer. It is marked to do there too.
-  const newBuilds = name === 'webkit'
-    ? { todo: 'WebKitGTK: a second build\'s install can stay "installing" without a request' }
-    : name === 'chromium'
-      ? { todo: 'Chromium: on a loaded machine the waiting build can miss the page\'s 2 s to take over' }
-      : {};
+  // Chromium here, with the machine loaded (load average 10-20, every browser suite at once),
+  // has let the old build play on at the start after the new one waited, in about one run of
+  // four: in one such run the page asked the waiting build to take over and its state did not
+  // change for the 6 s looked at. It is marked to do there; the failure says what was seen.
+  const newBuilds = name === 'chromium'
+    ? { todo: 'Chromium, loaded: the waiting build does not always take over at the next start' }
+    : {};
 
   describe(`the service worker in ${name}`, options, () => {
     test('kept after one visit, the game starts with the network cut', async () => {
@@ -128,17 +126,26 @@ export function workerSuite(name) {
         assert.equal(await title(tab), 'Tollivar');
         await until(() => env.proxy.served.slice(served).some((p) => p.endsWith('tollivar.data')),
           'the new build asked for');
-        await waitIn(tab, () => navigator.serviceWorker.getRegistration()
-          .then((r) => r && !r.installing), null, 'the failed download over');
-        await new Promise((ok) => setTimeout(ok, 500));
-        const failed = await state(tab);
-        assert.deepEqual([failed.active, failed.waiting, failed.installing], ['activated', null, null],
-          'a build whose download failed waits');
+        // The browser's own look at the worker as the page opened and the page's own after its
+        // first frame may be two tries, one after the other: each fails, and none may wait.
+        const quietSince = { at: Date.now() };
+        await until(() => Date.now() - quietSince.at > 1500, 'the failed downloads over', 15000, async () => {
+          const now = await state(tab);
+          assert.deepEqual([now.active, now.waiting], ['activated', null], 'a build whose download failed waits');
+          if (now.installing) quietSince.at = Date.now();
+        });
         env.proxy.unblock();
 
-        // The next start downloads it whole; it waits while this game plays...
-        await tab.goto(url);
-        assert.equal((await ready(tab)).ok, true);
+        // The next start downloads it whole (held back until the old build plays, so that the
+        // download cannot finish before the page looks for a waiting build); it waits while
+        // this game plays...
+        env.proxy.hold('sw.js');
+        try {
+          await tab.goto(url);
+          assert.equal((await ready(tab)).ok, true);
+        } finally {
+          env.proxy.release();
+        }
         assert.equal(await title(tab), 'Tollivar');
         await waitIn(tab, () => navigator.serviceWorker.getRegistration()
           .then((r) => r && r.waiting && r.waiting.state === 'installed'), null, 'the new build downloaded');
@@ -148,8 +155,13 @@ export function workerSuite(name) {
 
         // ...and the start after that is the new build, its predecessor's cache gone.
         await tab.goto(url);
-        await waitIn(tab, () => document.title === 'Tollivar, second build' && window.tollivar &&
-          window.tollivar.ready.then((r) => r.ok), null, 'the new build at the next start');
+        try {
+          await waitIn(tab, () => document.title === 'Tollivar, second build' && window.tollivar &&
+            window.tollivar.ready.then((r) => r.ok), null, 'the new build at the next start');
+        } catch (e) {
+          const seen = await state(tab).catch(() => null);
+          throw new Error(`${e.message} (title "${await title(tab).catch(() => '?')}", worker ${JSON.stringify(seen)})`);
+        }
         await waitIn(tab, () => navigator.serviceWorker.getRegistration()
           .then((r) => r.active.state === 'activated'), null, 'the new build active');
         const after = await state(tab);
