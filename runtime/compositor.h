@@ -157,8 +157,8 @@ class Compositor {
     void collect();
     LayoutRules layoutRules() const;
     /// The device pixels of the target that stage rects touch, merged where that draws no more.
-    std::vector<PixelRect> pixelRectsOf(const std::vector<Rect>& rects, double sx, double sy,
-                                        int w, int h) const;
+    std::vector<PixelRect> pixelRectsOf(const std::vector<Rect>& rects, double sx, double sy, int w,
+                                        int h) const;
 
     // compositor_backdrop.cpp
     /// Makes the backdrop fit the tree as it now stands, if the painter keeps caches; false

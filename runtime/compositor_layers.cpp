@@ -1,5 +1,5 @@
-// The kept layers of moving clips (compositor.h): a clip that moves, turns, grows or fades while its
-// inside stays the same is drawn once into a layer and then composited each frame.
+// The kept layers of moving clips (compositor.h): a clip that moves, turns, grows or fades while
+// its inside stays the same is drawn once into a layer and then composited each frame.
 //
 // Order within a frame: the paint walk offers each clip whose whole subtree it paints to
 // drawFromLayer() before painting it. A clip is layered in a frame where it or an ancestor
@@ -62,7 +62,7 @@ bool Compositor::floatsNow(const Clip& c) const {
 // all that shows). Text is hinted to whole pixels at its size: a layer holding text may only
 // move, and is put at whole device pixels, as the glyphs would be.
 bool Compositor::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
-                       const Rect& shown, Matrix& placed) const {
+                            const Rect& shown, Matrix& placed) const {
     if (!l.drawn || l.drawnInside != l.inside) return false;
     const Matrix m = parent * local;
     const Matrix r = m * l.drawnAt.inverted();
@@ -74,8 +74,7 @@ bool Compositor::placeLayer(const KeptLayer& l, const Matrix& parent, const Matr
     constexpr double e = 1e-9;
     if (std::abs(r.a - 1) > e || std::abs(r.b) > e || std::abs(r.c) > e || std::abs(r.d - 1) > e)
         return false;
-    const Matrix snapped{
-        1, 0, 0, 1, std::round(r.tx * sx_) / sx_, std::round(r.ty * sy_) / sy_};
+    const Matrix snapped{1, 0, 0, 1, std::round(r.tx * sx_) / sx_, std::round(r.ty * sy_) / sy_};
     placed = parent.inverted() * snapped * l.drawnAt;
     return true;
 }
@@ -83,8 +82,7 @@ bool Compositor::placeLayer(const KeptLayer& l, const Matrix& parent, const Matr
 bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     const Clip::DrawState& d = ClipInternals::drawState(c);
     const bool moves = movesNow(c);
-    if (!p.keepsLayers() || !(sx_ > 0) || !(moves || floatsNow(c)) || d.shown.empty())
-        return false;
+    if (!p.keepsLayers() || !(sx_ > 0) || !(moves || floatsNow(c)) || d.shown.empty()) return false;
     if ((!moves && settledMs_ == nowMs_) || inMemoFloat(c)) { // painted directly this time
         auto it = layers_.find(&c);
         if (it != layers_.end() && it->second.clip.get() == &c && !it->second.approx.empty()) {
