@@ -21,8 +21,10 @@ struct CompositorTunables {
     double largeShare = 0.25;
     /// Floats keep this many device pixels clear of the still items drawn after them.
     double marginPixels = 2;
-    /// A backdrop that still shows the tree is checked for a better layout at most this often.
-    double rebuildMs = 250;
+    /// A backdrop that still shows the tree is checked for a better layout (clips that settled
+    /// since) at most this often. A shorter wait draws the backdrop again between a close-up's
+    /// opening and the next tap, for nothing when that tap changes the layout again.
+    double rebuildMs = 1000;
 
     // ---- memos -----------------------------------------------------------------------------
     /// Memos are kept for floats whose envelope covers at most this share of the stage ...
