@@ -188,6 +188,16 @@ const Rule kRules[] = {
      {{kEvery, "draw:backdrop", 0, 0},
       {kLast, "target:ff0000", 1, 1},
       {kLast, "target:ffffff", 1, 1}}},
+    {"a clip that settled goes back into the backdrop once, while other frames are drawn",
+     false,
+     150,
+     [](Tree& t, int i) {
+         if (i < 3) t["mover"]->setX(201 + i);
+         t["flame"]->gotoAndStop(2 - i % 2);
+     },
+     {{kEvery, "target:0000ff", 3, 3},
+      {kEvery, "cache:0000ff", 1, 1},
+      {kLast, "target:00ff00", 0, 0}}},
     {"a state is memoized the second time it is seen, then copied, not painted",
      false,
      6,
