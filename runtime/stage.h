@@ -157,7 +157,6 @@ class Stage {
     /// blur of render(p); elsewhere it is the same to the bit. They are drawn directly at the
     /// first frame their clips neither move nor float over the backdrop.
     std::vector<Rect> approximateRects() const { return compositor_.approximateRects(); }
-    const Compositor& compositor() const { return compositor_; }
 
     /// Topmost clip that would receive a press at this point (honours the pointer switches),
     /// or nullptr for the bare stage.
