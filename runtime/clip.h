@@ -168,6 +168,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
 
   private:
     friend class Stage;
+    friend class Compositor; ///< reads the draw states it keeps (compositor.h)
     friend class ClipFactory;
     friend struct ClipInternals;
     friend struct DrawWalk; ///< the backdrop's layout walks (clip_layout.cpp)
@@ -191,7 +192,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
         unsigned pending = Moved | Below;
         bool valid = false; ///< `shown` and `own` describe pixels that were collected
         Rect shown, own;
-        Rect envelope; ///< union of `shown` while the subtree kept changing (draw_pass.h)
+        Rect envelope; ///< union of `shown` while the subtree kept changing (compositor.h)
         std::uint64_t selfSerial = 0, subSerial = 0; ///< last collection that saw a change
         double selfMs = -1e300, selfPrevMs = -1e300, subMs = -1e300;
         double structMs = -1e300, structPrevMs = -1e300; ///< children came or went

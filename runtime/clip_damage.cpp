@@ -120,7 +120,7 @@ Rect ClipInternals::collect(Clip& c, const CollectFrom& from, CollectPass& pass)
         d.subSerial = pass.serial;
     }
     // The envelope gathers what a clip covered while it kept changing.
-    d.envelope = pass.nowMs - d.subMs < kRepeatMs ? d.envelope.united(sub) : sub;
+    d.envelope = pass.nowMs - d.subMs < pass.repeatMs ? d.envelope.united(sub) : sub;
     d.shown = sub;
     d.own = own;
     d.valid = true;

@@ -20,7 +20,7 @@ struct ClipInternals {
     static Clip* pointerTarget(Clip& c, Point stagePoint);
     /// Draw the clip and its subtree.
     static void render(const Clip& c, Painter& p);
-    /// Draw as `pass` says: culled, before or after a cut (draw_pass.h). `parent`: the parent's
+    /// Draw as `pass` says: culled, before or after a cut (compositor.h). `parent`: the parent's
     /// local-to-stage matrix; `depth`: 0 for the root.
     static void paint(const Clip& c, const Matrix& parent, PaintPass& pass, std::size_t depth);
     /// What paint() draws of a clip once its transform, alpha and clip rect are in force: its
@@ -37,17 +37,17 @@ struct ClipInternals {
     /// `most` at most.
     static int drawings(const Clip& c, int most);
     /// Bring the draw state of a subtree up to date and add what changed on screen to the
-    /// pass's damage (draw_pass.h); returns the stage rect the subtree now draws.
+    /// pass's damage (compositor.h); returns the stage rect the subtree now draws.
     static Rect collect(Clip& c, const CollectFrom& from, CollectPass& pass);
-    /// The backdrop's layout for the tree as it stands at `nowMs` (draw_pass.h); `root` alone
-    /// on the cut path when the root itself is changing. Floats keep `margin` stage units
-    /// (two device pixels) clear of the still items drawn after them.
-    static Layout layout(const Clip& root, double nowMs, double margin);
+    /// The backdrop's layout for the tree as it stands at `rules.nowMs` (compositor.h); `root`
+    /// alone on the cut path when the root itself is changing. Floats keep `rules.margin`
+    /// stage units clear of the still items drawn after them.
+    static Layout layout(const Clip& root, const LayoutRules& rules);
     /// Nothing the backdrop of `l` holds changed after collection `serial`, and every float
     /// is where it was and inside its envelope, or in new ground clear of what is drawn after
     /// it (its envelope grows; `grown` gets its index). The path clips must be alive.
-    static bool backdropUnchanged(const Clip& root, Layout& l, std::uint64_t serial, double nowMs,
-                                  double margin, std::vector<std::size_t>& grown);
+    static bool backdropUnchanged(const Clip& root, Layout& l, std::uint64_t serial,
+                                  const LayoutRules& rules, std::vector<std::size_t>& grown);
     /// The exact content of a subtree as it draws: equal hashes, equal pixels (given the same
     /// ancestors).
     static std::uint64_t stateHash(const Clip& c);

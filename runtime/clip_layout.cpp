@@ -1,7 +1,7 @@
-// Laying out the backdrop (draw_pass.h): which clips are changing, which of them float, where
+// Laying out the backdrop (compositor.h): which clips are changing, which of them float, where
 // the cut is, whether a backdrop still shows the tree, and the state hash of the memo.
 #include "clip_internals.h"
-#include "stage.h"
+#include "compositor_support.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,15 +10,8 @@ namespace rt {
 
 namespace {
 
-/// Share of the stage above which a clip between its changes is not floated whole.
-constexpr double kLargeShare = 0.25;
-
 bool startsWith(const ClipPath& p, const ClipPath& prefix) {
     return p.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), p.begin());
-}
-
-Rect inflated(const Rect& r, double m) {
-    return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
 }
 
 bool inside(const Rect& r, const Rect& outer) {
@@ -29,33 +22,34 @@ bool inside(const Rect& r, const Rect& outer) {
 } // namespace
 
 struct DrawWalk {
-    double now;
+    const LayoutRules& rules;
 
-    /// Children that keep coming and going (twice within kRepeatMs) make their parent a
+    /// Children that keep coming and going (twice within repeatMs) make their parent a
     /// changing clip too; the root's are its screens, and never do.
     bool changingSelf(const Clip& c) const {
         const Clip::DrawState& d = c.draw_;
-        return now - d.selfMs < kSettleMs || now - d.selfPrevMs < kRepeatMs ||
-               (c.parent_ && now - d.structPrevMs < kRepeatMs);
+        const double now = rules.nowMs;
+        return now - d.selfMs < rules.settleMs || now - d.selfPrevMs < rules.repeatMs ||
+               (c.parent_ && now - d.structPrevMs < rules.repeatMs);
     }
-    /// A subtree that settled kRepeatMs ago holds nothing that is still changing.
-    bool changingBelow(const Clip& c) const { return now - c.draw_.subMs < kRepeatMs; }
+    /// A subtree that settled repeatMs ago holds nothing that is still changing.
+    bool changingBelow(const Clip& c) const { return rules.nowMs - c.draw_.subMs < rules.repeatMs; }
     static bool draws(const Clip& c) { return c.visible_ && c.alpha_ > 0; }
-    /// Covering more than kLargeShare of the stage.
-    static bool large(const Clip& c) {
+    /// Covering more than largeArea of the stage.
+    bool large(const Clip& c) const {
         const Rect& r = c.draw_.shown;
-        return !r.empty() && r.w * r.h > kLargeShare * Stage::kWidth * Stage::kHeight;
+        return !r.empty() && r.w * r.h > rules.largeArea;
     }
-    /// Changing only because it changed twice within kRepeatMs, its last change settled, and
-    /// covering more than kLargeShare of the stage: a close-up's holder after it opened and
+    /// Changing only because it changed twice within repeatMs, its last change settled, and
+    /// covering more than largeArea of the stage: a close-up's holder after it opened and
     /// took one more step. It is looked into instead of floating whole, so that what moves
     /// inside it floats alone: painting its whole subtree over every frame's damage costs more
     /// than drawing the backdrop's rows again at its next change.
     bool largeBetweenChanges(const Clip& c) const {
         const Clip::DrawState& d = c.draw_;
         const double area = d.shown.empty() ? 0 : d.shown.w * d.shown.h;
-        return now - d.selfMs >= kSettleMs && now - d.structMs >= kSettleMs &&
-               area > kLargeShare * Stage::kWidth * Stage::kHeight;
+        return rules.nowMs - d.selfMs >= rules.settleMs &&
+               rules.nowMs - d.structMs >= rules.settleMs && area > rules.largeArea;
     }
 
     /// A changing clip that the layout floats whole or cuts at, never looks into (given that
@@ -249,8 +243,9 @@ struct DrawWalk {
 // float for the flames of one fire, so that the fire's loop has memos (a flame's memo would be
 // voided by the other flame's damage every frame). Not a large parent (a screen whose parts
 // move apart): painting all of it in every frame's damage costs more than the memos save.
-Layout ClipInternals::layout(const Clip& root, double now, double margin) {
-    const DrawWalk walk{now};
+Layout ClipInternals::layout(const Clip& root, const LayoutRules& rules) {
+    const DrawWalk walk{rules};
+    const double margin = rules.margin;
     std::vector<ClipPath> changing;
     ClipPath path;
     walk.changing(root, path, changing);
@@ -264,7 +259,7 @@ Layout ClipInternals::layout(const Clip& root, double now, double margin) {
             const Layout::Float& g = out.floats.back();
             const ClipPath parent(f.path.begin(), f.path.end() - 1);
             if (g.path.size() != f.path.size() || !startsWith(g.path, parent) ||
-                !inflated(g.extent, margin).intersects(f.extent) || DrawWalk::large(*parent.back()))
+                !inflated(g.extent, margin).intersects(f.extent) || walk.large(*parent.back()))
                 break;
             Layout::Float up;
             if (!walk.canFloat(parent, margin, up)) break;
@@ -298,10 +293,10 @@ Layout ClipInternals::layout(const Clip& root, double now, double margin) {
 // A float that moved beyond its envelope may take the new ground if nothing still drawn after
 // it is there (a flying pickup); the envelope then grows, and its memos go.
 bool ClipInternals::backdropUnchanged(const Clip& root, Layout& l, std::uint64_t serial,
-                                      double nowMs, double margin,
-                                      std::vector<std::size_t>& grown) {
+                                      const LayoutRules& rules, std::vector<std::size_t>& grown) {
     if (DrawWalk::unchanged(root, 0, l, serial) == DrawWalk::Check::Changed) return false;
-    const DrawWalk walk{nowMs};
+    const DrawWalk walk{rules};
+    const double margin = rules.margin;
     for (std::size_t i = 0; i < l.floats.size(); ++i) {
         Layout::Float& f = l.floats[i];
         const Rect& shown = f.path.back()->draw_.shown;

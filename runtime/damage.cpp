@@ -52,8 +52,8 @@ void DamageAccumulator::add(const Rect& r) {
     merge();
 }
 
-// Invariant after merge(): no two rects meet, at most kMaxRects remain, and `all_` is set once
-// they cover more than kAllShare of the stage.
+// Invariant after merge(): no two rects meet, at most maxRects_ remain, and `all_` is set once
+// they cover more than allShare_ of the stage.
 void DamageAccumulator::merge() {
     for (bool again = true; again;) {
         again = false;
@@ -65,7 +65,7 @@ void DamageAccumulator::merge() {
                     again = true;
                     break;
                 }
-        if (again || int(rects_.size()) <= kMaxRects) continue;
+        if (again || int(rects_.size()) <= maxRects_) continue;
         size_t bi = 0, bj = 1;
         double best = std::numeric_limits<double>::infinity();
         for (size_t i = 0; i < rects_.size(); ++i)
@@ -80,7 +80,7 @@ void DamageAccumulator::merge() {
     double sum = 0;
     for (const Rect& r : rects_)
         sum += area(r);
-    if (sum > kAllShare * area(kStageRect)) addAll();
+    if (sum > allShare_ * area(kStageRect)) addAll();
 }
 
 Damage DamageAccumulator::take() {

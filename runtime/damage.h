@@ -20,13 +20,11 @@ struct Damage {
 };
 
 /// Collects changed rects and keeps them few: overlapping rects merge into their union, more
-/// than kMaxRects merge pairwise (the pair whose union grows least first), and once they
-/// cover most of the stage the damage becomes `all`.
+/// than `maxRects` merge pairwise (the pair whose union grows least first), and once they
+/// cover more than `allShare` of the stage the damage becomes `all`.
 class DamageAccumulator {
   public:
-    static constexpr int kMaxRects = 8;
-    /// Share of the stage beyond which drawing everything is as cheap as drawing the parts.
-    static constexpr double kAllShare = 0.7;
+    DamageAccumulator(int maxRects, double allShare) : maxRects_(maxRects), allShare_(allShare) {}
 
     /// Adds a rect in stage units, widened by one unit for antialiasing and clipped to the
     /// stage; empty, non-finite or off-stage parts add nothing.
@@ -35,9 +33,13 @@ class DamageAccumulator {
     bool empty() const { return !all_ && rects_.empty(); }
     /// Hands out what was collected and starts empty again.
     Damage take();
+    /// Forgets what was collected.
+    void clear() { all_ = false, rects_.clear(); }
 
   private:
     void merge();
+    int maxRects_;
+    double allShare_;
     bool all_ = false;
     std::vector<Rect> rects_;
 };

@@ -15,9 +15,7 @@ std::shared_ptr<Clip> ClipFactory::make(const std::string& className) const {
 }
 
 Stage::Stage(const Library& lib, const ClipFactory& factory, Host& host)
-    : lib_(lib), factory_(factory), host_(host), backdrop_(std::make_unique<Backdrop>()) {
-    damage_.addAll();
-}
+    : lib_(lib), factory_(factory), host_(host), compositor_(Rect{0, 0, kWidth, kHeight}) {}
 
 Stage::~Stage() {
     if (root_) ClipInternals::destroyTree(*root_);
@@ -44,7 +42,7 @@ Clip* Stage::setRoot(const std::string& className) {
     ClipInternals::construct(*root_);
     ClipInternals::enterFrame(*root_, 1, true);
     --dispatchDepth_;
-    damage_.addAll();
+    compositor_.markDirty();
     return root_.get();
 }
 
@@ -305,10 +303,7 @@ double Stage::msToNextChange() const {
     if (still != ClipInternals::kNeverChanges)
         wait = std::min(wait, std::max(0.0, frameMs(framesRun_ + still + 1) - nowMs_));
     // A layer on screen is drawn directly at the first frame its clip does not move.
-    bool shown = !backdrop_->exactDue.empty();
-    for (const auto& [clip, l] : backdrop_->layers)
-        shown = shown || !l.approx.empty();
-    if (shown) wait = std::min(wait, msToNextFrame());
+    if (compositor_.showsLayers()) wait = std::min(wait, msToNextFrame());
     return wait;
 }
 

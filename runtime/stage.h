@@ -1,4 +1,5 @@
-// The stage: owns the root clip, the clock, the pointer and the drawing of the display tree.
+// The stage: owns the root clip, the clock and the pointer; its compositor draws the display
+// tree (compositor.h), and the stage's drawing calls hand it the root and the time.
 //
 // Order inside one tick, advance(ms):
 //   1. queued input: pointer presses, moves and releases, keys and lifecycle events, in arrival
@@ -21,6 +22,7 @@
 #pragma once
 
 #include "clip.h"
+#include "compositor.h"
 #include "damage.h"
 #include "events.h"
 #include "host.h"
@@ -37,10 +39,6 @@
 #include <string>
 
 namespace rt {
-
-struct Backdrop;
-struct KeptLayer;
-struct Layout;
 
 /// Makes the C++ object for a clip class: behaviour classes register here by class name;
 /// classes without one get a plain Clip.
@@ -134,29 +132,31 @@ class Stage {
     /// empty when nothing did. A clip's change of transform, alpha, visibility, z-order, frame
     /// content or text gives the stage rects it covered and covers; a new or removed clip
     /// its rect. Everything after setRoot() or markDirty().
-    Damage takeDamage();
+    Damage takeDamage() { return compositor_.takeDamage(root_.get(), nowMs_); }
     /// Whether takeDamage() would give anything.
-    bool needsRedraw();
+    bool needsRedraw() { return compositor_.needsRedraw(root_.get(), nowMs_); }
     /// The next damage is everything (the platform lost its pixels).
-    void markDirty() { damage_.addAll(); }
+    void markDirty() { compositor_.markDirty(); }
     /// Draws the whole tree, directly; clears the damage. The target is not cleared first.
-    void render(Painter& p);
+    void render(Painter& p) { compositor_.render(root_.get(), nowMs_, p); }
     /// Draws the stage's black and every item that meets `clip` (stage units; whole device
     /// pixels, see toStage), clipped to it, onto what the painter kept: the pixels outside
     /// `clip` are not touched and those inside come out as render(p) over black makes them.
     /// Keeps the damage for takeDamage(). With a painter that keeps caches, the still part of
     /// the picture comes from the backdrop cache, and a moving clip from its layer, which is
-    /// only close to its direct picture (approximateRects(); runtime/draw_pass.h).
-    void render(Painter& p, const Rect& clip);
+    /// only close to its direct picture (approximateRects(); runtime/compositor.h).
+    void render(Painter& p, const Rect& clip) { compositor_.render(root_.get(), nowMs_, p, clip); }
     /// A platform's frame, when it keeps its pixels between frames: takes the damage and draws
     /// each rect of it, rounded out to whole device pixels (stage units scaled by sx, sy onto a
     /// target of w x h pixels). Returns the pixel rects drawn; none on a still frame.
-    std::vector<PixelRect> drawDamage(Painter& p, double sx, double sy, int w, int h);
+    std::vector<PixelRect> drawDamage(Painter& p, double sx, double sy, int w, int h) {
+        return compositor_.drawDamage(root_.get(), nowMs_, p, sx, sy, w, h);
+    }
     /// Stage rects where the picture drawn last came from the layers of moving clips,
     /// composited under a transform they were not drawn for: there it is within a filter's
     /// blur of render(p); elsewhere it is the same to the bit. They are drawn directly at the
     /// first frame their clips neither move nor float over the backdrop.
-    std::vector<Rect> approximateRects() const;
+    std::vector<Rect> approximateRects() const { return compositor_.approximateRects(); }
 
     /// Topmost clip that would receive a press at this point (honours the pointer switches),
     /// or nullptr for the bare stage.
@@ -186,38 +186,8 @@ class Stage {
     /// of ClipInternals: all of them).
     std::int64_t stillSteps() const;
     void retire(std::shared_ptr<Clip> c);
-    /// A rect changed on screen because of `source`; voids the memos it meets from outside.
-    void addDamage(const Rect& r, const Clip& source);
-    /// Brings every clip's draw state up to date, adding to damage_.
-    void collect();
-    /// Makes the backdrop fit the tree as it now stands, if the painter keeps caches; false
-    /// when there is none to draw from.
-    bool readyBackdrop(Painter& p);
-    void buildBackdrop(Painter& p, Layout layout);
-    /// Draws again only the rects where the backdrop for `layout` differs from the one kept;
-    /// false (nothing drawn) when those are most of the stage or cannot be known.
-    bool redrawBackdropParts(Painter& p, Layout& layout);
-    void dropBackdrop(Painter& p);
-    /// The floats' states for this collection, and which of them to memoize.
-    void readyMemos(Painter& p);
-    /// At the end of a frame: keeps the finished pictures of the states due.
-    void captureMemos(Painter& p);
-    /// Paints `c` (its parent's local-to-stage matrix `parent`) from its layer, drawing the
-    /// layer first when it has none that fits; false when `c` is to be painted directly.
-    bool drawFromLayer(Painter& p, const Clip& c, const Matrix& parent);
-    /// Draws the picture of `c` that `l` keeps; false when the painter keeps none.
-    bool drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l);
-    bool movesNow(const Clip& c) const;
-    bool floatsNow(const Clip& c) const;
-    bool inMemoFloat(const Clip& c) const;
-    bool placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
-                    const Rect& shown, Matrix& placed) const;
-    /// The layers of clips that settled (or went) are given up, and where the screen shows
-    /// them is damage, to be drawn directly.
-    void settleLayers();
-    void dropLayers(Painter& p);
-    /// The screen shows a layer that meets `r` (approximateRects()).
-    bool layeredNear(const Rect& r) const;
+    /// A rect changed on screen because of `source` (a child that left the tree).
+    void addDamage(const Rect& r, const Clip& source) { compositor_.addDamage(r, source, nowMs_); }
     void followDrag();
 
     const Library& lib_;
@@ -246,9 +216,7 @@ class Stage {
     bool inFrameStep_ = false;
     std::int64_t liveClips_ = 0;
 
-    DamageAccumulator damage_;
-    std::uint64_t collections_ = 0;
-    std::unique_ptr<Backdrop> backdrop_;
+    Compositor compositor_;
     int dispatchDepth_ = 0;
     std::vector<std::shared_ptr<Clip>> graveyard_;
 };

@@ -1,5 +1,5 @@
-// The layers of moving clips (draw_pass.h): a clip that moves, turns, grows or fades while its
-// inside stays the same is drawn once into a layer and then composited each frame.
+// The kept layers of moving clips (compositor.h): a clip that moves, turns, grows or fades while
+// its inside stays the same is drawn once into a layer and then composited each frame.
 //
 // Order within a frame: the paint walk offers each clip whose whole subtree it paints to
 // drawFromLayer() before painting it. A clip is layered in a frame where it or an ancestor
@@ -11,7 +11,8 @@
 // inside changed) those rects are damage again and the clip is painted directly there, to
 // the bit.
 #include "clip_internals.h"
-#include "stage.h"
+#include "compositor.h"
+#include "compositor_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,6 @@
 namespace rt {
 
 namespace {
-
-constexpr double kStageArea = double(Stage::kWidth) * Stage::kHeight;
-
-/// A layer is drawn again once it would be magnified more than this: text and art stay sharp.
-/// Reductions keep it: a clip growing to its size comes from a layer drawn at that size.
-constexpr double kMagnifyLimit = 1.2;
-/// One layer holds at most this many stages' worth of pixels, all of them kLayerStages.
-constexpr double kLayerShare = 1.5;
-constexpr double kLayerStages = 3;
-
-Rect inflated(const Rect& r, double m) {
-    return {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
-}
 
 bool within(const Rect& r, const Rect& outer) {
     constexpr double e = 1e-6;
@@ -54,7 +42,7 @@ Matrix drawingMatrix(const Clip& c) {
 } // namespace
 
 // It moved, or an ancestor did, in the collection made now: its place on the stage changed.
-bool Stage::movesNow(const Clip& c) const {
+bool Compositor::movesNow(const Clip& c) const {
     for (const Clip* a = &c; a; a = a->parent())
         if (ClipInternals::drawState(*a).selfMs == nowMs_) return true;
     return false;
@@ -62,46 +50,23 @@ bool Stage::movesNow(const Clip& c) const {
 
 // The backdrop leaves it out, to be painted over it in every frame's damage: still or not,
 // its picture is better copied while its inside holds (a close-up under the fade that opens it).
-bool Stage::floatsNow(const Clip& c) const {
-    const Backdrop& b = *backdrop_;
-    if (!b.built) return false;
-    for (const Layout::Float& f : b.layout.floats)
+bool Compositor::floatsNow(const Clip& c) const {
+    if (!built_) return false;
+    for (const Layout::Float& f : layout_.floats)
         if (f.path.back() == &c) return true;
     return false;
 }
 
-// A small float in place that loops, or came back to a state, keeps memos of its states (a
-// fire): a copy of its finished picture is cheaper than compositing its moving parts, and a
-// layer's copy may not go into a memo. One that moves whole (a pickup flying), that a change
-// from outside met lately (its memos go), or that a layer's copy meets (no memo can be taken
-// there) is layered.
-bool Stage::inMemoFloat(const Clip& c) const {
-    const Backdrop& b = *backdrop_;
-    if (!b.built) return false;
-    for (std::size_t i = 0; i < b.layout.floats.size() && i < b.memos.size(); ++i) {
-        const Clip& f = *b.layout.floats[i].path.back();
-        const bool loops = f.isPlaying() && f.totalFrames() > 1;
-        const Backdrop::FloatMemos& m = b.memos[i];
-        // No memo can be taken beside a layer's copy: until one could, it is layered.
-        if (!m.allowed || !(loops || !m.kept.empty()) || movesNow(f) ||
-            nowMs_ - m.disturbedMs < kSettleMs || layeredNear(b.layout.floats[i].envelope))
-            continue;
-        for (const Clip* a = &c; a; a = a->parent())
-            if (a == &f) return true;
-    }
-    return false;
-}
-
 // The local matrix to composite `l` under, for a clip now at `local` under `parent`: false
-// when the layer does not fit (another inside, magnified beyond kMagnifyLimit, or not holding
+// when the layer does not fit (another inside, magnified beyond magnifyLimit, or not holding
 // all that shows). Text is hinted to whole pixels at its size: a layer holding text may only
 // move, and is put at whole device pixels, as the glyphs would be.
-bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
-                       const Rect& shown, Matrix& placed) const {
+bool Compositor::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
+                            const Rect& shown, Matrix& placed) const {
     if (!l.drawn || l.drawnInside != l.inside) return false;
     const Matrix m = parent * local;
     const Matrix r = m * l.drawnAt.inverted();
-    if (std::max(std::hypot(r.a, r.b), std::hypot(r.c, r.d)) > kMagnifyLimit ||
+    if (std::max(std::hypot(r.a, r.b), std::hypot(r.c, r.d)) > t_.magnifyLimit ||
         !within(m.inverted().applyBounds(shown), l.bounds))
         return false;
     placed = local;
@@ -109,32 +74,28 @@ bool Stage::placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& l
     constexpr double e = 1e-9;
     if (std::abs(r.a - 1) > e || std::abs(r.b) > e || std::abs(r.c) > e || std::abs(r.d - 1) > e)
         return false;
-    const Backdrop& b = *backdrop_;
-    const Matrix snapped{
-        1, 0, 0, 1, std::round(r.tx * b.sx) / b.sx, std::round(r.ty * b.sy) / b.sy};
+    const Matrix snapped{1, 0, 0, 1, std::round(r.tx * sx_) / sx_, std::round(r.ty * sy_) / sy_};
     placed = parent.inverted() * snapped * l.drawnAt;
     return true;
 }
 
-bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
-    Backdrop& b = *backdrop_;
+bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     const Clip::DrawState& d = ClipInternals::drawState(c);
     const bool moves = movesNow(c);
-    if (!p.keepsLayers() || !(b.sx > 0) || !(moves || floatsNow(c)) || d.shown.empty())
-        return false;
-    if ((!moves && b.settledMs == nowMs_) || inMemoFloat(c)) { // painted directly this time
-        auto it = b.layers.find(&c);
-        if (it != b.layers.end() && it->second.clip.get() == &c && !it->second.approx.empty()) {
-            b.exactDue.push_back(it->second.approx);
+    if (!p.keepsLayers() || !(sx_ > 0) || !(moves || floatsNow(c)) || d.shown.empty()) return false;
+    if ((!moves && settledMs_ == nowMs_) || inMemoFloat(c)) { // painted directly this time
+        auto it = layers_.find(&c);
+        if (it != layers_.end() && it->second.clip.get() == &c && !it->second.approx.empty()) {
+            exactDue_.push_back(it->second.approx);
             it->second.approx = {};
         }
         return false;
     }
-    KeptLayer& l = b.layers[&c];
+    KeptLayer& l = layers_[&c];
     if (l.clip.get() != &c) { // new, or another clip where a gone one was
-        if (!l.approx.empty()) b.exactDue.push_back(l.approx);
-        if (l.key) b.voided.push_back(l.key);
-        b.layerPixels -= l.pixels;
+        if (!l.approx.empty()) exactDue_.push_back(l.approx);
+        if (l.key) voided_.push_back(l.key);
+        layerPixels_ -= l.pixels;
         l = KeptLayer{};
         l.clip = const_cast<Clip&>(c).ref();
     }
@@ -149,7 +110,7 @@ bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     const Matrix local = c.localMatrix();
     const Matrix m = parent * local;
     auto direct = [&] { // painted directly from now on: what showed the layer is drawn again
-        if (!l.approx.empty()) b.exactDue.push_back(l.approx);
+        if (!l.approx.empty()) exactDue_.push_back(l.approx);
         l.approx = {};
         return false;
     };
@@ -175,40 +136,39 @@ bool Stage::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
         l.drawn = false;
         return direct();
     }
-    l.approx = l.approx.united(inflated(d.shown, b.margin));
+    l.approx = l.approx.united(inflated(d.shown, margin_));
     return true;
 }
 
-bool Stage::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l) {
-    Backdrop& b = *backdrop_;
+bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l) {
     const bool text = ClipInternals::holdsText(c);
     const Matrix drawLocal = text ? c.localMatrix() : drawingMatrix(c);
     const Matrix at = parent * drawLocal;
     const Clip::DrawState& d = ClipInternals::drawState(c);
     // What shows of it now, in its own units (the walk checks that what shows later is inside).
     const Rect bounds =
-        (parent * c.localMatrix()).inverted().applyBounds(inflated(d.shown, 2 * b.margin));
+        (parent * c.localMatrix()).inverted().applyBounds(inflated(d.shown, 2 * margin_));
     const Rect onStage = at.applyBounds(bounds);
-    const double pixels = onStage.w * onStage.h * b.sx * b.sy;
-    const double stagePixels = kStageArea * b.sx * b.sy;
-    if (!(pixels > 0) || pixels > kLayerShare * stagePixels) return false;
-    b.layerPixels -= l.pixels;
+    const double pixels = onStage.w * onStage.h * sx_ * sy_;
+    const double stagePixels = stageArea_ * sx_ * sy_;
+    if (!(pixels > 0) || pixels > t_.layerShare * stagePixels) return false;
+    layerPixels_ -= l.pixels;
     l.pixels = 0;
     l.drawn = false;
-    if (b.layerPixels + pixels > kLayerStages * stagePixels) { // the layers not used now go
-        for (auto it = b.layers.begin(); it != b.layers.end();) {
+    if (layerPixels_ + pixels > t_.layerStages * stagePixels) { // the layers not used now go
+        for (auto it = layers_.begin(); it != layers_.end();) {
             KeptLayer& o = it->second;
             if (&o == &l || o.drawnSerial == collections_ || !o.approx.empty()) {
                 ++it;
                 continue;
             }
-            if (o.key) b.voided.push_back(o.key);
-            b.layerPixels -= o.pixels;
-            it = b.layers.erase(it);
+            if (o.key) voided_.push_back(o.key);
+            layerPixels_ -= o.pixels;
+            it = layers_.erase(it);
         }
-        if (b.layerPixels + pixels > kLayerStages * stagePixels) return false;
+        if (layerPixels_ + pixels > t_.layerStages * stagePixels) return false;
     }
-    if (!l.key) l.key = Backdrop::newKey();
+    if (!l.key) l.key = newKey();
     p.save();
     p.transform(drawLocal);
     const bool began = p.beginLayer(l.key, bounds);
@@ -227,19 +187,18 @@ bool Stage::drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, Ke
     l.bounds = bounds;
     l.text = text;
     l.pixels = pixels;
-    b.layerPixels += pixels;
+    layerPixels_ += pixels;
     return true;
 }
 
 // A float held still is shown from its layer only while other damage has it painted again
 // (the fade over a close-up): the first frame with nothing else to draw draws it directly.
-void Stage::settleLayers() {
-    Backdrop& b = *backdrop_;
-    const bool idle = damage_.empty() && b.exactDue.empty();
-    for (const Rect& r : b.exactDue)
+void Compositor::settleLayers() {
+    const bool idle = damage_.empty() && exactDue_.empty();
+    for (const Rect& r : exactDue_)
         damage_.add(r);
-    b.exactDue.clear();
-    for (auto it = b.layers.begin(); it != b.layers.end();) {
+    exactDue_.clear();
+    for (auto it = layers_.begin(); it != layers_.end();) {
         KeptLayer& l = it->second;
         const Clip* c = l.clip.get();
         if (c && (movesNow(*c) || (floatsNow(*c) && !idle))) {
@@ -247,33 +206,39 @@ void Stage::settleLayers() {
             continue;
         }
         if (!l.approx.empty()) damage_.add(l.approx);
-        if (idle) b.settledMs = nowMs_; // this frame paints the still floats directly
-        if (l.key) b.voided.push_back(l.key);
-        b.layerPixels -= l.pixels;
-        it = b.layers.erase(it);
+        if (idle) settledMs_ = nowMs_; // this frame paints the still floats directly
+        if (l.key) voided_.push_back(l.key);
+        layerPixels_ -= l.pixels;
+        it = layers_.erase(it);
     }
-    if (b.layers.empty()) b.layerPixels = 0;
+    if (layers_.empty()) layerPixels_ = 0;
 }
 
-void Stage::dropLayers(Painter& p) {
-    Backdrop& b = *backdrop_;
-    for (auto& [clip, l] : b.layers)
+void Compositor::dropLayers(Painter& p) {
+    for (auto& [clip, l] : layers_)
         if (l.key) p.dropCache(l.key);
-    b.layers.clear();
-    b.layerPixels = 0;
+    layers_.clear();
+    layerPixels_ = 0;
 }
 
-bool Stage::layeredNear(const Rect& r) const {
-    for (const Rect& due : backdrop_->exactDue)
+bool Compositor::layeredNear(const Rect& r) const {
+    for (const Rect& due : exactDue_)
         if (due.intersects(r)) return true;
-    for (const auto& [clip, l] : backdrop_->layers)
+    for (const auto& [clip, l] : layers_)
         if (!l.approx.empty() && l.approx.intersects(r)) return true;
     return false;
 }
 
-std::vector<Rect> Stage::approximateRects() const {
-    std::vector<Rect> out = backdrop_->exactDue;
-    for (const auto& [clip, l] : backdrop_->layers)
+bool Compositor::showsLayers() const {
+    bool shown = !exactDue_.empty();
+    for (const auto& [clip, l] : layers_)
+        shown = shown || !l.approx.empty();
+    return shown;
+}
+
+std::vector<Rect> Compositor::approximateRects() const {
+    std::vector<Rect> out = exactDue_;
+    for (const auto& [clip, l] : layers_)
         if (!l.approx.empty()) out.push_back(l.approx);
     return out;
 }
