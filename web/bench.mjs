@@ -145,21 +145,28 @@ async function coldLoad(browser, url, { slow = false, game = true } = {}) {
   return { ms, bytes };
 }
 
+/** A page of `url` in a new context of `device`, `init` run before its scripts; with `into`,
+ * the game started and played into `into.room` by the script `into.road`. */
+async function openPage(browser, url, device, init, into) {
+  const context = await browser.newContext(device);
+  await context.addInitScript(init);
+  const page = await context.newPage();
+  await page.goto(withHook(url));
+  if (into) {
+    const ready = await page.evaluate(() => window.tollivar.ready);
+    if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
+    const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), into.road);
+    if (r.code !== 0) throw new Error(`into ${into.room}: ${r.lines.join('\n')}`);
+  }
+  return { context, page };
+}
+
 /** The still room's (or the static page's) figures over `seconds` of wall time. */
 async function still(url, game, room = 'f1') {
   const browser = await launch();
   try {
-    const context = await browser.newContext(PHONE);
-    await context.addInitScript(countFrames);
-    const page = await context.newPage();
-    await page.goto(withHook(url));
-    if (game) {
-      const ready = await page.evaluate(() => window.tollivar.ready);
-      if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
-      const road = room === 'f1' ? TO_F1 : toMain();
-      const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), road);
-      if (r.code !== 0) throw new Error(`into ${room}: ${r.lines.join('\n')}`);
-    }
+    const { context, page } = await openPage(browser, url, PHONE, countFrames,
+      game ? { room, road: room === 'f1' ? TO_F1 : toMain() } : null);
     await page.waitForTimeout(2000); // the room's own changes settle
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
@@ -298,14 +305,8 @@ const WALK = [
 async function walk(url) {
   const browser = await launch();
   try {
-    const context = await browser.newContext(SMALL_PHONE);
-    await context.addInitScript(timeFrames);
-    const page = await context.newPage();
-    await page.goto(withHook(url));
-    const ready = await page.evaluate(() => window.tollivar.ready);
-    if (!ready.ok) throw new Error(`the game did not start: ${ready.error}`);
-    const r = await page.evaluate((t) => window.tollivar.runScript(t, { file: 'bench' }), toMain());
-    if (r.code !== 0) throw new Error(`into main: ${r.lines.join('\n')}`);
+    const { context, page } = await openPage(browser, url, SMALL_PHONE, timeFrames,
+      { room: 'main', road: toMain() });
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await page.waitForTimeout(3000); // the room's kept pictures form
