@@ -28,10 +28,8 @@ TEST(ClipKind, AClipIsFoundAsItsClassOrItsBaseAndNothingElse) {
         rt::Clip* clip;
         bool asLamp, asDoor;
     } cases[] = {
-        {"no clip", nullptr, false, false},
-        {"a plain clip", &plain, false, false},
-        {"a lamp", &lamp, true, false},
-        {"a class derived from lamp", &red, true, false},
+        {"no clip", nullptr, false, false}, {"a plain clip", &plain, false, false},
+        {"a lamp", &lamp, true, false},     {"a class derived from lamp", &red, true, false},
         {"a door", &door, false, true},
     };
     for (const auto& c : cases) {
