@@ -30,12 +30,15 @@ set(TOLLIVAR_DESKTOP OFF)
 # the phones' other browser, stops such a build with "Out of bounds memory access" inside a
 # play script's run when the machine is loaded (2 of 5 runs of the browser tests; the same
 # tests with -fexceptions: 3 of 3 clean). A phone's browser that crashes costs more than the
-# trampolines.
+# trampolines. No run-time type information (-fno-rtti): the names of the classes' type
+# information, most of them std::function's wrapper of each lambda, were 15 KB of the
+# gzipped WebAssembly; code asks a clip's class through rt::Clip::isKind instead of
+# dynamic_cast. Exceptions keep the type information of what is thrown and caught.
 foreach(config "" _DEBUG _RELEASE _RELWITHDEBINFO _MINSIZEREL)
   set(CMAKE_CXX_FLAGS${config} "")
   set(CMAKE_EXE_LINKER_FLAGS${config} "")
 endforeach()
-set(TV_WEB_FLAGS -Oz -flto -fexceptions)
+set(TV_WEB_FLAGS -Oz -flto -fexceptions -fno-rtti)
 add_compile_options(${TV_WEB_FLAGS}
   # emcc does not search /usr/include; the header-only libraries are Debian's.
   "SHELL:-idirafter /usr/include"

@@ -1,4 +1,5 @@
 #include "game/contract.h"
+#include "game/contract_notation.h"
 
 #include "game/inventory/drop_rules.h"
 #include "game/inventory/item_catalogue.h"
@@ -58,18 +59,15 @@ ClassNeeds rootNeeds(const std::vector<Closeup>& closeups) {
         "Ads",
         10,
         {"playpage", "instrcutionpage", "main", "f1", "f2", "f3", "f4", "f5", "finalpages"}};
-    // Frames outside the rooms: the set-up, the title, the instructions, the end screen.
-    for (int f = 1; f <= 10; ++f)
-        c.children.push_back(kid("popUp", {f}));
-    c.children.push_back(kid("play_btn", {"playpage"}));
-    c.children.push_back(kid("next_btns", {"instrcutionpage"}));
-    // The notice shown when no browser took a page the game opened (the hint, the rating).
-    for (int f = 2; f <= 10; ++f)
-        c.children.push_back(kid("pageNotice", {f}));
-    c.children.push_back(kid("total_txt", {"finalpages"}));
-    c.children.push_back(kid("again_btn", {"finalpages"}));
-    for (const char* f : {"playpage", "instrcutionpage", "main", "finalpages"})
-        c.children.push_back(kid("rateBtn", {f}));
+    // Frames outside the rooms: the set-up, the title, the instructions, the end screen; the
+    // notice shown when no browser took a page the game opened (the hint, the rating).
+    appendChildren(c.children,
+                   "popUp@1 popUp@2 popUp@3 popUp@4 popUp@5 popUp@6 popUp@7 popUp@8 popUp@9 "
+                   "popUp@10 play_btn@playpage next_btns@instrcutionpage pageNotice@2 "
+                   "pageNotice@3 pageNotice@4 pageNotice@5 pageNotice@6 pageNotice@7 "
+                   "pageNotice@8 pageNotice@9 pageNotice@10 total_txt@finalpages "
+                   "again_btn@finalpages rateBtn@playpage rateBtn@instrcutionpage rateBtn@main "
+                   "rateBtn@finalpages");
 
     const int itemCount = static_cast<int>(items().size());
     int panelFrames = 1; // the examine views
@@ -80,11 +78,15 @@ ClassNeeds rootNeeds(const std::vector<Closeup>& closeups) {
     // Every room frame: the HUD, the bar, the proxy, the examine panel.
     for (int room = 1; room <= kRooms; ++room) {
         FrameRef r(roomLabel(room));
-        for (const char* n : {"pannals", "timer_txt", "walk_btn", "Right_btn", "Left_btn",
-                              "Down_btn", "Up_btn", "pauseBg", "watch_vid", "videoAd"})
-            c.children.push_back(kid(n, {r}));
-        c.children.push_back(kid("pause_btn", {r}, 2));  // pauseGame: frame 2 while paused
-        c.children.push_back(kid("BlackTween", {r}, 2)); // played from frame 2
+        // The HUD, each on the room's frame (`room` below): pauseGame shows pause_btn's frame 2
+        // while paused; BlackTween is played from frame 2.
+        const std::size_t first = c.children.size();
+        appendChildren(c.children, "pannals@room timer_txt@room walk_btn@room Right_btn@room "
+                                   "Left_btn@room Down_btn@room Up_btn@room pauseBg@room "
+                                   "watch_vid@room videoAd@room pause_btn@room#2 "
+                                   "BlackTween@room#2");
+        for (std::size_t k = first; k < c.children.size(); ++k)
+            c.children[k].frames = {r};
         c.children.push_back(kid("panel", {r}, panelFrames));
         c.children.push_back(kid("called", {r}, itemCount)); // the proxy shows item N on frame N
         c.children.push_back(kid("panel.btn", {r, 1}));
@@ -211,22 +213,52 @@ namespace {
 
 // ---- the shell -------------------------------------------------------------------------------
 
-void addShell(std::vector<ClassNeeds>& all) {
-    all.push_back({"Symbol3copy6_1", 2}); // the splash plays on from frame 2
-    all.push_back({"_2015halloween_120", 1, {}, {kid("pause_btn", {1})}});
-    all.push_back({"Symbol1copy11_3", 1, {}, {kid("okBtn", {1})}});
-    all.push_back({"Symbol10_46", 6});
-    all.push_back({"Symbol36copy_34", 1, {}, {kid("aa", {1})}});
-    all.push_back({"Symbol37_36", 26, {"a3"}, {}, {{2, 19}}});
-    all.push_back({"SoundSwitch", 1, {"off", "turnedOn"}});
+constexpr ClassRow kShell[] = {
+    {"Symbol3copy6_1", 2, "", "", ""}, // the splash plays on from frame 2
+    {"_2015halloween_120", 1, "", "pause_btn@1", ""},
+    {"Symbol1copy11_3", 1, "", "okBtn@1", ""},
+    {"Symbol10_46", 6, "", "", ""},
+    {"Symbol36copy_34", 1, "", "aa@1", ""},
+    {"Symbol37_36", 26, "a3", "", "2..19"},
+    {"SoundSwitch", 1, "off turnedOn", "", ""},
+};
+
+// ---- inventory scenes ----------------------------------------------------------------------
+
+constexpr ClassRow kScenes[] = {
+    // The scroll openers on the examine panel (clue_clips.cpp).
+    {"Symbol42_67", 40, "", "open1door@1", "2..39"},
+    {"Symbol33_64", 30, "", "open2door@1", "2..29"},
+    {"Symbol45_66", 16, "", "open3door@1", "2..15"},
+    {"Symbol51_227", 60, "", "mchit1@1", "2..59"},
+    {"Symbol65_310", 183, "", "mchit1@1", "2..182"},
+    {"ghkjgh_149", 16, "a4 a5 a6", "lensfit@1 hatch@1 mchit1@2 open4door@8", "3..7 9..15"},
+    // In-room views rebuild their look from the flags on frame 1.
+    {"Symbol3copy4_124", 2, "", "box@1 key1@1", ""},
+    {"Symbol16copy_163", 2, "", "box@1 dropicon@1", ""},
+    {"Symbol47_136", 2, "", "box2@1 key2@1 box3@1 cloth@1", ""},
+    {"Symbol5_231", 2, "", "round1@1 round2@1", ""},
+    {"Symbol75_281", 2, "", "light1@1 light2@1 light3@1 light4@1", ""},
+    // Shut or open, with what each holds.
+    {"ClothEasel", 2, "", "box@1 open@1", ""},
+    {"DeskDrawer", 2, "", "box@1 open@1 screwdriver@1", ""},
+    {"HighShelf", 2, "", "box@1 open@1 key3@1", ""},
+    {"DotCupboard", 2, "", "box@1 open@1 scroll2@1 light1@1", ""},
+    {"ChainedBox", 2, "", "box@1 open@1 stick1@1", ""},
+    {"TireMachine", 2, "", "box@1 open@1", ""},
+    {"j_111", 2, "", "", ""},
+    {"l_113", 2, "", "", ""},
+    {"gkgjk_112", 2, "", "", ""},
+};
+
+void addRows(std::vector<ClassNeeds>& all, const auto& rows) {
+    for (const ClassRow& row : rows)
+        all.push_back(classFrom(row));
 }
 
-// ---- inventory scenes
-// ----------------------------------------------------------------------------
-
-void addScenes(std::vector<ClassNeeds>& all) {
-    // Pickup boxes: wait on a1 (with the hit area), play from a2 under the lock, offer the pickup
-    // on the last frame.
+/// Pickup boxes: wait on a1 (with the hit area), play from a2 under the lock, offer the pickup
+/// on the last frame.
+void addPickupBoxes(std::vector<ClassNeeds>& all) {
     for (const auto& def : pickupBoxes()) {
         int last = def.unlockFrame + 1;
         ClassNeeds c{def.className, last, {"a1", "a2"}};
@@ -236,50 +268,6 @@ void addScenes(std::vector<ClassNeeds>& all) {
         c.lockSpans.push_back({2, def.unlockFrame});
         all.push_back(std::move(c));
     }
-    // The scroll openers on the examine panel (clue_clips.cpp).
-    struct Opener {
-        const char* cls;
-        const char* door;
-        int unlock;
-    };
-    for (const Opener& o :
-         {Opener{"Symbol42_67", "open1door", 39}, Opener{"Symbol33_64", "open2door", 29},
-          Opener{"Symbol45_66", "open3door", 15}})
-        all.push_back({o.cls, o.unlock + 1, {}, {kid(o.door, {1})}, {{2, o.unlock}}});
-    all.push_back({"Symbol51_227", 60, {}, {kid("mchit1", {1})}, {{2, 59}}});
-    all.push_back({"Symbol65_310", 183, {}, {kid("mchit1", {1})}, {{2, 182}}});
-    all.push_back(
-        {"ghkjgh_149",
-         16,
-         {"a4", "a5", "a6"},
-         {kid("lensfit", {1}), kid("hatch", {1}), kid("mchit1", {2}), kid("open4door", {8})},
-         {{3, 7}, {9, 15}}});
-    // In-room views rebuild their look from the flags on frame 1.
-    all.push_back({"Symbol3copy4_124", 2, {}, {kid("box", {1}), kid("key1", {1})}});
-    all.push_back({"Symbol16copy_163", 2, {}, {kid("box", {1}), kid("dropicon", {1})}});
-    all.push_back({"Symbol47_136",
-                   2,
-                   {},
-                   {kid("box2", {1}), kid("key2", {1}), kid("box3", {1}), kid("cloth", {1})}});
-    all.push_back({"Symbol5_231", 2, {}, {kid("round1", {1}), kid("round2", {1})}});
-    ClassNeeds lamps{"Symbol75_281", 2};
-    addAll(lamps, numbered("light", 1, 4), 1);
-    all.push_back(std::move(lamps));
-    struct ShutOrOpen {
-        const char* cls;
-        std::vector<const char*> rewards;
-    };
-    for (const ShutOrOpen& v :
-         {ShutOrOpen{"ClothEasel", {}}, ShutOrOpen{"DeskDrawer", {"screwdriver"}},
-          ShutOrOpen{"HighShelf", {"key3"}}, ShutOrOpen{"DotCupboard", {"scroll2", "light1"}},
-          ShutOrOpen{"ChainedBox", {"stick1"}}, ShutOrOpen{"TireMachine", {}}}) {
-        ClassNeeds c{v.cls, 2, {}, {kid("box", {1}), kid("open", {1})}};
-        for (const char* r : v.rewards)
-            c.children.push_back(kid(r, {1}));
-        all.push_back(std::move(c));
-    }
-    for (const char* cls : {"j_111", "l_113", "gkgjk_112"})
-        all.push_back({cls, 2});
 }
 
 // ---- puzzles
@@ -315,77 +303,56 @@ void addLocks(std::vector<ClassNeeds>& all) {
     }
 }
 
-void addPuzzles(std::vector<ClassNeeds>& all) {
-    ClassNeeds holder{"Symbol76_286", 2, {}, {kid("mchit1", {1})}};
-    addAll(holder, numbered("light", 1, 4), 1, 2); // a lamp is switched on to frame 2
-    all.push_back(std::move(holder));
+constexpr ClassRow kPuzzles[] = {
+    {"Symbol41_234", 3, "a2 a3", "round1@1 round2@1 mchit1@1 c1@2 c2@2 magnet@2 tire@3 light2@3",
+     ""},
+    {"Symbol67_38", 9, "a3", "c1@2 c2@2 c3@2 c4@2 c5@2 icon4@9", "3..8"},
+    {"Symbol27copy3_170", 10, "a3 a4 a5",
+     "dropicon@1 dropicon@2 mchit1@2 dot_mc@3 mdot@3 maze_mc@3 Endpoint@3 ball@3 "
+     "hit1@3 hit2@3 hit3@3 hit4@3 hit5@3 hit6@3 dot_mc.dd@3,1 "
+     "hit5.dd@3,1 hit6.dd@3,1 " // the hazard's body, where it has one
+     "wh1@3:a1,a2 wh2@3:a1,a2 wh3@3:a1,a2,a3 "
+     "ball1@3#2 " // the finish plays from frame 2
+     // The first run's demonstration: plays from frame 2; the finger pressed from "press" to
+     // "lift".
+     "teach@3#2:press,lift teach.finger@3,press round2@10",
+     "4..9"},
+    {"Symbol80_230", 84, "a3",
+     // A slot shows digit button dN on frame N.
+     "c1@2#11 c2@2#11 c3@2#11 c4@2#11 c5@2#11 "
+     "d2@2 d3@2 d4@2 d5@2 d6@2 d7@2 d8@2 d9@2 d10@2 d11@2 wrongbtn@2 okbtn@2",
+     "3..83"},
+};
 
-    ClassNeeds board{"Symbol6copy4_203", 25, {"a3", "a4", "a5", "a6", "a7", "a8"}};
-    board.children.push_back(kid("look", {1}, 4)); // the in-room stages
-    addAll(board, {"p1", "p2"}, 1);
-    addAll(board, {"icon1", "icon2", "mchit1"}, 2);
-    addAll(board, {"icon3", "icon4", "mchit1"}, 5);
+void addPuzzles(std::vector<ClassNeeds>& all) {
+    // A lamp is switched on to frame 2.
+    all.push_back(classFrom(
+        {"Symbol76_286", 2, "", "mchit1@1 light1@1#2 light2@1#2 light3@1#2 light4@1#2", ""}));
+
+    ClassNeeds board = classFrom({"Symbol6copy4_203", 25, "a3 a4 a5 a6 a7 a8",
+                                  "look@1#4 " // the in-room stages
+                                  "p1@1 p2@1 icon1@2 icon2@2 mchit1@2 icon3@5 icon4@5 mchit1@5",
+                                  "7..24"});
     addAll(board, numbered("m", 1, tiles::board1().tiles), 3, 2); // faces 1 and 2
     addAll(board, numbered("d", 1, tiles::board1().buttons()), 3);
     addAll(board, numbered("m", 1, tiles::board2().tiles), 6, 2);
     addAll(board, numbered("d", 1, tiles::board2().buttons()), 6);
-    addAll(board, {"light3", "light4"}, 25);
-    board.lockSpans.push_back({7, 24});
+    appendChildren(board.children, "light3@25 light4@25");
     all.push_back(std::move(board));
 
-    all.push_back({"Symbol41_234",
-                   3,
-                   {"a2", "a3"},
-                   {kid("round1", {1}), kid("round2", {1}), kid("mchit1", {1}), kid("c1", {2}),
-                    kid("c2", {2}), kid("magnet", {2}), kid("tire", {3}), kid("light2", {3})}});
-
-    ClassNeeds bubbles{"Symbol67_38", 9, {"a3"}};
-    addAll(bubbles, numbered("c", 1, 5), 2);
-    bubbles.children.push_back(kid("icon4", {9}));
-    bubbles.lockSpans.push_back({3, 8});
-    all.push_back(std::move(bubbles));
-
-    ClassNeeds maze{"Symbol27copy3_170", 10, {"a3", "a4", "a5"}};
-    addAll(maze, {"dropicon"}, 1);
-    addAll(maze, {"dropicon", "mchit1"}, 2);
-    addAll(maze, {"dot_mc", "mdot", "maze_mc", "Endpoint", "ball"}, 3);
-    addAll(maze, numbered("hit", 1, 6), 3);
-    maze.children.push_back(kid("dot_mc.dd", {3, 1}));
-    for (const char* hazard : {"hit5.dd", "hit6.dd"}) // the hazard's body, where it has one
-        maze.children.push_back(kid(hazard, {3, 1}));
-    maze.children.push_back(kid("wh1", {3}, 1, {"a1", "a2"}));
-    maze.children.push_back(kid("wh2", {3}, 1, {"a1", "a2"}));
-    maze.children.push_back(kid("wh3", {3}, 1, {"a1", "a2", "a3"}));
-    maze.children.push_back(kid("ball1", {3}, 2)); // the finish plays from frame 2
-    // The first run's demonstration: plays from frame 2; the finger pressed from "press" to
-    // "lift".
-    maze.children.push_back(kid("teach", {3}, 2, {"press", "lift"}));
-    maze.children.push_back(kid("teach.finger", {3, "press"}));
-    maze.children.push_back(kid("round2", {10}));
-    maze.lockSpans.push_back({4, 9});
-    all.push_back(std::move(maze));
-
-    ClassNeeds exit{"Symbol80_230", 84, {"a3"}};
-    addAll(exit, numbered("c", 1, 5), 2, 11); // a slot shows digit button dN on frame N
-    addAll(exit, numbered("d", 2, 11), 2);
-    addAll(exit, {"wrongbtn", "okbtn"}, 2);
-    exit.lockSpans.push_back({3, 83});
-    all.push_back(std::move(exit));
+    addRows(all, kPuzzles);
 }
 
 // ---- player services
 // -------------------------------------------------------------------------------
 
-void addServices(std::vector<ClassNeeds>& all) {
-    all.push_back({"Symbol2copy17_117", 1, {}, {kid("vid_Btn", {1}), kid("vidNo_Btn", {1})}});
-    ClassNeeds more{"morebg_7copy_8", 1};
-    addAll(more, {"b1", "b2", "b3", "b4", "yes", "no", "rateBtn"}, 1);
-    all.push_back(std::move(more));
-    all.push_back(
-        {"river_77", 1, {}, {kid("content", {1}), kid("Up_Arr", {1}), kid("Down_Arr", {1})}});
-    all.push_back({"HintVideoCard", 1, {}, {kid("close_btn", {1})}});
-    all.push_back({"PageNotice", 1, {}, {kid("address", {1}), kid("ok_btn", {1})}});
-}
+constexpr ClassRow kServices[] = {
+    {"Symbol2copy17_117", 1, "", "vid_Btn@1 vidNo_Btn@1", ""},
+    {"morebg_7copy_8", 1, "", "b1@1 b2@1 b3@1 b4@1 yes@1 no@1 rateBtn@1", ""},
+    {"river_77", 1, "", "content@1 Up_Arr@1 Down_Arr@1", ""},
+    {"HintVideoCard", 1, "", "close_btn@1", ""},
+    {"PageNotice", 1, "", "address@1 ok_btn@1", ""},
+};
 
 } // namespace
 
@@ -393,11 +360,12 @@ const std::vector<ClassNeeds>& classNeeds() {
     static const std::vector<ClassNeeds> all = [] {
         std::vector<ClassNeeds> v;
         v.push_back(rootNeeds(closeups()));
-        addShell(v);
-        addScenes(v);
+        addRows(v, kShell);
+        addPickupBoxes(v);
+        addRows(v, kScenes);
         addLocks(v);
         addPuzzles(v);
-        addServices(v);
+        addRows(v, kServices);
         return v;
     }();
     return all;

@@ -39,6 +39,9 @@ struct TextField {
     Rect box;
 };
 
+class Clip;
+template <class T> T* clipAs(Clip* c);
+
 class Clip : public std::enable_shared_from_this<Clip> {
   public:
     Clip();
@@ -76,9 +79,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
     // ---- children ---------------------------------------------------------------------
     /// Direct child by run-time name, or nullptr.
     Clip* child(std::string_view name) const;
-    template <class T> T* childAs(std::string_view name) const {
-        return dynamic_cast<T*>(child(name));
-    }
+    template <class T> T* childAs(std::string_view name) const { return clipAs<T>(child(name)); }
     /// Child clips in z-order (bottom first).
     std::vector<Clip*> children() const;
     /// Display items (child clips and layers of drawn shapes) counted together, as z-order
@@ -161,6 +162,11 @@ class Clip : public std::enable_shared_from_this<Clip> {
     void setValue(const std::string& key, double v) { values_[key] = v; }
     bool hasValue(const std::string& key) const { return values_.count(key) != 0; }
 
+    /// Whether this clip is of the behaviour class whose key is `kind` (clipKind<T>()): a class
+    /// that code asks for answers for its own key, then as its base does. The browser build has
+    /// no run-time type information, so no dynamic_cast stands in for this.
+    virtual bool isKind(const void* /*kind*/) const { return false; }
+
   protected:
     /// Runs once after the clip has its class and name, before its frame 1 is entered: the
     /// place for a behaviour class to bind its frame actions.
@@ -235,5 +241,16 @@ class Clip : public std::enable_shared_from_this<Clip> {
     std::vector<Listener> listeners_;
     std::unordered_map<std::string, double> values_;
 };
+
+/// The key of behaviour class T for Clip::isKind: the address of a variable of its own.
+template <class T> const void* clipKind() {
+    static const char key = 0;
+    return &key;
+}
+
+/// `c` as a T when it is one (it answers for T's key), else nullptr.
+template <class T> T* clipAs(Clip* c) {
+    return c && c->isKind(clipKind<T>()) ? static_cast<T*>(c) : nullptr;
+}
 
 } // namespace rt

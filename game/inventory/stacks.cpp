@@ -121,7 +121,7 @@ void takeStep(Ads& ads, int id, int count, const char* family, bool lights) {
     if (count == 0 || !anyFree) {
         if (lights)
             if (rt::Clip* mv = ads.closeupViews.MClip.get())
-                if (auto* lh = dynamic_cast<LightHolder*>(mv->child("box1"))) lh->LightFun();
+                if (auto* lh = mv->childAs<LightHolder>("box1")) lh->LightFun();
         if (anyFree) ads.bar.allhidefun();
         rt::Clip* item = ads.barItem(id);
         if (item) item->setX(1500);

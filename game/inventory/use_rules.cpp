@@ -101,7 +101,7 @@ void fire(Ads& ads, const DropRule& r, rt::Clip& target) {
             ads.bar.LightTakeFun();
         if (rt::Clip* s = target.child(r.socket)) s->setVisible(true);
         if (!icon)
-            if (auto* holder = dynamic_cast<LightHolder*>(&target)) holder->LightFun();
+            if (auto* holder = rt::clipAs<LightHolder>(&target)) holder->LightFun();
         ads.bar.coolDown(100);
         if (r.pair == PairCheck::Icons1 || r.pair == PairCheck::Icons2) {
             bool first = r.pair == PairCheck::Icons1;

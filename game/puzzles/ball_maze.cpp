@@ -153,9 +153,9 @@ void BallMaze::sendHome() {
     rt::TweenVars home;
     home.x = hx, home.y = hy;
     home.ease = rt::Ease::QuadInOut;
-    rt::ClipRef self = ref();
+    rt::ClipRef self = ref(); // this maze while it stands, so no cast can fail
     home.onComplete = [self](rt::Clip&) {
-        if (auto* m = dynamic_cast<BallMaze*>(self.get()))
+        if (auto* m = static_cast<BallMaze*>(self.get()))
             if (rt::Clip* b = m->child("ball")) b->setVisible(true);
     };
     const double seconds =
@@ -175,10 +175,10 @@ void BallMaze::downclick(Event&) {
     // Stage handlers outlive no clip: each checks the maze still stands before acting.
     rt::ClipRef self = ref();
     stage()->on(EventType::EnterFrame, kRun, [self](Event&) {
-        if (auto* m = dynamic_cast<BallMaze*>(self.get())) m->dotMoves();
+        if (auto* m = static_cast<BallMaze*>(self.get())) m->dotMoves();
     });
     stage()->on(EventType::Release, kUp, [self](Event& e) {
-        if (auto* m = dynamic_cast<BallMaze*>(self.get())) m->upclick(e);
+        if (auto* m = static_cast<BallMaze*>(self.get())) m->upclick(e);
     });
 }
 

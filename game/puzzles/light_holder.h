@@ -8,6 +8,9 @@ namespace game {
 
 class LightHolder : public rt::Clip {
   public:
+    bool isKind(const void* kind) const override {
+        return kind == rt::clipKind<LightHolder>() || rt::Clip::isKind(kind);
+    }
     /// Arm every placed light; arming an armed light again changes nothing.
     void LightFun();
     void FunCall(rt::Event& e);

@@ -85,7 +85,7 @@ void LocalVideoService::show(const std::shared_ptr<VideoAd>& video) {
     closeTimer_ = stage_.scheduler().delay(
         settings_.hintLengthMs,
         [this, cardRef] {
-            if (auto* k = dynamic_cast<HintVideoCard*>(cardRef.get()))
+            if (auto* k = rt::clipAs<HintVideoCard>(cardRef.get()))
                 k->offerClose([this] { close(); });
         },
         owner_);

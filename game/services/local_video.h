@@ -25,6 +25,7 @@ class LocalVideoService : public VideoService {
     LocalVideoService(rt::Stage& stage, rt::ClipRef owner, LocalVideoSettings settings,
                       Answers answers);
 
+    LocalVideoService* local() override { return this; }
     bool isSupported() const override { return true; }
     void subscribe(std::function<void(const VideoEvent&)> handler) override;
     void configure(const std::string& first, const std::string& appId, const std::string& zone,

@@ -9,7 +9,7 @@ using rt::EventType;
 
 void MoreGamesPanel::construct() {
     setFrameAction(1, [this] {
-        Ads* r = dynamic_cast<Ads*>(parent()); // the panel stands directly on the root
+        Ads* r = rt::clipAs<Ads>(parent()); // the panel stands directly on the root
         linkArr[0] = "";
         if (r && r->services.serviceConfig)
             for (size_t k = 0; k < 4; ++k)
@@ -67,7 +67,7 @@ void MoreGamesPanel::downFun(Event& e) {
     rt::Clip* b = e.currentTarget;
     if (!b) return;
     pop(b);
-    Ads* r = dynamic_cast<Ads*>(parent());
+    Ads* r = rt::clipAs<Ads>(parent());
     int aa = static_cast<int>(b->value("aa"));
     if (!r || !r->services.serviceConfig || aa < 1 || aa > 4) return;
     const Settings& s = r->services.serviceConfig->settings;

@@ -23,7 +23,7 @@ void PageNotice::hide() {
 
 void showPageNotice(Ads& root, const std::string& url) {
     if (rt::Stage* s = root.stage()) s->host().debug("No browser opened " + url);
-    if (auto* notice = dynamic_cast<PageNotice*>(root.c(PageNotice::kRootName))) notice->show(url);
+    if (auto* notice = rt::clipAs<PageNotice>(root.c(PageNotice::kRootName))) notice->show(url);
 }
 
 std::string wrapAddress(const std::string& url, std::size_t maxChars) {

@@ -15,6 +15,9 @@ class Ads;
 
 class PageNotice : public rt::Clip {
   public:
+    bool isKind(const void* kind) const override {
+        return kind == rt::clipKind<PageNotice>() || rt::Clip::isKind(kind);
+    }
     static constexpr const char* kRootName = "pageNotice";
     /// Longest line of the address as the notice writes it, in characters: at the address's
     /// size that fits the card.

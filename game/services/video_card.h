@@ -11,6 +11,9 @@ namespace game {
 
 class HintVideoCard : public rt::Clip {
   public:
+    bool isKind(const void* kind) const override {
+        return kind == rt::clipKind<HintVideoCard>() || rt::Clip::isKind(kind);
+    }
     static constexpr const char* kRootName = "videoAd";
 
     /// Shown and playing from frame 2, its close button hidden.

@@ -13,9 +13,9 @@ bool VideoCommands::run(const rt::script::Command& cmd) {
     if (cmd.args.size() != 1) throw std::invalid_argument(form);
     const std::string& a = cmd.args[0];
     if (a != "fill" && a != "nofill" && a != "close") throw std::invalid_argument(form);
-    Ads* root = stage_.rootAs<Ads>();
-    auto* service =
-        root ? dynamic_cast<LocalVideoService*>(root->services.videoService()) : nullptr;
+    Ads* root = rt::clipAs<Ads>(stage_.root());
+    VideoService* video = root ? root->services.videoService() : nullptr;
+    LocalVideoService* service = video ? video->local() : nullptr;
     if (!service) throw std::invalid_argument("video: the root has no local video service");
     if (a == "close") {
         if (!service->close()) throw std::invalid_argument("video close: no video is shown");

@@ -33,9 +33,13 @@ struct VideoEvent {
     std::string zone;
 };
 
+class LocalVideoService;
+
 class VideoService {
   public:
     virtual ~VideoService() = default;
+    /// The game's own service, which play scripts answer; nullptr for any other.
+    virtual LocalVideoService* local() { return nullptr; }
     virtual bool isSupported() const = 0;
     /// One subscriber receives every event; subscribing again replaces it.
     virtual void subscribe(std::function<void(const VideoEvent&)> handler) = 0;

@@ -29,6 +29,9 @@ namespace game {
 
 class Ads : public rt::Clip {
   public:
+    bool isKind(const void* kind) const override {
+        return kind == rt::clipKind<Ads>() || rt::Clip::isKind(kind);
+    }
     /// The game's memory of progress, for the life of this root; back to its defaults only at
     /// the replay. Declared before the parts, which hold a reference to it.
     MyVar myVar;

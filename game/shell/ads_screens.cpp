@@ -13,7 +13,7 @@ using rt::Event;
 using rt::EventType;
 
 Ads* root(const rt::Clip& c) {
-    return c.stage() ? c.stage()->rootAs<Ads>() : nullptr;
+    return c.stage() ? rt::clipAs<Ads>(c.stage()->root()) : nullptr;
 }
 
 MyVar& detachedMyVar() {

@@ -38,7 +38,7 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
     const std::string& kind = w[0];
     if (kind == "var") {
         if (w.size() != 3) throw std::invalid_argument("expected 'var NAME VALUE'");
-        Ads* ads = stage_.rootAs<Ads>();
+        Ads* ads = rt::clipAs<Ads>(stage_.root());
         if (!ads) throw std::invalid_argument("the root is not the game's root");
         auto v = ads->myVar.describe(w[1]);
         if (!v) throw std::invalid_argument("no MyVar field named '" + w[1] + "'");
@@ -46,14 +46,14 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
     }
     if (kind == "root") {
         if (w.size() != 3) throw std::invalid_argument("expected 'root NAME VALUE'");
-        Ads* ads = stage_.rootAs<Ads>();
+        Ads* ads = rt::clipAs<Ads>(stage_.root());
         if (!ads) throw std::invalid_argument("the root is not the game's root");
         auto v = ads->describeField(w[1]);
         if (!v) throw std::invalid_argument("no root field named '" + w[1] + "'");
         return Check{*v == w[2], *v};
     }
     if (kind == "bar") {
-        Ads* ads = stage_.rootAs<Ads>();
+        Ads* ads = rt::clipAs<Ads>(stage_.root());
         if (!ads) throw std::invalid_argument("the root is not the game's root");
         std::vector<std::string> have;
         for (const auto& ref : ads->bar.array)
@@ -67,14 +67,14 @@ std::optional<Check> GameExpectations::check(const std::vector<std::string>& w) 
         if (w.size() != 3 || (w[1] != "icons" && w[1] != "lights"))
             throw std::invalid_argument(std::string("expected '") + form + "'");
         int want = wholeNumber(w[2], form);
-        Ads* ads = stage_.rootAs<Ads>();
+        Ads* ads = rt::clipAs<Ads>(stage_.root());
         if (!ads) throw std::invalid_argument("the root is not the game's root");
         int have = w[1] == "icons" ? ads->myVar.IconCount : ads->myVar.LightCount;
         return Check{have == want, std::to_string(have)};
     }
     if (kind == "score") { // "score shown": the end screen shows 7 points a counted second
         if (w.size() != 2 || w[1] != "shown") throw std::invalid_argument("expected 'score shown'");
-        Ads* ads = stage_.rootAs<Ads>();
+        Ads* ads = rt::clipAs<Ads>(stage_.root());
         rt::Clip* total = ads ? ads->c("total_txt") : nullptr;
         if (!total) return Check{false, "no total_txt on this screen"};
         std::string want = std::to_string(7 * ads->clock.timerunss);
