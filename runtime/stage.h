@@ -78,7 +78,8 @@ class Stage {
     /// Build the root from a class and enter its frame 1. Replaces any previous root.
     Clip* setRoot(const std::string& className);
     Clip* root() const { return root_.get(); }
-    template <class T> T* rootAs() const { return dynamic_cast<T*>(root_.get()); }
+    /// The root as behaviour class T (clipAs: T answers Clip::isKind), or nullptr.
+    template <class T> T* rootAs() const { return clipAs<T>(root_.get()); }
 
     const Library& library() const { return lib_; }
     Host& host() { return host_; }
