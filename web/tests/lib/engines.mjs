@@ -288,8 +288,16 @@ async function webkitEngine() {
     xvfb.once('exit', (code) => fail(new Error(`Xvfb ended (${code}) before it showed a display`)));
   });
   const port = await freePort();
+  // WebKitGTK 2.50's optimising WebAssembly tier (OMG), on a loaded machine, now and then
+  // computes wrong results in the game's hottest loops: an out-of-bounds trap in a sound's
+  // first rendering, or a content path whose numbers read back wrong ("bad number"), in 5 of
+  // 138 runs of the phone suite at a load average of 20-47, in whichever loop the build's
+  // layout exposed; with that tier off, 0 of 120 (web/README.md, "WebKitGTK"). The engine's
+  // lower tiers run the same WebAssembly, so the suites test the game and not that fault.
+  // TOLLIVAR_WEBKIT_OMG=1 keeps the tier on, to look again with a later WebKitGTK.
+  const jsc = process.env.TOLLIVAR_WEBKIT_OMG === '1' ? {} : { JSC_useOMGJIT: 'false' };
   const driver = spawn(webkitDriver, [`--port=${port}`], {
-    env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, ...jsc, DISPLAY: display }, stdio: ['ignore', 'ignore', 'pipe'],
   });
   driver.stderr.on('data', () => {}); // MiniBrowser's GTK warnings
   const base = `http://127.0.0.1:${port}`;
