@@ -79,11 +79,13 @@ export function workerSuite(name) {
     return tab;
   }
 
-  // Chromium, loaded (load average 30-60, several suites at once), in about one run of 30: the
+  // Chromium, loaded (load average 20-60, ten suites at once), in one run of 7 to 30: the
   // waiting build hears the page's ask to take over and calls skipWaiting(), which then stays
   // unsettled, the build "installed", past the page's 3 s (and a further 60 s looked at), so
-  // the old build plays that start; in two of three such runs the start after that did not
-  // load within 30 s either. What holds the activation there is not known. Marked to do.
+  // the old build plays that start; both workers still answer messages and the active one
+  // serves fetches within ms. Asked sooner (before the page's round trip to the active one)
+  // it failed more often (17 of 50 runs against 7 of 50), as if the activation, which waits
+  // until the active build has no event in hand, were not taken up again once it has none.
   const loadedTodo = {
     chromium: 'Chromium, loaded: skipWaiting() of the waiting build, asked, can stay unsettled past 3 s',
   };
