@@ -79,16 +79,15 @@ export function workerSuite(name) {
     return tab;
   }
 
-  // Chromium here, with the machine loaded (load average 10-20, every browser suite at once),
-  // has let the old build play on at the start after the new one waited, in about one run of
-  // four: in one such run the page asked the waiting build to take over and its state did not
-  // change for the 6 s looked at. It is marked to do there; the failure says what was seen.
-  // WebKitGTK, in the whole of ./test (every suite of the three engines, one after another),
-  // once played the new build at the next start while its worker was still not "activated"
-  // 10 s later; alone it passed every run. It is marked to do there as well.
+  // Chromium, loaded (load average 20-60, ten suites at once), in one run of 7 to 30: the
+  // waiting build hears the page's ask to take over and calls skipWaiting(), which then stays
+  // unsettled, the build "installed", past the page's 3 s (and a further 60 s looked at), so
+  // the old build plays that start; both workers still answer messages and the active one
+  // serves fetches within ms. Asked sooner (before the page's round trip to the active one)
+  // it failed more often (17 of 50 runs against 7 of 50), as if the activation, which waits
+  // until the active build has no event in hand, were not taken up again once it has none.
   const loadedTodo = {
-    chromium: 'Chromium, loaded: the waiting build does not always take over at the next start',
-    webkit: 'WebKitGTK, loaded: the new build\'s worker can stay short of "activated" for 10 s',
+    chromium: 'Chromium, loaded: skipWaiting() of the waiting build, asked, can stay unsettled past 3 s',
   };
   const newBuilds = loadedTodo[name] ? { todo: loadedTodo[name] } : {};
 
@@ -167,10 +166,14 @@ export function workerSuite(name) {
           const seen = await state(tab).catch(() => null);
           throw new Error(`${e.message} (title "${await title(tab).catch(() => '?')}", worker ${JSON.stringify(seen)})`);
         }
+        // The worker's state as the browser holds it, from a page opened after the take-over:
+        // WebKitGTK, loaded, can leave the page that loaded while the worker was activating
+        // with "activating" for good, where every page opened afterwards sees "activated".
+        await tab.goto(new URL('/__blank.html', url).href);
         await waitIn(tab, () => navigator.serviceWorker.getRegistration()
-          .then((r) => r.active.state === 'activated'), null, 'the new build active');
+          .then((r) => r && r.active && r.active.state === 'activated'), null, 'the new build active');
         const after = await state(tab);
-        assert.deepEqual([after.waiting, after.controlled], [null, true]);
+        assert.deepEqual([after.waiting, after.installing, after.controlled], [null, null, true]);
         // WebKitGTK's cache storage can leave a page's call unanswered for good while the
         // worker's activation is still settling: the caches are looked at a moment later.
         await new Promise((ok) => setTimeout(ok, 1000));
