@@ -270,8 +270,7 @@ void addPickupBoxes(std::vector<ClassNeeds>& all) {
     }
 }
 
-// ---- puzzles
-// -------------------------------------------------------------------------------------
+// ---- puzzles ---------------------------------------------------------------------------
 
 void addLocks(std::vector<ClassNeeds>& all) {
     for (const auto& def : lockSpecs()) {
@@ -343,8 +342,7 @@ void addPuzzles(std::vector<ClassNeeds>& all) {
     addRows(all, kPuzzles);
 }
 
-// ---- player services
-// -------------------------------------------------------------------------------
+// ---- player services ---------------------------------------------------------------------
 
 constexpr ClassRow kServices[] = {
     {"Symbol2copy17_117", 1, "", "vid_Btn@1 vidNo_Btn@1", ""},
