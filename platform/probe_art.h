@@ -2,18 +2,13 @@
 // browser's test hook, platform/web/layer_probe.cpp): what a layer must reproduce.
 #pragma once
 
+#include "runtime/outline.h"
 #include "runtime/painter.h"
 
 namespace probe_art {
 
 inline rt::Path box(double x, double y, double w, double h) {
-    rt::Path p;
-    p.moveTo({x, y});
-    p.lineTo({x + w, y});
-    p.lineTo({x + w, y + h});
-    p.lineTo({x, y + h});
-    p.close();
-    return p;
+    return rt::rectOutline(x, y, w, h, 0, 0);
 }
 
 /// Edges at parts of pixels, overlapping translucent fills, a gradient and a stroke, in units
