@@ -65,7 +65,7 @@ void Clip::nextFrame() {
         playing_ = false;
 }
 
-void Clip::setFrameAction(int frame, std::function<void()> action) {
+void Clip::setFrameAction(int frame, Callback<void()> action) {
     actions_[frame] = std::move(action);
 }
 

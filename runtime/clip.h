@@ -15,13 +15,13 @@
 #pragma once
 
 #include "art.h"
+#include "callback.h"
 #include "clip_ref.h"
 #include "events.h"
 #include "geometry.h"
 #include "library.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,7 +74,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
     /// One frame forward and stop; on the last frame it stays there.
     void nextFrame();
     /// Bind code to a frame; replaces an earlier binding of that frame.
-    void setFrameAction(int frame, std::function<void()> action);
+    void setFrameAction(int frame, Callback<void()> action);
 
     // ---- children ---------------------------------------------------------------------
     /// Direct child by run-time name, or nullptr.
@@ -223,7 +223,7 @@ class Clip : public std::enable_shared_from_this<Clip> {
     int frame_ = 0;                 ///< 0 before frame 1 has been entered
     std::int64_t noAdvanceAt_ = -1; ///< the frame step that must not advance this clip
     bool playing_ = true;
-    std::map<int, std::function<void()>> actions_;
+    std::map<int, Callback<void()>> actions_;
 
     std::vector<Item> items_;
     DrawState draw_;

@@ -1,9 +1,9 @@
 // Events delivered to clips and to the stage.
 #pragma once
 
+#include "callback.h"
 #include "geometry.h"
 
-#include <functional>
 #include <string>
 
 namespace rt {
@@ -35,6 +35,6 @@ struct Event {
     int keyCode = 0;
 };
 
-using Handler = std::function<void(Event&)>;
+using Handler = Callback<void(Event&)>;
 
 } // namespace rt

@@ -10,13 +10,13 @@ namespace {
 constexpr double kEpsilonMs = 1e-6; // float sums of frame steps land a hair short of a due time
 }
 
-TimerId Scheduler::delay(double ms, std::function<void()> fn, ClipRef owner) {
+TimerId Scheduler::delay(double ms, Callback<void()> fn, ClipRef owner) {
     bool hasOwner = static_cast<bool>(owner);
     timers_.push_back({nextId_, now_ + std::max(0.0, ms), 0, std::move(fn), owner, hasOwner});
     return nextId_++;
 }
 
-TimerId Scheduler::interval(double ms, std::function<void()> fn, ClipRef owner) {
+TimerId Scheduler::interval(double ms, Callback<void()> fn, ClipRef owner) {
     ms = std::max(1.0, ms);
     bool hasOwner = static_cast<bool>(owner);
     timers_.push_back({nextId_, now_ + ms, ms, std::move(fn), owner, hasOwner});
@@ -53,7 +53,7 @@ void Scheduler::runUntil(double to) {
         if (!pick) return;
         TimerId id = pick->id;
         ran.push_back(id);
-        std::function<void()> fn = pick->fn;
+        Callback<void()> fn = pick->fn;
         bool ownerGone = pick->hasOwner && pick->owner.expired();
         if (pick->period > 0 && !ownerGone) {
             auto it = std::find_if(timers_.begin(), timers_.end(),

@@ -1,10 +1,10 @@
 // One-shot delays and repeating intervals on the stage's one clock (milliseconds).
 #pragma once
 
+#include "callback.h"
 #include "clip_ref.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace rt {
@@ -14,9 +14,9 @@ using TimerId = std::uint64_t; ///< 0 is never a live timer
 class Scheduler {
   public:
     /// Run `fn` once, `ms` from now. With an owner, `fn` does nothing if the owner is gone.
-    TimerId delay(double ms, std::function<void()> fn, ClipRef owner = {});
+    TimerId delay(double ms, Callback<void()> fn, ClipRef owner = {});
     /// Run `fn` every `ms` (first call `ms` from now) until cancelled or the owner is gone.
-    TimerId interval(double ms, std::function<void()> fn, ClipRef owner = {});
+    TimerId interval(double ms, Callback<void()> fn, ClipRef owner = {});
     /// Cancelling an unknown or finished timer does nothing.
     void cancel(TimerId id);
     bool active(TimerId id) const;
@@ -35,7 +35,7 @@ class Scheduler {
         TimerId id;
         double due;
         double period; ///< 0 for a one-shot
-        std::function<void()> fn;
+        Callback<void()> fn;
         ClipRef owner;
         bool hasOwner;
     };

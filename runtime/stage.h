@@ -21,6 +21,7 @@
 // Anything added during a step starts on a later step; anything removed never fires again.
 #pragma once
 
+#include "callback.h"
 #include "clip.h"
 #include "compositor.h"
 #include "damage.h"
@@ -33,7 +34,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,17 +48,15 @@ class ClipFactory {
         makers_[className] = [] { return std::make_shared<T>(); };
     }
     /// A maker of one's own, for a behaviour class built with arguments.
-    void addMaker(const std::string& className, std::function<std::shared_ptr<Clip>()> make) {
+    void addMaker(const std::string& className, Callback<std::shared_ptr<Clip>()> make) {
         makers_[className] = std::move(make);
     }
     bool has(const std::string& className) const { return makers_.count(className) != 0; }
     std::shared_ptr<Clip> make(const std::string& className) const;
-    const std::map<std::string, std::function<std::shared_ptr<Clip>()>>& all() const {
-        return makers_;
-    }
+    const std::map<std::string, Callback<std::shared_ptr<Clip>()>>& all() const { return makers_; }
 
   private:
-    std::map<std::string, std::function<std::shared_ptr<Clip>()>> makers_;
+    std::map<std::string, Callback<std::shared_ptr<Clip>()>> makers_;
 };
 
 class Stage {

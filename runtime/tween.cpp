@@ -128,7 +128,7 @@ void Tweener::advance(double ms) {
     TweenId limit = nextId_;
     struct Done {
         ClipRef clip;
-        std::function<void(Clip&)> fn;
+        Callback<void(Clip&)> fn;
     };
     std::vector<Done> done;
     for (auto it = tweens_.begin(); it != tweens_.end();) {

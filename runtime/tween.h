@@ -1,12 +1,12 @@
 // Code-driven tweens of a clip's x, y, scale on each axis, rotation and alpha.
 #pragma once
 
+#include "callback.h"
 #include "clip_ref.h"
 #include "ease.h"
 #include "geometry.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,7 +22,7 @@ struct TweenVars {
     Ease ease = kDefaultEase;
     /// Called once when the tween ends, with the tweened clip; not called if the clip is gone
     /// or the tween was cancelled or fully overwritten.
-    std::function<void(Clip&)> onComplete;
+    Callback<void(Clip&)> onComplete;
 };
 
 using TweenId = std::uint64_t;
@@ -56,7 +56,7 @@ class Tweener {
         std::vector<Point> path; ///< start point first, when a path is used
         bool usesPath;
         Ease ease;
-        std::function<void(Clip&)> onComplete;
+        Callback<void(Clip&)> onComplete;
     };
     std::vector<Tween> tweens_;
     TweenId nextId_ = 1;

@@ -198,7 +198,7 @@ class ClueView : public rt::Clip {
 /// In-room views: frame 1 draws the close-up's room picture from the flags.
 class InRoomView : public rt::Clip {
   public:
-    explicit InRoomView(std::function<void(rt::Clip&)> look) : look_(std::move(look)) {}
+    explicit InRoomView(rt::Callback<void(rt::Clip&)> look) : look_(std::move(look)) {}
 
   protected:
     void construct() override {
@@ -210,7 +210,7 @@ class InRoomView : public rt::Clip {
     }
 
   private:
-    std::function<void(rt::Clip&)> look_;
+    rt::Callback<void(rt::Clip&)> look_;
 };
 
 /// Two-look pictures: frame 2 once their flag is set.
@@ -267,7 +267,7 @@ void registerSceneClips(rt::ClipFactory& f) {
         bool MyVar::*clue = v.clue;
         f.addMaker(v.cls, [clue] { return std::make_shared<ClueView>(clue); });
     }
-    auto inRoom = [&f](const char* cls, std::function<void(rt::Clip&)> look) {
+    auto inRoom = [&f](const char* cls, rt::Callback<void(rt::Clip&)> look) {
         f.addMaker(cls, [look] { return std::make_shared<InRoomView>(look); });
     };
     inRoom("Symbol3copy4_124", [](rt::Clip& c) {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "game/state/my_var.h"
+#include "runtime/callback.h"
 #include "runtime/stage.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +25,12 @@ struct PickupBoxSpec {
     const char* pickup;
     int itemId; ///< its taken counter is the item catalogue's
     /// What a click sets before the pickup is hidden and flown (its taken counter is set first).
-    std::function<void(Ads&, rt::Clip& box)> onTake;
+    rt::Callback<void(Ads&, rt::Clip& box)> onTake;
     /// Extra step when the last frame offers the pickup.
-    std::function<void(Ads&)> onOffer;
+    rt::Callback<void(Ads&)> onOffer;
     /// Last step of a take, once the pickup is hidden and its flight into the bar has begun
     /// (the box may be taken off the stage by it).
-    std::function<void(Ads&)> afterTake = nullptr;
+    rt::Callback<void(Ads&)> afterTake = nullptr;
 };
 
 class PickupBox : public rt::Clip {

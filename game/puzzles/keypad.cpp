@@ -51,7 +51,7 @@ void Keypad::disarmButtons() {
         if (rt::Clip* b = child("c" + std::to_string(n))) b->off(EventType::Click, kNum);
 }
 
-void Keypad::offer(const char* pickup, int taken, EventType type, std::function<void()> take) {
+void Keypad::offer(const char* pickup, int taken, EventType type, rt::Callback<void()> take) {
     rt::Clip* p = child(pickup);
     if (!p) return;
     if (taken == 1) {

@@ -27,7 +27,7 @@ class Keypad : public rt::Clip {
     virtual void afterKeypadEntry() {}
     void disarmButtons();
     /// A reward pickup: hidden once taken, otherwise armed with `take`.
-    void offer(const char* pickup, int taken, rt::EventType type, std::function<void()> take);
+    void offer(const char* pickup, int taken, rt::EventType type, rt::Callback<void()> take);
 
   private:
     void num_fun(rt::Event& e);

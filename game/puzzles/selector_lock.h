@@ -3,9 +3,9 @@
 #pragma once
 
 #include "game/state/my_var.h"
+#include "runtime/callback.h"
 #include "runtime/stage.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +17,8 @@ struct LockReward {
     const char* pickup;
     int itemId;
     int MyVar::*taken;
-    std::function<void(MyVar&)> alsoSets; ///< the close-up done flag, with its condition
-    bool countedLight = false;            ///< a light piece: answers a press and joins the stack
+    rt::Callback<void(MyVar&)> alsoSets; ///< the close-up done flag, with its condition
+    bool countedLight = false;           ///< a light piece: answers a press and joins the stack
 };
 
 struct LockSpec {

@@ -49,7 +49,7 @@ void TileBoard::construct() {
             rt::Clip* t = tile(m);
             if (!t || t->currentFrame() != 1) continue;
             swell(
-                *t, kSolvedHalves, paced ? std::function<void()>() : [this] { gotoAndStop("a5"); });
+                *t, kSolvedHalves, paced ? rt::Callback<void()>() : [this] { gotoAndStop("a5"); });
             paced = true;
         }
         if (!paced) gotoAndStop("a5");
@@ -136,7 +136,7 @@ void TileBoard::clickFun(Event& e) {
         splitPush(*split);
 }
 
-void TileBoard::swell(rt::Clip& c, int halves, std::function<void()> done) {
+void TileBoard::swell(rt::Clip& c, int halves, rt::Callback<void()> done) {
     rt::TweenVars v;
     v.scaleX = v.scaleY = halves % 2 == 0 ? kSolvedScale : 1.0;
     v.ease = rt::Ease::SineInOut;

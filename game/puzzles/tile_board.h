@@ -3,10 +3,10 @@
 #pragma once
 
 #include "game/puzzles/tile_tables.h"
+#include "runtime/callback.h"
 
 #include "runtime/clip.h"
 
-#include <functional>
 #include <vector>
 
 namespace game {
@@ -30,7 +30,7 @@ class TileBoard : public rt::Clip {
     /// they are back (a push that moves nothing else).
     void bump(const std::vector<int>& stay, rt::Point dir, bool lock);
     /// The tile swells and settles, `halves` tweens of half a beat (even: out); then `done`.
-    void swell(rt::Clip& c, int halves, std::function<void()> done);
+    void swell(rt::Clip& c, int halves, rt::Callback<void()> done);
     void check(); // checkFun / CheckFun
     void disarmButtons();
     /// The in-room view: the board's stage and the pieces in its sockets.

@@ -22,7 +22,7 @@ LocalVideoService::LocalVideoService(rt::Stage& stage, rt::ClipRef owner,
                                      LocalVideoSettings settings, Answers answers)
     : stage_(stage), owner_(std::move(owner)), settings_(settings), answers_(answers) {}
 
-void LocalVideoService::subscribe(std::function<void(const VideoEvent&)> handler) {
+void LocalVideoService::subscribe(rt::Callback<void(const VideoEvent&)> handler) {
     handler_ = std::move(handler);
 }
 

@@ -27,7 +27,7 @@ class LocalVideoService : public VideoService {
 
     LocalVideoService* local() override { return this; }
     bool isSupported() const override { return true; }
-    void subscribe(std::function<void(const VideoEvent&)> handler) override;
+    void subscribe(rt::Callback<void(const VideoEvent&)> handler) override;
     void configure(const std::string& first, const std::string& appId, const std::string& zone,
                    const std::string& zoneSecondary) override;
     void request(const std::string& zone, const std::string& second) override;
@@ -51,7 +51,7 @@ class LocalVideoService : public VideoService {
     rt::ClipRef owner_;
     LocalVideoSettings settings_;
     Answers answers_;
-    std::function<void(const VideoEvent&)> handler_;
+    rt::Callback<void(const VideoEvent&)> handler_;
     bool configured_ = false;
     std::string zone_, zoneSecondary_;
     std::string pending_;

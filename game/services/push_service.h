@@ -3,7 +3,8 @@
 // events that the game only writes to the diagnostic output.
 #pragma once
 
-#include <functional>
+#include "runtime/callback.h"
+
 #include <string>
 
 namespace game {
@@ -31,7 +32,7 @@ class PushService {
     virtual bool isSupported() const = 0;
     virtual bool notificationsAvailable() const = 0;
     virtual void init(const std::string& appId, const std::string& sender, bool flag) = 0;
-    virtual void subscribe(PushEventType type, std::function<void(const PushEvent&)> handler) = 0;
+    virtual void subscribe(PushEventType type, rt::Callback<void(const PushEvent&)> handler) = 0;
 };
 
 /// Desktop, web and headless: no push service exists there.
@@ -40,7 +41,7 @@ class NoPushService : public PushService {
     bool isSupported() const override { return false; }
     bool notificationsAvailable() const override { return false; }
     void init(const std::string&, const std::string&, bool) override {}
-    void subscribe(PushEventType, std::function<void(const PushEvent&)>) override {}
+    void subscribe(PushEventType, rt::Callback<void(const PushEvent&)>) override {}
 };
 
 } // namespace game

@@ -3,9 +3,9 @@
 // diagnostic output.
 #pragma once
 
+#include "runtime/callback.h"
 #include "runtime/host.h"
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -32,7 +32,7 @@ class RatingService {
     virtual void create(const RatingPrompt& prompt) = 0;
     virtual void noteLaunch() = 0;
     virtual void goToRatingsPageNow() = 0;
-    virtual void subscribe(RatingEventType type, std::function<void()> handler) = 0;
+    virtual void subscribe(RatingEventType type, rt::Callback<void()> handler) = 0;
     virtual std::string version() const = 0;
 };
 
@@ -43,7 +43,7 @@ class RatingService {
 class LocalRatingService : public RatingService {
   public:
     LocalRatingService(rt::Host& host, std::string page, std::string siteAddress,
-                       std::function<void(const std::string& url)> noBrowser = nullptr)
+                       rt::Callback<void(const std::string& url)> noBrowser = nullptr)
         : host_(host), page_(std::move(page)), site_(std::move(siteAddress)),
           noBrowser_(std::move(noBrowser)) {}
 
@@ -51,7 +51,7 @@ class LocalRatingService : public RatingService {
     void create(const RatingPrompt& prompt) override { prompt_ = prompt; }
     void noteLaunch() override { ++launches_; }
     void goToRatingsPageNow() override;
-    void subscribe(RatingEventType type, std::function<void()> handler) override {
+    void subscribe(RatingEventType type, rt::Callback<void()> handler) override {
         handlers_[type] = std::move(handler);
     }
     std::string version() const override { return "local rating layer 1.0"; }
@@ -62,10 +62,10 @@ class LocalRatingService : public RatingService {
   private:
     rt::Host& host_;
     std::string page_, site_;
-    std::function<void(const std::string&)> noBrowser_;
+    rt::Callback<void(const std::string&)> noBrowser_;
     RatingPrompt prompt_;
     int launches_ = 0;
-    std::map<RatingEventType, std::function<void()>> handlers_;
+    std::map<RatingEventType, rt::Callback<void()>> handlers_;
 };
 
 } // namespace game

@@ -20,7 +20,7 @@ void HintVideoCard::start() {
     if (totalFrames() > 1) gotoAndPlay(2);
 }
 
-void HintVideoCard::offerClose(std::function<void()> onClose) {
+void HintVideoCard::offerClose(rt::Callback<void()> onClose) {
     rt::Clip* b = child("close_btn");
     if (!b) return;
     b->setVisible(true);

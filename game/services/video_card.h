@@ -3,9 +3,8 @@
 // only by the local video service.
 #pragma once
 
+#include "runtime/callback.h"
 #include "runtime/clip.h"
-
-#include <functional>
 
 namespace game {
 
@@ -19,7 +18,7 @@ class HintVideoCard : public rt::Clip {
     /// Shown and playing from frame 2, its close button hidden.
     void start();
     /// The close button appears; a click on it calls `onClose` once.
-    void offerClose(std::function<void()> onClose);
+    void offerClose(rt::Callback<void()> onClose);
     /// Hidden and back on its resting frame 1, the close button disarmed.
     void finish();
     bool showing() const { return visible(); }

@@ -4,7 +4,8 @@
 // the game makes to the service.
 #pragma once
 
-#include <functional>
+#include "runtime/callback.h"
+
 #include <memory>
 #include <string>
 
@@ -42,7 +43,7 @@ class VideoService {
     virtual LocalVideoService* local() { return nullptr; }
     virtual bool isSupported() const = 0;
     /// One subscriber receives every event; subscribing again replaces it.
-    virtual void subscribe(std::function<void(const VideoEvent&)> handler) = 0;
+    virtual void subscribe(rt::Callback<void(const VideoEvent&)> handler) = 0;
     /// `first` is the service's own (the game passes ""); ids of the wrong form leave the
     /// service unconfigured, so that no request is ever answered.
     virtual void configure(const std::string& first, const std::string& appId,

@@ -16,7 +16,7 @@ rt::Stage* RootPart::stage() const {
     return ads_.stage();
 }
 
-void RootPart::delay(double ms, std::function<void()> fn) {
+void RootPart::delay(double ms, rt::Callback<void()> fn) {
     stage()->scheduler().delay(ms, std::move(fn), ads_.ref());
 }
 

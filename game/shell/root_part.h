@@ -4,9 +4,9 @@
 #pragma once
 
 #include "game/state/my_var.h"
+#include "runtime/callback.h"
 #include "runtime/clip.h"
 
-#include <functional>
 #include <string>
 
 namespace rt {
@@ -28,7 +28,7 @@ class RootPart {
     rt::Clip* c(const std::string& name) const;
     rt::Stage* stage() const;
     /// A one-shot delay that does nothing once the root is gone.
-    void delay(double ms, std::function<void()> fn);
+    void delay(double ms, rt::Callback<void()> fn);
 
     Ads& ads_;
     MyVar& myVar; ///< the root's record, under the name every clip reads it by

@@ -1,11 +1,11 @@
 // Mouse and touch on the page's canvas, as the stage's one pointer.
 #pragma once
 
+#include "runtime/callback.h"
 #include "runtime/stage.h"
 
 #include <emscripten/html5.h>
 
-#include <functional>
 #include <optional>
 
 /// Positions are fitted exactly to the stage over the canvas's CSS box, each axis on its own.
@@ -25,7 +25,7 @@ class WebInput {
     void attach(const char* canvasSelector);
     /// Called after every mouse or touch event handed over, so that a sleeping loop runs the
     /// frame that delivers it.
-    void onInput(std::function<void()> wake) { wake_ = std::move(wake); }
+    void onInput(rt::Callback<void()> wake) { wake_ = std::move(wake); }
 
     int presses() const { return presses_; }   ///< pointer presses handed to the stage
     int releases() const { return releases_; } ///< pointer releases handed to the stage
@@ -51,5 +51,5 @@ class WebInput {
     double lastTouchMs_ = -1e300;
     int presses_ = 0;
     int releases_ = 0;
-    std::function<void()> wake_;
+    rt::Callback<void()> wake_;
 };

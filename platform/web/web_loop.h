@@ -4,11 +4,11 @@
 
 #include "platform/web/canvas_painter.h"
 #include "platform/web/web_host.h"
+#include "runtime/callback.h"
 #include "runtime/stage.h"
 
 #include <emscripten/html5.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,13 +41,13 @@ class WebLoop {
     /// Stops the loop for good (the game cannot go on): no frame runs after this one.
     void stop();
     /// `f` runs once, right after the first frame was drawn and shown to the page.
-    void afterFirstFrame(std::function<void()> f) { firstFrame_ = std::move(f); }
+    void afterFirstFrame(rt::Callback<void()> f) { firstFrame_ = std::move(f); }
     /// `f(ms, woken)` runs before each step of the stage: `ms` is the time it will advance,
     /// `woken` whether something outside the stage's time (wake()) asked for this frame.
-    void beforeStep(std::function<void(double, bool)> f) { beforeStep_ = std::move(f); }
+    void beforeStep(rt::Callback<void(double, bool)> f) { beforeStep_ = std::move(f); }
     /// `f(message)` runs when a step of the stage refuses the content (rt::ContentError: clips
     /// that multiply past the stage's most); the loop has stopped for good by then.
-    void onContentFault(std::function<void(const char*)> f) { contentFault_ = std::move(f); }
+    void onContentFault(rt::Callback<void(const char*)> f) { contentFault_ = std::move(f); }
     /// Something may have changed outside the stage's own time (input, the page's events): the
     /// next animation frame runs a step, whatever the loop was sleeping for.
     void wake();
@@ -123,9 +123,9 @@ class WebLoop {
     int backKeys_ = 0;
     double drawMsTotal_ = 0;
     int backingW_ = 0, backingH_ = 0;
-    std::function<void()> firstFrame_;
-    std::function<void(double, bool)> beforeStep_;
-    std::function<void(const char*)> contentFault_;
+    rt::Callback<void()> firstFrame_;
+    rt::Callback<void(double, bool)> beforeStep_;
+    rt::Callback<void(const char*)> contentFault_;
     bool woken_ = false;               ///< wake() was called since the last step
     std::vector<rt::PixelRect> drawn_; ///< the screen's pixel rects the latest frame drew
     std::vector<std::string> sent_;    ///< lifecycle events sent, oldest first (the latest 100)
