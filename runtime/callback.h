@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -14,18 +15,31 @@ namespace rt {
 
 template <class Signature> class Callback;
 
+namespace callback_detail {
+template <class T> struct IsStdFunction : std::false_type {};
+template <class S> struct IsStdFunction<std::function<S>> : std::true_type {};
+/// Whether a callable given stands for none: an empty std::function or a null pointer, which
+/// make an empty Callback, as std::function does with them.
+template <class F> bool none(const F& f) {
+    if constexpr (std::is_pointer_v<F> || std::is_member_pointer_v<F> || IsStdFunction<F>::value)
+        return !f;
+    else
+        return false;
+}
+} // namespace callback_detail
+
 template <class R, class... Args> class Callback<R(Args...)> {
     template <class F>
-    static constexpr bool kAccepts =
-        !std::is_same_v<std::remove_cvref_t<F>, Callback> &&
-        std::is_invocable_r_v<R, const std::remove_cvref_t<F>&, Args...>;
+    static constexpr bool kAccepts = !std::is_same_v<std::decay_t<F>, Callback> &&
+                                     std::is_invocable_r_v<R, const std::decay_t<F>&, Args...>;
 
   public:
     Callback() = default;
     Callback(std::nullptr_t) {}
     /// A lambda or another callable converts, as to std::function.
-    template <class F, std::enable_if_t<kAccepts<F>, int> = 0>
-    Callback(F&& f) : closure_(new Held<std::remove_cvref_t<F>>(std::forward<F>(f))) {}
+    template <class F, std::enable_if_t<kAccepts<F>, int> = 0> Callback(F&& f) {
+        if (!callback_detail::none(f)) closure_ = new Held<std::decay_t<F>>(std::forward<F>(f));
+    }
     Callback(const Callback& other) noexcept : closure_(other.closure_) {
         if (closure_) ++closure_->holders;
     }
@@ -56,9 +70,9 @@ template <class R, class... Args> class Callback<R(Args...)> {
         template <class G> explicit Held(G&& g) : Closure{1, &run, &free}, fn(std::forward<G>(g)) {}
         static R run(const Closure* c, Args... args) {
             if constexpr (std::is_void_v<R>)
-                static_cast<const Held*>(c)->fn(std::forward<Args>(args)...);
+                std::invoke(static_cast<const Held*>(c)->fn, std::forward<Args>(args)...);
             else
-                return static_cast<const Held*>(c)->fn(std::forward<Args>(args)...);
+                return std::invoke(static_cast<const Held*>(c)->fn, std::forward<Args>(args)...);
         }
         static void free(Closure* c) { delete static_cast<Held*>(c); }
         F fn;

@@ -255,7 +255,7 @@ Json parseJson(std::string_view text, const std::string& file, const JsonPlace& 
     throw JsonError(printable(textPlace(text, file, b.at_ == 0 ? 0 : b.at_ - 1) + what));
 }
 
-Json buildJson(const std::function<bool(JsonEvents&)>& read, const std::string& file,
+Json buildJson(const Callback<bool(JsonEvents&)>& read, const std::string& file,
                const JsonPlace& place, const JsonFilter& filter) {
     Builder b(file, place, filter);
     BuilderEvents events(b);

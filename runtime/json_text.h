@@ -3,13 +3,13 @@
 // messages of one bounded line that name the place of a fault.
 #pragma once
 
+#include "callback.h"
 #include "message_line.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,7 +37,7 @@ struct JsonStep {
 
 /// The prefix of a message about the value at `steps` ("FILE: a.b[2]: "). The default names
 /// the file and the dotted path.
-using JsonPlace = std::function<std::string(const std::vector<JsonStep>& steps)>;
+using JsonPlace = Callback<std::string(const std::vector<JsonStep>& steps)>;
 
 /// How much of a value the reader keeps: all of it; for an array or object, itself but
 /// nothing inside (in an array, only the first such: a later one is kept as a null); a null in
@@ -50,7 +50,7 @@ enum class JsonKeep : unsigned char { All, Empty, Null, Nothing };
 /// (what its members are given as their container's). The document's top has the tag `top`.
 struct JsonFilter {
     int top = 0;
-    std::function<JsonKeep(int container, const JsonStep& step, int& tag)> in;
+    Callback<JsonKeep(int container, const JsonStep& step, int& tag)> in;
 };
 
 /// Parses a whole document, all of it or what `filter` keeps. Syntax errors, a number too
@@ -81,7 +81,7 @@ class JsonEvents {
 /// does from the same document's text: the same values, the same faults (a member named
 /// twice, nesting deeper than kMaxJsonDepth) with the same messages, thrown as JsonError.
 /// `read` returns whether it gave the whole document; what it throws passes through.
-Json buildJson(const std::function<bool(JsonEvents&)>& read, const std::string& file,
+Json buildJson(const Callback<bool(JsonEvents&)>& read, const std::string& file,
                const JsonPlace& place = {}, const JsonFilter& filter = {});
 
 /// Adds `key` to a dotted path: a plain key (letters, digits, '_', '-', '@', at most 60 bytes)

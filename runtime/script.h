@@ -7,10 +7,10 @@
 // is refused, as on a system without one, until `browser on` (HostCommands).
 #pragma once
 
+#include "callback.h"
 #include "stage.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,7 +45,7 @@ class ScriptError : public std::runtime_error {
 /// std::runtime_error; includes nest at most 8 deep, and one expansion reads at most 10000
 /// included files and makes at most 1000000 commands (a ScriptError beyond), so that files
 /// that include each other many times over cannot run a reader out of time or memory.
-void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
+void expandIncludes(Script& script, const Callback<std::string(const std::string&)>& read,
                     const std::vector<std::string>& extraVerbs = {});
 
 /// Parse the text; unknown verbs, malformed arguments and a text of more than kMaxScriptBytes
@@ -87,11 +87,11 @@ struct RunOptions {
     std::string shotsDir; ///< where `shot NAME` writes NAME.png; empty: shots are skipped
     /// Renders the stage to a PNG file; null when drawing is off (--no-render). Throws
     /// std::runtime_error when the file cannot be written.
-    std::function<void(Stage&, const std::string& path)> writePng;
-    std::function<void(const std::string&)> out; ///< one line per expectation
+    Callback<void(Stage&, const std::string& path)> writePng;
+    Callback<void(const std::string&)> out; ///< one line per expectation
     /// Called after every advance of time and every flush of input the runner makes, where a
     /// live platform would draw; null: nothing is called.
-    std::function<void(Stage&)> afterStep;
+    Callback<void(Stage&)> afterStep;
 };
 
 /// Runs the commands in order on the stage's virtual time. Exit codes: 0 all held, 1 an
@@ -134,16 +134,16 @@ class SoundExpectations : public Expectations {
 /// that passes none has no `browser` verb.
 class HostCommands : public Commands {
   public:
-    HostCommands(Stage& stage, std::function<void(bool on)> setNetwork,
-                 std::function<void(bool present)> setBrowser = nullptr)
+    HostCommands(Stage& stage, Callback<void(bool on)> setNetwork,
+                 Callback<void(bool present)> setBrowser = nullptr)
         : stage_(stage), setNetwork_(std::move(setNetwork)), setBrowser_(std::move(setBrowser)) {}
     std::vector<std::string> verbs() const override;
     bool run(const Command& cmd) override;
 
   private:
     Stage& stage_;
-    std::function<void(bool)> setNetwork_;
-    std::function<void(bool)> setBrowser_;
+    Callback<void(bool)> setNetwork_;
+    Callback<void(bool)> setBrowser_;
 };
 
 /// `opened URL-SUFFIX` (the last address handed to the browser ends so) and `log "TEXT"` (a

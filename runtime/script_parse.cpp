@@ -120,7 +120,7 @@ constexpr std::size_t kMaxIncludedFiles = 10000;
 constexpr std::size_t kMaxExpandedCommands = 1000000;
 
 void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script& script, int depth,
-                const std::function<std::string(const std::string&)>& read,
+                const Callback<std::string(const std::string&)>& read,
                 const std::vector<std::string>& extraVerbs) {
     for (const Command& cmd : script.commands) {
         auto whereIs = [&] {
@@ -157,7 +157,7 @@ void expandInto(std::vector<Command>& out, std::size_t& filesRead, const Script&
 
 } // namespace
 
-void expandIncludes(Script& script, const std::function<std::string(const std::string&)>& read,
+void expandIncludes(Script& script, const Callback<std::string(const std::string&)>& read,
                     const std::vector<std::string>& extraVerbs) {
     std::vector<Command> out;
     std::size_t filesRead = 0;

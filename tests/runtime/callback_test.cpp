@@ -1,9 +1,10 @@
 // Callback: copies share one closure, which dies with its last holder; arguments and results
-// pass through; an empty one says so.
+// pass through; an empty one says so, and so does one made of an empty std::function.
 #include "runtime/callback.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,10 @@ TEST(Callback, EmptyUntilGivenACallable) {
     Callback<void()> none, null = nullptr;
     EXPECT_FALSE(none);
     EXPECT_TRUE(null == nullptr);
+    void (*noFunction)() = nullptr;
+    EXPECT_FALSE(Callback<void()>(noFunction)) << "a null function pointer is no callable";
+    EXPECT_FALSE(Callback<void()>(std::function<void()>())) << "nor an empty std::function";
+    EXPECT_TRUE(Callback<void()>(std::function<void()>([] {})));
     none = [] {};
     EXPECT_TRUE(none);
     EXPECT_TRUE(none != nullptr);
