@@ -26,14 +26,17 @@ set(TOLLIVAR_DESKTOP OFF)
 # Flags of every configuration alike: -Oz and LTO (with emmalloc, about 15% less to download
 # than -Os, at no measurable frame cost) and -fexceptions. WebAssembly's own exceptions
 # (-fwasm-exceptions) would leave out the JavaScript trampoline around each call that may
-# throw (125 KB less WebAssembly, 13 KB less gzipped), but WebKitGTK 2.50, the engine family of
-# the phones' other browser, stops such a build with "Out of bounds memory access" inside a
-# play script's run when the machine is loaded (2 of 5 runs of the browser tests; the same
-# tests with -fexceptions: 3 of 3 clean). A phone's browser that crashes costs more than the
-# trampolines. No run-time type information (-fno-rtti): the names of the classes' type
-# information, most of them std::function's wrapper of each lambda, were 15 KB of the
-# gzipped WebAssembly; code asks a clip's class through rt::Clip::isKind instead of
-# dynamic_cast. Exceptions keep the type information of what is thrown and caught.
+# throw (12.3 KB less gzipped WebAssembly, 14.6 KB less in all), and that build passes the
+# three engines' suites with WebKitGTK's optimising tier off (3 of 3 runs). With the tier on,
+# six copies of the WebKitGTK suites at once (load average 47-100), it failed more often than
+# this build: 10 of 72 runs against 5 of 72 (the tier's traps and wrong numbers 2 and 2; a page
+# or its worker not ready in time, or a lost WebDriver answer, 8 and 3, in the service
+# worker's suite 7 and 3).
+# A phone's browser that fails costs more than the trampolines (web/README.md, WebKitGTK's
+# optimising WebAssembly tier). No run-time type information (-fno-rtti): the names of the
+# classes' type information were 15 KB of the gzipped WebAssembly; code asks a clip's class
+# through rt::Clip::isKind instead of dynamic_cast. Exceptions keep the type information of
+# what is thrown and caught.
 foreach(config "" _DEBUG _RELEASE _RELWITHDEBINFO _MINSIZEREL)
   set(CMAKE_CXX_FLAGS${config} "")
   set(CMAKE_EXE_LINKER_FLAGS${config} "")
