@@ -23,7 +23,7 @@ sed -i -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(size "$out/tollivar.wasm") $(s
   "$out/index.html"
 sed -i -e 's#src="\(loader\|phone\|page\)\.js"#src="../\1.js"#g' \
   -e 's#href="\([a-z0-9-]*\.\(png\|json\)\)"#href="../\1"#g' \
-  -e 's|data-load="tollivar-data.js tollivar.js"|data-load="tollivar-data.js ../tollivar.js"|' \
+  -e 's|data-load="tollivar.js"|data-load="../tollivar.js"|' \
   -e 's|data-wasm="tollivar.wasm"|data-wasm="../tollivar.wasm"|' \
   -e "s|data-bytes=\"[^\"]*\"|data-bytes=\"$(size "$out/tollivar.wasm") $(size "$out/demo/tollivar.data")\"|" \
   -e 's| data-worker="[^"]*"||' -e '/<link rel="\(module\)\?preload"/d' \
@@ -35,5 +35,5 @@ node "$src/tools/wrap-web-script.mjs" "$out/tollivar.js"
 # The files the worker keeps for starts without the network, named for their build (the page's
 # stamps above included).
 node "$src/tools/web-worker.mjs" "$out" index.html loader.js phone.js page.js manifest.json \
-  tollivar-data.js tollivar.js tollivar.wasm tollivar.data favicon-32.png apple-touch-icon.png \
+  tollivar.js tollivar.wasm tollivar.data favicon-32.png apple-touch-icon.png \
   icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png

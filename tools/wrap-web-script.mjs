@@ -1,7 +1,6 @@
-// Wraps Emscripten's emitted scripts (the compiled game's tollivar.js, the content package's
-// tollivar-data.js) in a function, so that what they declare at their top (FS, HEAP8..., ccall,
-// Module) is the function's and not a global of the page; the loader hands the function the
-// page's Module (web/loader.js). Usage: node tools/wrap-web-script.mjs FILE... (in place; a
+// Wraps Emscripten's emitted script (the compiled game's tollivar.js) in a function, so that
+// what it declares at its top (HEAP8..., ccall, Module) is the function's and not a global of
+// the page; the loader hands the function the page's Module (web/loader.js). Usage: node tools/wrap-web-script.mjs FILE... (in place; a
 // file wrapped already is left as it is).
 import { readFileSync, writeFileSync } from 'node:fs';
 
