@@ -114,7 +114,8 @@ function(tv_web_outputs)
     COMMAND ${src}/tools/web-page.sh ${src} ${out}
     DEPENDS ${page_sources} ${src}/tools/web-page.sh ${src}/tools/page-policy.mjs
       ${src}/tools/canvas-codes.mjs ${src}/platform/web/canvas_codes.h
-      ${src}/tools/web-worker.mjs ${src}/tools/wrap-web-script.mjs tollivar_web ${out}/tollivar.data
+      ${src}/tools/web-worker.mjs ${src}/tools/wrap-web-script.mjs ${src}/tools/minify-web.mjs
+      tollivar_web ${out}/tollivar.data
       ${out}/demo/tollivar.data ${picture_files}
     COMMENT "Writing the page, its policy and its service worker" VERBATIM)
 
