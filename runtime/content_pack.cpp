@@ -14,12 +14,14 @@ namespace rt {
 // every structure, then every file's numbers, each in the files' order (like with like, so that
 // a compressor finds what repeats across files). A table is the count of texts and each (its
 // length, its bytes). Counts, lengths and numbers are varints (7 bits a byte, low first, the
-// high bit set on all but the last).
+// high bit set on all but the last). In an array of differences (a point list, a gradient's
+// ends) a number that follows one of its kind `stride` items before it is written as the
+// difference from that one (zigzag: 2d for d >= 0, -2d - 1 below), its tag as ever.
 
 namespace {
 
 constexpr char kMagic[] = {'\0', 'T', 'V', 'P'};
-constexpr unsigned char kVersion = 1;
+constexpr unsigned char kVersion = 2;
 constexpr std::size_t kHeader = 13;
 
 // The structure's tags: each value starts with one.
@@ -37,8 +39,19 @@ enum Tag : unsigned char {
     kRgba = 11,           // 4 bytes: "#rrggbbaa"
     kPath = 12,           // count, then the words, parted by one space each: a letter's code,
                           // or a decimal's tag and digits, written as they were
+    kDiffArray = 13,      // stride (1..kMaxStride), count, then count values
     kDecimal = 0x10,      // + places (0..15); numbers: digits; digits / 10^places
     kMinusDecimal = 0x20, // the same, negated
+};
+
+constexpr std::uint64_t kMaxStride = 8;
+
+/// A number of an array of differences, as the next one of its kind may be written against:
+/// its kind (0: none, a double or out of range; 1: an integer; 2 + places: a decimal) and its
+/// value (the integer, or the decimal's digits with its sign).
+struct Base {
+    unsigned char kind = 0;
+    std::int64_t value = 0;
 };
 
 std::uint32_t readLE32(std::string_view b, std::size_t at) {
@@ -85,6 +98,9 @@ class PackedReader {
                 skip(depth + 1);
             }
             return;
+        case kDiffArray:
+            stride();
+            [[fallthrough]];
         case kArray:
             for (std::uint64_t n = count(); n > 0; --n)
                 skip(depth + 1);
@@ -143,6 +159,25 @@ class PackedReader {
                 if (!value(e, depth + 1)) return false;
             return e.endArray();
         }
+        case kDiffArray: {
+            const std::size_t every = stride();
+            const std::uint64_t n = count();
+            if (!e.startArray()) return false;
+            std::array<Base, kMaxStride> before{}; // the last `every` items, by i % every
+            for (std::uint64_t i = 0; i < n; ++i) {
+                Base& back = before[i % every];
+                const unsigned char item = peekTag();
+                if (item == kUnsigned || item == kNegative ||
+                    (item >= kDecimal && item < kMinusDecimal + 16)) {
+                    tag();
+                    if (!number(item, e, i >= every ? &back : nullptr, back)) return false;
+                } else {
+                    back = {};
+                    if (!value(e, depth + 1)) return false;
+                }
+            }
+            return e.endArray();
+        }
         case kText: {
             std::string s = textAt();
             return e.string(s);
@@ -153,11 +188,9 @@ class PackedReader {
         case kNull:
             return e.null();
         case kUnsigned:
-            return e.unsignedNumber(varint(n_, p_.end_));
         case kNegative: {
-            const std::uint64_t v = varint(n_, p_.end_);
-            if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
-            return e.integer(-1 - static_cast<std::int64_t>(v));
+            Base unused;
+            return number(t, e, nullptr, unused);
         }
         case kDouble: {
             if (p_.end_ - n_ < 8) p_.damaged("the numbers end early");
@@ -206,19 +239,66 @@ class PackedReader {
             break;
         }
         if (t >= kDecimal && t < kMinusDecimal + 16) {
-            // Digits below 2^53 and a power of ten up to 10^15 are exact doubles, so one
-            // division rounds as reading the decimal text does.
-            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const std::uint64_t digits = varint(n_, p_.end_);
-            if (digits >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
-            const double d = static_cast<double>(digits) / kTens[t & 15];
-            return e.floating(t >= kMinusDecimal ? -d : d);
+            Base unused;
+            return number(t, e, nullptr, unused);
         }
         p_.damaged("an unknown tag");
     }
 
   private:
+    unsigned char peekTag() {
+        if (s_ >= p_.shapeEnd_) p_.damaged("it ends early");
+        return static_cast<unsigned char>((*p_.bytes_)[s_]);
+    }
+    std::size_t stride() {
+        const std::uint64_t every = count();
+        if (every == 0 || every > kMaxStride) p_.damaged("an array of differences of no stride");
+        return static_cast<std::size_t>(every);
+    }
+
+    /// The number of tag `t` (an integer's or a decimal's): read whole, or, when `base` is of
+    /// its kind, as the difference from it. `seen` is set to it as a base for the next one.
+    bool number(unsigned char t, JsonEvents& e, const Base* base, Base& seen) {
+        const bool integer = t == kUnsigned || t == kNegative;
+        const auto kind = static_cast<unsigned char>(integer ? 1 : 2 + (t & 15));
+        const std::uint64_t v = varint(n_, p_.end_);
+        std::int64_t value;
+        if (base && base->kind == kind) {
+            const std::int64_t d = (v & 1) ? -1 - static_cast<std::int64_t>(v >> 1)
+                                           : static_cast<std::int64_t>(v >> 1);
+            if (__builtin_add_overflow(base->value, d, &value)) p_.damaged("a number out of range");
+            // The tag says the sign (a decimal's "-0" is 0 under kMinusDecimal): the sum must
+            // agree with it.
+            const bool fits = integer ? (t == kNegative) == (value < 0)
+                                      : (t >= kMinusDecimal ? value <= 0 : value >= 0);
+            if (!fits) p_.damaged("a difference that does not fit its tag");
+        } else if (t == kUnsigned) {
+            seen = {};
+            if (v > static_cast<std::uint64_t>(INT64_MAX)) return e.unsignedNumber(v);
+            value = static_cast<std::int64_t>(v);
+        } else if (t == kNegative) {
+            if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
+            value = -1 - static_cast<std::int64_t>(v);
+        } else {
+            if (v >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+            value =
+                t >= kMinusDecimal ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+        }
+        seen = {kind, value};
+        if (integer)
+            return value < 0 ? e.integer(value)
+                             : e.unsignedNumber(static_cast<std::uint64_t>(value));
+        // Digits below 2^53 and a power of ten up to 10^15 are exact doubles, so one division
+        // rounds as reading the decimal text does.
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const std::uint64_t digits =
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+        if (digits >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+        const double d = static_cast<double>(digits) / kTens[t & 15];
+        return e.floating(t >= kMinusDecimal ? -d : d);
+    }
+
     unsigned char byte(std::size_t& at, std::size_t end) {
         if (at >= end) p_.damaged("it ends early");
         return static_cast<unsigned char>((*p_.bytes_)[at++]);

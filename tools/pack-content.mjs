@@ -3,7 +3,7 @@
 // where the packed form could differ from what the game's JSON reader makes of the text, the
 // file as text with its whitespace taken out (strip-json-space.mjs), which the page then reads
 // as the native game does. The pack:
-//   bytes 0-3  "\0TVP"; byte 4 the form's version, 1
+//   bytes 0-3  "\0TVP"; byte 4 the form's version, 2
 //   bytes 5-8  the length of the body that follows, bytes 9-12 its FNV-1a 32-bit hash (both
 //              little-endian): a copy cut short or changed is refused with one message
 //   the body   the count of files; each file's path and the lengths of its three streams; then
@@ -17,6 +17,10 @@
 // digits, the integers and the floats:
 // a float written with at most 15 digits as those digits over a power of ten (the division
 // rounds as reading the text does), any other as its 8 bytes. Members stay in their order.
+// The arrays of numbers named in STRIDES (a shape's points, a gradient's ends) are arrays of
+// differences: a number that follows one of its kind (an integer, or a decimal of as many
+// places) a stride before it is written as the difference from that one, which is smaller and
+// repeats more across the points of a shape.
 // A file is packed only when the text is one JSON value that the reader takes as it is: UTF-8
 // without a byte-order mark, no NUL byte and no "\u0000", nesting under 90 levels, no object
 // with a member given twice, integers of at most 15 digits (and no "-0"), floats that are
@@ -30,9 +34,12 @@ import { fileURLToPath } from 'node:url';
 import { stripSpace } from './strip-json-space.mjs';
 
 export const MAGIC = Buffer.from([0, 0x54, 0x56, 0x50]);
-export const VERSION = 1;
+export const VERSION = 2;
 const MAX_DEPTH = 90;
 const MAX_FILE_BYTES = 16 * 1024 * 1024; // the reader refuses a larger text as it is
+/** The members whose arrays are written as differences, and each one's stride: a polygon's
+ *  points (x, y), a linear gradient's ends (x, y), a radial one's circles (x, y, r). */
+export const STRIDES = { poly: 2, linear: 2, radial: 3 };
 
 /** FNV-1a, 32 bits, of `bytes`. */
 export function fnv1a(bytes) {
@@ -311,15 +318,27 @@ class Writer {
     }
     return true;
   }
-  value(v) {
+  /** `v`; `key` is the member's name it is the value of. */
+  value(v, key) {
     const S = this.shape, N = this.numbers;
     if (v.members) {
       S.byte(TAG.object);
       S.varint(v.members.length);
       for (const [k, x] of v.members) {
         S.varint(this.textRef(k));
-        this.value(x);
+        this.value(x, k);
       }
+    } else if (v.items && Object.hasOwn(STRIDES, key)) {
+      const stride = STRIDES[key];
+      S.byte(TAG.diffArray);
+      S.varint(stride);
+      S.varint(v.items.length);
+      const seen = v.items.map((x) => this.number(x, null));
+      v.items.forEach((x, i) => {
+        const base = i >= stride ? seen[i - stride] : null;
+        if (seen[i]) this.number(x, base && base.kind === seen[i].kind ? base : null, true);
+        else this.value(x);
+      });
     } else if (v.items) {
       S.byte(TAG.array);
       S.varint(v.items.length);
@@ -351,6 +370,35 @@ class Writer {
       }
     }
   }
+  /** An integer's or a decimal's {kind, value} (an array of differences' reader's Base: kind 1
+   *  an integer, 2 + places a decimal, value the integer or the signed digits), or null for
+   *  any other value; with `write`, written, as the difference from `base` when given. */
+  number(v, base, write = false) {
+    let tag, kind, value;
+    if ('integer' in v) {
+      tag = v.integer >= 0 ? TAG.unsigned : TAG.negative;
+      kind = 1;
+      value = v.integer;
+    } else if ('float' in v) {
+      const dec = decimal(v.token, v.float);
+      if (!dec) return null;
+      tag = (dec.negative ? TAG.minusDecimal : TAG.decimal) + dec.places;
+      kind = 2 + dec.places;
+      value = dec.negative ? -dec.digits : dec.digits;
+    } else {
+      return null;
+    }
+    if (write) {
+      this.shape.byte(tag);
+      if (base) {
+        const d = value - base.value;
+        this.numbers.varint(d >= 0 ? 2 * d : -2 * d - 1);
+      } else {
+        this.numbers.varint(kind === 1 ? (value >= 0 ? value : -1 - value) : Math.abs(value));
+      }
+    }
+    return { kind, value };
+  }
   /** The table of texts, the structure, the numbers. */
   streams() {
     const table = new Bytes();
@@ -369,6 +417,7 @@ export const TAG = {
   object: 1, array: 2, text: 3, true: 4, false: 5, null: 6, unsigned: 7, negative: 8,
   double: 9, rgb: 10, rgba: 11,
   path: 12, // count of words, each a letter's code (0x41..0x7a) or a decimal's tag and digits
+  diffArray: 13, // stride, count, then the values: numbers as differences (STRIDES)
   decimal: 0x10, // + places 0..15: digits / 10^places
   minusDecimal: 0x20, // the same, negated
 };

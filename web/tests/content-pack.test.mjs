@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
-import { commonNames, packFiles, readDocument } from '../../tools/pack-content.mjs';
+import { VERSION, commonNames, packFiles, readDocument } from '../../tools/pack-content.mjs';
 import { buildDir, repo } from './lib/harness.mjs';
 
 const probe = join(buildDir, 'test', 'content_pack_probe.js');
@@ -42,6 +42,14 @@ const PACKED = {
   'texts.json': '{"e": "\\u00e9\\ud83d\\ude00 \\"q\\" \\\\ \\/ \\b\\f\\n\\r\\t", "k": {"": "", "é": 1},' +
     ' "c": ["#aabbcc", "#aabbcc80", "#AABBCC", "#aabbc", "#aabbccd", "#aabbccgg"], "deep": ' +
     '['.repeat(80) + ']'.repeat(80) + '}',
+  // The arrays of differences (STRIDES): kinds that change between a number and the one a
+  // stride before it (an integer, decimals of other places, a double, "-0.0", a value that is
+  // no number), signs that cross zero, the largest integers, strides of 2 and 3, arrays shorter
+  // than their stride, and the same names over values that are not arrays.
+  'differences.json': '{"poly": [0, 0, -5, 7, 5, -7.5, 5.25, -7.50, 123456789012345, -123456789012345,' +
+    ' -123456789012345, 123456789012345, 6.4799999999999995, 1, 6.4799999999999995, -0.0, 2, -0.0,' +
+    ' [1, 2], 3, {"a": 1}, 4, "x", 5, null, 6], "s": [{"linear": [1], "radial": []},' +
+    ' {"radial": [1.5, -2, 3, 1.25, -2, 4, 1.5, 3, 4.0]}, {"linear": "0 0 1 1", "poly": {"x": 1}}]}',
   // Path data goes word by word where every word comes back as written, else as one text.
   'paths.json': '{"p": ["M -6.4799999999999995 7.199999999999999 C 0.05 -0.0 10 -0 Z", "a b c d",' +
     ' "M 1  2 L 3", "M 01 2 L 3", "M 1.5e3 2 L 3", "M 18446744073709551616 0 L 1", "M .5 1 L 2",' +
@@ -93,7 +101,7 @@ describe('the page reads a pack as the text', { skip: !existsSync(probe) && `no 
     ['cut short', (b) => b.subarray(0, b.length - 100)],
     ['a byte changed', (b) => { const c = Buffer.from(b); c[c.length >> 1] ^= 0x20; return c; }],
     ['a byte more', (b) => Buffer.concat([b, Buffer.from([0])])],
-    ['another version', (b) => { const c = Buffer.from(b); c[4] = 2; return c; }],
+    ['another version', (b) => { const c = Buffer.from(b); c[4] = VERSION + 1; return c; }],
     ['no pack at all', () => Buffer.from('{"classes": {}}')],
   ];
   for (const [what, spoil] of spoilt) {
