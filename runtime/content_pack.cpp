@@ -38,7 +38,9 @@ enum Tag : unsigned char {
     kRgb = 10,            // 3 bytes: "#rrggbb" in lower case
     kRgba = 11,           // 4 bytes: "#rrggbbaa"
     kPath = 12,           // count, then the words, parted by one space each: a letter's code,
-                          // or a decimal's tag and digits, written as they were
+                          // or a decimal's tag and digits (a difference from the number word
+                          // two before it when that one has as many places), written as they
+                          // were
     kDiffArray = 13,      // stride (1..kMaxStride), count, then count values
     kDecimal = 0x10,      // + places (0..15); numbers: digits; digits / 10^places
     kMinusDecimal = 0x20, // the same, negated
@@ -170,7 +172,7 @@ class PackedReader {
                 if (item == kUnsigned || item == kNegative ||
                     (item >= kDecimal && item < kMinusDecimal + 16)) {
                     tag();
-                    if (!number(item, e, i >= every ? &back : nullptr, back)) return false;
+                    if (!number(item, e, back, back)) return false;
                 } else {
                     back = {};
                     if (!value(e, depth + 1)) return false;
@@ -190,7 +192,7 @@ class PackedReader {
         case kUnsigned:
         case kNegative: {
             Base unused;
-            return number(t, e, nullptr, unused);
+            return number(t, e, Base{}, unused);
         }
         case kDouble: {
             if (p_.end_ - n_ < 8) p_.damaged("the numbers end early");
@@ -206,6 +208,8 @@ class PackedReader {
         }
         case kPath: {
             std::string s;
+            std::array<Base, 2> before{}; // the last two number words, by their count % 2
+            std::size_t numbers = 0;
             for (std::uint64_t n = count(), i = 0; i < n; ++i) {
                 if (i > 0) s += ' ';
                 const unsigned char w = tag();
@@ -216,7 +220,8 @@ class PackedReader {
                 if (w < kDecimal || w >= kMinusDecimal + 16) p_.damaged("an unknown word");
                 // The digits with the point `places` from the right, a 0 before it at least.
                 const std::size_t places = w & 15;
-                std::string digits = std::to_string(varint(n_, p_.end_));
+                Base& back = before[numbers++ % 2];
+                std::string digits = std::to_string(magnitude(decimal(w, back, back)));
                 if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
                 if (w >= kMinusDecimal) s += '-';
                 s.append(digits, 0, digits.size() - places);
@@ -240,7 +245,7 @@ class PackedReader {
         }
         if (t >= kDecimal && t < kMinusDecimal + 16) {
             Base unused;
-            return number(t, e, nullptr, unused);
+            return number(t, e, Base{}, unused);
         }
         p_.damaged("an unknown tag");
     }
@@ -257,46 +262,66 @@ class PackedReader {
     }
 
     /// The number of tag `t` (an integer's or a decimal's): read whole, or, when `base` is of
-    /// its kind, as the difference from it. `seen` is set to it as a base for the next one.
-    bool number(unsigned char t, JsonEvents& e, const Base* base, Base& seen) {
-        const bool integer = t == kUnsigned || t == kNegative;
-        const auto kind = static_cast<unsigned char>(integer ? 1 : 2 + (t & 15));
-        const std::uint64_t v = varint(n_, p_.end_);
-        std::int64_t value;
-        if (base && base->kind == kind) {
-            const std::int64_t d = (v & 1) ? -1 - static_cast<std::int64_t>(v >> 1)
-                                           : static_cast<std::int64_t>(v >> 1);
-            if (__builtin_add_overflow(base->value, d, &value)) p_.damaged("a number out of range");
-            // The tag says the sign (a decimal's "-0" is 0 under kMinusDecimal): the sum must
-            // agree with it.
-            const bool fits = integer ? (t == kNegative) == (value < 0)
-                                      : (t >= kMinusDecimal ? value <= 0 : value >= 0);
-            if (!fits) p_.damaged("a difference that does not fit its tag");
-        } else if (t == kUnsigned) {
-            seen = {};
-            if (v > static_cast<std::uint64_t>(INT64_MAX)) return e.unsignedNumber(v);
-            value = static_cast<std::int64_t>(v);
-        } else if (t == kNegative) {
-            if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
-            value = -1 - static_cast<std::int64_t>(v);
-        } else {
-            if (v >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
-            value =
-                t >= kMinusDecimal ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+    /// its kind, as the difference from it. `seen` is set to it as a base for a later one.
+    bool number(unsigned char t, JsonEvents& e, const Base& base, Base& seen) {
+        if (t == kUnsigned || t == kNegative) {
+            const std::uint64_t v = varint(n_, p_.end_);
+            std::int64_t value;
+            if (base.kind == 1) {
+                value = sum(base, v);
+                if ((t == kNegative) != (value < 0)) misfit();
+            } else if (t == kUnsigned) {
+                seen = {};
+                if (v > static_cast<std::uint64_t>(INT64_MAX)) return e.unsignedNumber(v);
+                value = static_cast<std::int64_t>(v);
+            } else {
+                if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
+                value = -1 - static_cast<std::int64_t>(v);
+            }
+            seen = {1, value};
+            return value < 0 ? e.integer(value) : e.unsignedNumber(magnitude(value));
         }
-        seen = {kind, value};
-        if (integer)
-            return value < 0 ? e.integer(value)
-                             : e.unsignedNumber(static_cast<std::uint64_t>(value));
         // Digits below 2^53 and a power of ten up to 10^15 are exact doubles, so one division
         // rounds as reading the decimal text does.
         static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const std::uint64_t digits =
-            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-        if (digits >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
-        const double d = static_cast<double>(digits) / kTens[t & 15];
+        const double d = static_cast<double>(magnitude(decimal(t, base, seen))) / kTens[t & 15];
         return e.floating(t >= kMinusDecimal ? -d : d);
+    }
+
+    /// A decimal's digits with its sign, of tag `t` (kDecimal or kMinusDecimal + places, a
+    /// number's or a path's word), read whole or, when `base` is of its kind, as the difference
+    /// from it; `seen` is set to it. Its digits are below 2^53.
+    std::int64_t decimal(unsigned char t, const Base& base, Base& seen) {
+        const auto kind = static_cast<unsigned char>(2 + (t & 15));
+        const bool minus = t >= kMinusDecimal;
+        const std::uint64_t v = varint(n_, p_.end_);
+        std::int64_t value;
+        if (base.kind == kind) {
+            value = sum(base, v);
+            // A decimal's "-0" is 0 under kMinusDecimal.
+            if (minus ? value > 0 : value < 0) misfit();
+        } else {
+            if (v >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+            value = minus ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+        }
+        if (magnitude(value) >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+        seen = {kind, value};
+        return value;
+    }
+
+    /// `base` plus the difference written as `zigzag`.
+    std::int64_t sum(const Base& base, std::uint64_t zigzag) {
+        const std::int64_t d = (zigzag & 1) ? -1 - static_cast<std::int64_t>(zigzag >> 1)
+                                            : static_cast<std::int64_t>(zigzag >> 1);
+        std::int64_t value;
+        if (__builtin_add_overflow(base.value, d, &value)) p_.damaged("a number out of range");
+        return value;
+    }
+    /// The tag says the sign: a sum must agree with it.
+    [[noreturn]] void misfit() { p_.damaged("a difference that does not fit its tag"); }
+    static std::uint64_t magnitude(std::int64_t v) {
+        return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     }
 
     unsigned char byte(std::size_t& at, std::size_t end) {

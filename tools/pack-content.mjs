@@ -13,8 +13,9 @@
 // numbers in every file) and the other texts, each once; the structure holds one tag a value
 // (content_pack.cpp lists them), an object's or an array's count, a text's number in the table,
 // a colour "#rrggbb" or "#rrggbbaa" as its bytes, path data ("M 0 -18.0 L 5 7": letters and
-// plain decimals parted by single spaces) word by word; the numbers stream holds the path data's
-// digits, the integers and the floats:
+// plain decimals parted by single spaces, of at most 15 digits) word by word; the numbers
+// stream holds the path data's digits (a word's as the difference from the number word two
+// before it when that one has as many places), the integers and the floats:
 // a float written with at most 15 digits as those digits over a power of ten (the division
 // rounds as reading the text does), any other as its 8 bytes. Members stay in their order.
 // The arrays of numbers named in STRIDES (a shape's points, a gradient's ends) are arrays of
@@ -306,15 +307,27 @@ class Writer {
       if (!m) return false;
       const frac = m[3] || '';
       const digits = BigInt(m[2] + frac);
-      if (frac.length > 15 || digits >= 1n << 64n) return false;
+      // Of at most 15 digits, as a float's: a difference of two is then a safe integer.
+      if (frac.length > 15 || digits >= 10n ** 15n) return false;
       if (wordOf(m[1] === '-', digits, frac.length) !== w) return false;
-      coded.push([(m[1] ? TAG.minusDecimal : TAG.decimal) + frac.length, digits]);
+      coded.push([(m[1] ? TAG.minusDecimal : TAG.decimal) + frac.length, Number(digits) * (m[1] ? -1 : 1)]);
     }
     this.shape.byte(TAG.path);
     this.shape.varint(coded.length);
-    for (const [tag, digits] of coded) {
+    // A number word with as many places as the number word two before it (the same axis, as a
+    // rule) is written as the difference from it.
+    const numbers = [];
+    for (const [tag, value] of coded) {
       this.shape.byte(tag);
-      if (digits !== undefined) this.numbers.varint(digits);
+      if (value === undefined) continue;
+      const base = numbers.length >= 2 ? numbers[numbers.length - 2] : null;
+      if (base && (base.tag & 15) === (tag & 15)) {
+        const d = value - base.value;
+        this.numbers.varint(d >= 0 ? 2 * d : -2 * d - 1);
+      } else {
+        this.numbers.varint(Math.abs(value));
+      }
+      numbers.push({ tag, value });
     }
     return true;
   }

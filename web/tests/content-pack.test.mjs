@@ -53,7 +53,10 @@ const PACKED = {
   // Path data goes word by word where every word comes back as written, else as one text.
   'paths.json': '{"p": ["M -6.4799999999999995 7.199999999999999 C 0.05 -0.0 10 -0 Z", "a b c d",' +
     ' "M 1  2 L 3", "M 01 2 L 3", "M 1.5e3 2 L 3", "M 18446744073709551616 0 L 1", "M .5 1 L 2",' +
-    ' "M 1 2 L 3 ", "M 1.1234567890123456 2 L 3", "M 18446744073709551615 0 L 1"]}',
+    ' "M 1 2 L 3 ", "M 1.1234567890123456 2 L 3", "M 18446744073709551615 0 L 1",' +
+    // Number words as differences: signs crossing zero, "-0", places that change, the largest.
+    ' "M 10 -20 L -5 30 Q 1.5 2.25 -3.5 -2.25 L 0 -0 L -0 0 L 7 0.5 Z",' +
+    ' "M 999999999999999 -999999999999999 L -999999999999999 999999999999999 L 0.000000000000001 1"]}',
 };
 
 describe('what the packer packs', () => {
