@@ -65,8 +65,12 @@ function(tv_web_outputs)
   target_link_libraries(tollivar_web PRIVATE tv_web tv_game tv_runtime)
   target_compile_options(tollivar_web PRIVATE ${TV_WARNINGS})
   set_target_properties(tollivar_web PROPERTIES OUTPUT_NAME tollivar RUNTIME_OUTPUT_DIRECTORY ${out})
+  # No file system: the page hands the game its data package's bytes (app/web_package.h). Of
+  # Module, Emscripten's runtime reads only what web/page.js gives it; strings are decoded by
+  # the browser's TextDecoder alone (every engine of the page has one).
   target_link_options(tollivar_web PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-    -sFILESYSTEM=0 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall)
+    -sFILESYSTEM=0 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall
+    -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,onAbort] -sTEXTDECODER=2)
   # Binaryen's size passes once more, until they change nothing (emcc runs them once): 2% less
   # WebAssembly, 5 KB less gzipped. Only the features emcc's output has (no sign extension, no
   # bulk memory), so every engine that ran it before runs it.
