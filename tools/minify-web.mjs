@@ -2,8 +2,10 @@
 // inside each script shortened, dead code and comments dropped, no property renamed, so what
 // the scripts call of each other (TollivarPage, TollivarLoader, Module's members) keeps its
 // name. The repository keeps the readable sources; only the build's copies are minified.
-// Usage: node tools/minify-web.mjs [--module] FILE...   (--module: ES modules, whose top-level
-// names are their own; else classic scripts, whose top-level names are the page's and stay)
+// A page (--page) loses its comments only.
+// Usage: node tools/minify-web.mjs [--module | --page] FILE...   (--module: ES modules, whose
+// top-level names are their own; else classic scripts, whose top-level names are the page's
+// and stay)
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -27,16 +29,24 @@ export function minifyScript(text, module) {
   return result.code + '\n';
 }
 
+/** The HTML page `text` without its comments (and the line break after each). */
+export function withoutComments(text) {
+  return text.replace(/<!--[\s\S]*?-->\n?/g, '');
+}
+
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const args = process.argv.slice(2);
-  const module = args[0] === '--module';
-  const files = module ? args.slice(1) : args;
+  const kind = args[0] === '--module' || args[0] === '--page' ? args[0] : '';
+  const files = kind ? args.slice(1) : args;
   if (files.length === 0) {
-    console.error('usage: node tools/minify-web.mjs [--module] FILE...');
+    console.error('usage: node tools/minify-web.mjs [--module | --page] FILE...');
     process.exit(2);
   }
   try {
-    for (const file of files) writeFileSync(file, minifyScript(readFileSync(file, 'utf8'), module));
+    for (const file of files) {
+      const text = readFileSync(file, 'utf8');
+      writeFileSync(file, kind === '--page' ? withoutComments(text) : minifyScript(text, kind === '--module'));
+    }
   } catch (e) {
     console.error(`minify-web: ${e.message}`);
     process.exit(1);

@@ -18,6 +18,7 @@ node "$src/tools/canvas-codes.mjs" "$src/platform/web/canvas_codes.h" "$out/page
 node "$src/tools/minify-web.mjs" --module "$out/page.js" "$out/loader.js" "$out/phone.js"
 mkdir -p "$out/demo"
 cp "$src/web/index.html" "$out/demo/index.html"
+node "$src/tools/minify-web.mjs" --page "$out/index.html" "$out/demo/index.html"
 # The loader's progress bar counts against the sizes declared here (a compressed answer's
 # Content-Length is not the size of what it unpacks to).
 size() { stat -c %s "$1"; }
