@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace rt {
 
@@ -42,11 +43,16 @@ enum Tag : unsigned char {
                           // two before it when that one has as many places), written as they
                           // were
     kDiffArray = 13,      // stride (1..kMaxStride), count, then count values
+    kLinkedArray = 14,    // group (0..kGroups-1), count, then count values: a number of the
+                          // kind of the same item of the group's last array is the difference
+                          // from it
+    kFreshArray = 15,     // the same, the group's first array since the file's or a class's start
     kDecimal = 0x10,      // + places (0..15); numbers: digits; digits / 10^places
     kMinusDecimal = 0x20, // the same, negated
 };
 
 constexpr std::uint64_t kMaxStride = 8;
+constexpr std::uint64_t kGroups = 4;
 
 /// A number of an array of differences, as the next one of its kind may be written against:
 /// its kind (0: none, a double or out of range; 1: an integer; 2 + places: a decimal) and its
@@ -102,6 +108,10 @@ class PackedReader {
             return;
         case kDiffArray:
             stride();
+            [[fallthrough]];
+        case kLinkedArray:
+        case kFreshArray:
+            if (t != kDiffArray) group();
             [[fallthrough]];
         case kArray:
             for (std::uint64_t n = count(); n > 0; --n)
@@ -180,6 +190,28 @@ class PackedReader {
             }
             return e.endArray();
         }
+        case kLinkedArray:
+        case kFreshArray: {
+            std::vector<Base>& last = linked_[group()];
+            if (t == kFreshArray) last.clear();
+            const std::uint64_t n = count();
+            if (!e.startArray()) return false;
+            std::vector<Base> now;
+            for (std::uint64_t i = 0; i < n; ++i) {
+                const Base back = i < last.size() ? last[i] : Base{};
+                Base& seen = now.emplace_back();
+                const unsigned char item = peekTag();
+                if (item == kUnsigned || item == kNegative ||
+                    (item >= kDecimal && item < kMinusDecimal + 16)) {
+                    tag();
+                    if (!number(item, e, back, seen)) return false;
+                } else if (!value(e, depth + 1)) {
+                    return false;
+                }
+            }
+            last = std::move(now);
+            return e.endArray();
+        }
         case kText: {
             std::string s = textAt();
             return e.string(s);
@@ -254,6 +286,11 @@ class PackedReader {
     unsigned char peekTag() {
         if (s_ >= p_.shapeEnd_) p_.damaged("it ends early");
         return static_cast<unsigned char>((*p_.bytes_)[s_]);
+    }
+    std::size_t group() {
+        const std::uint64_t g = count();
+        if (g >= kGroups) p_.damaged("an array of an unknown group");
+        return static_cast<std::size_t>(g);
     }
     std::size_t stride() {
         const std::uint64_t every = count();
@@ -340,6 +377,7 @@ class PackedReader {
 
     const PackedContent& p_;
     std::size_t s_, n_;
+    std::array<std::vector<Base>, kGroups> linked_{}; ///< each group's last array, as bases
 };
 
 void PackedContent::damaged(const char* why) const {

@@ -21,7 +21,9 @@
 // The arrays of numbers named in STRIDES (a shape's points, a gradient's ends) are arrays of
 // differences: a number that follows one of its kind (an integer, or a decimal of as many
 // places) a stride before it is written as the difference from that one, which is smaller and
-// repeats more across the points of a shape.
+// repeats more across the points of a shape. The arrays named in GROUPS (a shape's rect or
+// ellipse) are linked: a number of the kind of the same item of the last array of its group
+// (since the file's or its class's start) is written as the difference from that one.
 // A file is packed only when the text is one JSON value that the reader takes as it is: UTF-8
 // without a byte-order mark, no NUL byte and no "\u0000", nesting under 90 levels, no object
 // with a member given twice, integers of at most 15 digits (and no "-0"), floats that are
@@ -41,6 +43,11 @@ const MAX_FILE_BYTES = 16 * 1024 * 1024; // the reader refuses a larger text as 
 /** The members whose arrays are written as differences, and each one's stride: a polygon's
  *  points (x, y), a linear gradient's ends (x, y), a radial one's circles (x, y, r). */
 export const STRIDES = { poly: 2, linear: 2, radial: 3 };
+/** The members whose arrays are linked, each to the last one of its group: a number of the
+ *  kind of the same item of the group's last array (since the file's or a class's start) is
+ *  written as the difference from it. A shape's rect or ellipse is most often near the one
+ *  before. */
+export const GROUPS = { rect: 0, ellipse: 1 };
 
 /** FNV-1a, 32 bits, of `bytes`. */
 export function fnv1a(bytes) {
@@ -283,6 +290,7 @@ class Bytes {
 /** The packed form's streams: the table of texts, the structure, the numbers. */
 class Writer {
   constructor(seed) {
+    this.linked = new Map(); // each group's last array: its items' {kind, value} or null
     this.texts = new Map(seed.map((k, at) => [k, at]));
     this.shape = new Bytes();
     this.numbers = new Bytes();
@@ -331,16 +339,32 @@ class Writer {
     }
     return true;
   }
-  /** `v`; `key` is the member's name it is the value of. */
-  value(v, key) {
+  /** `v`, at `depth`; `key` is the member's name it is the value of. */
+  value(v, key, depth = 0) {
     const S = this.shape, N = this.numbers;
     if (v.members) {
       S.byte(TAG.object);
       S.varint(v.members.length);
       for (const [k, x] of v.members) {
+        // The top's members and each class start with no linked array: a part read alone
+        // (PackedContent::slices) starts there.
+        if (depth <= 1) this.linked.clear();
         S.varint(this.textRef(k));
-        this.value(x, k);
+        this.value(x, k, depth + 1);
       }
+    } else if (v.items && Object.hasOwn(GROUPS, key)) {
+      const group = GROUPS[key];
+      const last = this.linked.get(group);
+      S.byte(last ? TAG.linkedArray : TAG.freshArray);
+      S.varint(group);
+      S.varint(v.items.length);
+      const seen = v.items.map((x) => this.number(x, null));
+      v.items.forEach((x, i) => {
+        const base = last && i < last.length ? last[i] : null;
+        if (seen[i]) this.number(x, base && base.kind === seen[i].kind ? base : null, true);
+        else this.value(x, undefined, depth + 1);
+      });
+      this.linked.set(group, seen);
     } else if (v.items && Object.hasOwn(STRIDES, key)) {
       const stride = STRIDES[key];
       S.byte(TAG.diffArray);
@@ -350,12 +374,12 @@ class Writer {
       v.items.forEach((x, i) => {
         const base = i >= stride ? seen[i - stride] : null;
         if (seen[i]) this.number(x, base && base.kind === seen[i].kind ? base : null, true);
-        else this.value(x);
+        else this.value(x, undefined, depth + 1);
       });
     } else if (v.items) {
       S.byte(TAG.array);
       S.varint(v.items.length);
-      for (const x of v.items) this.value(x);
+      for (const x of v.items) this.value(x, undefined, depth + 1);
     } else if ('string' in v) {
       const c = /^#([0-9a-f]{6}|[0-9a-f]{8})$/.exec(v.string);
       if (c) {
@@ -431,6 +455,8 @@ export const TAG = {
   double: 9, rgb: 10, rgba: 11,
   path: 12, // count of words, each a letter's code (0x41..0x7a) or a decimal's tag and digits
   diffArray: 13, // stride, count, then the values: numbers as differences (STRIDES)
+  linkedArray: 14, // group, count, then the values: numbers as differences (GROUPS)
+  freshArray: 15, // the same, the group's first since the file's or a class's start
   decimal: 0x10, // + places 0..15: digits / 10^places
   minusDecimal: 0x20, // the same, negated
 };

@@ -50,6 +50,12 @@ const PACKED = {
     ' -123456789012345, 123456789012345, 6.4799999999999995, 1, 6.4799999999999995, -0.0, 2, -0.0,' +
     ' [1, 2], 3, {"a": 1}, 4, "x", 5, null, 6], "s": [{"linear": [1], "radial": []},' +
     ' {"radial": [1.5, -2, 3, 1.25, -2, 4, 1.5, 3, 4.0]}, {"linear": "0 0 1 1", "poly": {"x": 1}}]}',
+  // Linked arrays (GROUPS): each class starts its groups afresh, so a class read alone reads
+  // the same; kinds that change from the last array's same item, arrays longer and shorter
+  // than the last, a value that is no number, and arrays nested elsewhere between them.
+  'linked.json': '{"classes": {"A": {"s": [{"rect": [0, 0, 10, 10]}, {"rect": [-2, 1.5, 10, 12, 7]},' +
+    ' {"ellipse": [3, 3, 2, 2]}, {"rect": [-3, 1.25, "w", 12.0]}, {"x": [{"rect": [1]}]}, {"rect": [-3, 1, 0]}]},' +
+    ' "B": {"rect": [-3, 1, 0], "ellipse": [-0.0, 5, 5, 5]}}, "sounds": {"rect": [4, 4]}}',
   // Path data goes word by word where every word comes back as written, else as one text.
   'paths.json': '{"p": ["M -6.4799999999999995 7.199999999999999 C 0.05 -0.0 10 -0 Z", "a b c d",' +
     ' "M 1  2 L 3", "M 01 2 L 3", "M 1.5e3 2 L 3", "M 18446744073709551616 0 L 1", "M .5 1 L 2",' +
@@ -92,10 +98,11 @@ describe('the page reads a pack as the text', { skip: !existsSync(probe) && `no 
       files[rel] = readFileSync(join(content, rel), 'utf8');
     const lines = probeOver(files);
     assert.equal(lines.length, Object.keys(files).length);
-    // Only the content files are plainly classes and sounds, so only they read in parts.
+    // Only the content files and linked.json are plainly classes and sounds, so only they read
+    // in parts.
     for (const l of lines)
       assert.deepEqual({ ...l, parts: l.parts > 0 },
-        { file: l.file, plain: true, read: true, parts: !(l.file in PACKED), partsRead: true });
+        { file: l.file, plain: true, read: true, parts: !(l.file in PACKED) || l.file === 'linked.json', partsRead: true });
     assert.ok(lines.find((l) => l.file === 'rooms/f3.json').parts > 5, 'a room reads in many parts');
   });
 
