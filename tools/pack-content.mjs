@@ -21,8 +21,8 @@
 // The arrays of numbers named in STRIDES (a shape's points, a gradient's ends) are arrays of
 // differences: a number that follows one of its kind (an integer, or a decimal of as many
 // places) a stride before it is written as the difference from that one, which is smaller and
-// repeats more across the points of a shape. The arrays named in GROUPS (a shape's rect or
-// ellipse) are linked: a number of the kind of the same item of the last array of its group
+// repeats more across the points of a shape. The arrays named in GROUPS (a shape's rect,
+// ellipse or transform) are linked: a number of the kind of the same item of the last array of its group
 // (since the file's or its class's start) is written as the difference from that one.
 // A file is packed only when the text is one JSON value that the reader takes as it is: UTF-8
 // without a byte-order mark, no NUL byte and no "\u0000", nesting under 90 levels, no object
@@ -45,9 +45,9 @@ const MAX_FILE_BYTES = 16 * 1024 * 1024; // the reader refuses a larger text as 
 export const STRIDES = { poly: 2, linear: 2, radial: 3 };
 /** The members whose arrays are linked, each to the last one of its group: a number of the
  *  kind of the same item of the group's last array (since the file's or a class's start) is
- *  written as the difference from it. A shape's rect or ellipse is most often near the one
- *  before. */
-export const GROUPS = { rect: 0, ellipse: 1 };
+ *  written as the difference from it. A shape's rect, ellipse or transform is most often near
+ *  the one before. */
+export const GROUPS = { rect: 0, ellipse: 1, transform: 2 };
 
 /** FNV-1a, 32 bits, of `bytes`. */
 export function fnv1a(bytes) {
