@@ -11,3 +11,13 @@ std::shared_ptr<const game::ServiceConfig> loadServices(const ServiceSource& fro
     cfg->scriptedVideo = from.scriptedVideo;
     return cfg;
 }
+
+std::shared_ptr<const game::ServiceConfig> pageServices(const ServiceSource& from,
+                                                        const std::optional<std::string>& text,
+                                                        const std::string& why) {
+    if (!from.fileNamed && from.rootClass != game::kRootClass) return nullptr;
+    auto cfg = std::make_shared<game::ServiceConfig>();
+    cfg->settings = game::settingsOfFile(text, why, from.file); // its site as written
+    cfg->scriptedVideo = from.scriptedVideo;
+    return cfg;
+}

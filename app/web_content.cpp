@@ -3,30 +3,26 @@
 #include "runtime/content_slices.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <system_error>
 #include <tuple>
+#include <utility>
 
-namespace fs = std::filesystem;
-
-WebContent::WebContent(const std::string& dir, const std::vector<std::string>& first,
-                       bool readAll) {
+WebContent::WebContent(const std::string& dir, WebPackage& package,
+                       const std::vector<std::string>& first, bool readAll) {
     // relative path, path, its number in the pack (-1: a text file of the folder)
     std::vector<std::tuple<std::string, std::string, int>> files;
     const std::string packPath = dir + ".pack";
-    std::error_code ec;
-    const bool hasPack = fs::exists(packPath, ec);
-    // Beside a pack the folder holds only what stayed text, and may be missing.
-    if (!hasPack || fs::is_directory(dir, ec))
-        for (const std::string& rel : rt::contentFiles(dir))
-            files.emplace_back(rel, (fs::path(dir) / rel).generic_string(), -1);
-    if (hasPack) {
-        pack_.emplace(textOf(packPath), packPath);
+    // The folder's *.json files but settings.json at its top, which holds release settings.
+    for (const std::string& rel : package.below(dir)) {
+        const std::size_t slash = rel.rfind('/');
+        const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+        const bool json = rel.size() > name + 5 && rel.compare(rel.size() - 5, 5, ".json") == 0;
+        if (json && rel != "settings.json") files.emplace_back(rel, dir + "/" + rel, -1);
+    }
+    if (package.has(packPath)) {
+        pack_.emplace(package.take(packPath), packPath);
         for (std::size_t i = 0; i < pack_->paths().size(); ++i) {
             const std::string& rel = pack_->paths()[i];
-            files.emplace_back(rel, (fs::path(dir) / rel).generic_string(), static_cast<int>(i));
+            files.emplace_back(rel, dir + "/" + rel, static_cast<int>(i));
         }
         std::sort(files.begin(), files.end());
     }
@@ -34,13 +30,15 @@ WebContent::WebContent(const std::string& dir, const std::vector<std::string>& f
     rt::loadContentText(lib_, "{\"classes\": {}}", dir);
     std::vector<File> later;
     for (const auto& [rel, path, packed] : files) {
+        File file{path, packed, packed < 0 ? package.take(path) : std::string()};
         if (readAll || std::find(first.begin(), first.end(), rel) != first.end())
-            files_.push_back({path, packed});
+            files_.push_back(std::move(file));
         else
-            later.push_back({path, packed});
+            later.push_back(std::move(file));
     }
     firstCount_ = files_.size();
-    files_.insert(files_.end(), later.begin(), later.end());
+    for (File& file : later)
+        files_.push_back(std::move(file));
 }
 
 bool WebContent::readNext() {
@@ -48,7 +46,7 @@ bool WebContent::readNext() {
     if (checked_) return false;
     try {
         if (slices_.empty() && parts_.empty() && next_ < files_.size()) {
-            const File& file = files_[next_++];
+            File& file = files_[next_++];
             path_ = file.path;
             if (file.packed >= 0) {
                 packed_.emplace(pack_->file(static_cast<std::size_t>(file.packed), path_));
@@ -60,7 +58,7 @@ bool WebContent::readNext() {
                     return true;
                 }
             } else {
-                text_ = textOf(path_);
+                text_ = std::move(file.text);
                 if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
                     slices_.assign(slices->rbegin(), slices->rend());
                 } else {
@@ -115,21 +113,4 @@ void WebContent::loadPart(const rt::PackedContent::Part& part) {
         rt::loadContentPacked(alone, *packed_, rt::PackedContent::whole());
         throw;
     }
-}
-
-// One read of the whole file: a stream's character-by-character copy costs more than the
-// parse of a small file in the browser.
-std::string WebContent::textOf(const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    std::string text;
-    bool ok = f != nullptr;
-    if (ok) {
-        char buf[1 << 16];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0)
-            text.append(buf, n);
-        ok = !std::ferror(f.get());
-    }
-    if (!ok) throw rt::ContentError(path + ": cannot read the file");
-    return text;
 }

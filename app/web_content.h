@@ -1,6 +1,7 @@
 // The page's clip library, read in two parts so that the first frame waits only for the first.
 #pragma once
 
+#include "app/web_package.h"
 #include "runtime/content_pack.h"
 #include "runtime/library.h"
 
@@ -19,11 +20,13 @@
 /// rt::loadContentDir's messages.
 class WebContent {
   public:
-    /// Lists the folder and the pack beside it (DIR.pack, rt::ContentPack: the files in their
-    /// packed form; the folder then holds those that stayed text); the files named in `first`
-    /// (paths relative to `dir`; every file when `readAll`) are the first to be read into
-    /// library(). Throws rt::ContentError.
-    WebContent(const std::string& dir, const std::vector<std::string>& first, bool readAll);
+    /// Takes from `package` the folder's content files (as rt::contentFiles lists a folder)
+    /// and the pack beside it (DIR.pack, rt::ContentPack: the files in their packed form; the
+    /// folder then holds those that stayed text); the files named in `first` (paths relative to
+    /// `dir`; every file when `readAll`) are the first to be read into library(). Throws
+    /// rt::ContentError.
+    WebContent(const std::string& dir, WebPackage& package, const std::vector<std::string>& first,
+               bool readAll);
 
     rt::Library& library() { return lib_; }
     bool complete() const { return checked_; }
@@ -53,7 +56,6 @@ class WebContent {
     }
 
   private:
-    static std::string textOf(const std::string& path);
     /// Loads one slice of the file being read; a fault is named as the whole file names it.
     void loadSlice(const std::string& slice);
     /// The same for a part of a packed file.
@@ -61,7 +63,8 @@ class WebContent {
 
     struct File {
         std::string path;
-        int packed = -1; ///< its number in the pack, or -1: a text file
+        int packed = -1;  ///< its number in the pack, or -1: a text file
+        std::string text; ///< a text file's text
     };
 
     rt::Library lib_;

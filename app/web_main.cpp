@@ -1,12 +1,13 @@
 // The web build's entry: loads the packaged content, builds the root and hands it to the
 // animation-frame loop; then answers the page's test hook (window.tollivar, web/page.js).
 //
-// The package (tools/package-web-content.sh) holds /content.pack and /content (the clip
-// library, packed and as text, and settings.json when the release has one) and /build.json,
-// {"root": CLASS}. The game's root needs the settings; another root (the demo) runs without
-// services unless the package has them. The files the first frame needs are read a slice a task
-// before the root is built, the others (the rooms) a slice a task after the first frame
-// (web_content.h); the test hook reads what is left before it acts.
+// The package (tools/package-web-content.sh; the page downloads it and hands its bytes over,
+// app/web_package.h) holds /content.pack and /content/... (the clip library, packed and as
+// text, and settings.json when the release has one) and /build.json, {"root": CLASS}. The game's
+// root needs the settings; another root (the demo) runs without services unless the package has
+// them. The files the first frame needs are read a slice a task before the root is built, the
+// others (the rooms) a slice a task after the first frame (web_content.h); the test hook reads what
+// is left before it acts.
 //
 // Two settings in the page's query make a play script in the page play exactly as in
 // `tollivar --headless` (players never need them): "video=scripted", the local video service
@@ -14,8 +15,10 @@
 // stage, only the scripts' waits do, from time 0.
 #include "app/services.h"
 #include "app/web_content.h"
+#include "app/web_package.h"
 #include "game/contract.h"
 #include "game/game.h"
+#include "game/services/settings.h"
 #include "game/services/video_commands.h"
 #include "game/testing/expectations.h"
 #include "platform/web/layer_probe.h"
@@ -25,7 +28,6 @@
 #include "platform/web/web_script.h"
 #include "runtime/library.h"
 #include "runtime/stage.h"
-#include "runtime/text_file.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
@@ -33,7 +35,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,16 @@
 
 // clang-format off
 EM_JS(void, tv_js_fail, (const char* message), { TollivarPage.fail(UTF8ToString(message)); });
+// The package's bytes, which the loader downloaded (web/loader.js): its size, then a copy of it
+// into the game's memory, after which the page lets go of its own.
+EM_JS(int, tv_js_package_size, (), {
+    Module.packageBytes = new Uint8Array(Module.takePackage());
+    return Module.packageBytes.length;
+});
+EM_JS(void, tv_js_package_copy, (char* to), {
+    HEAPU8.set(Module.packageBytes, to);
+    Module.packageBytes = null;
+});
 EM_JS(int, tv_js_query_is, (const char* key, const char* value), {
     return TollivarPage.query(UTF8ToString(key)) === UTF8ToString(value) ? 1 : 0;
 });
@@ -52,10 +63,17 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kContentDir = "/content";
 constexpr const char* kBuildFile = "/build.json";
 constexpr const char* kSettingsFile = "/content/settings.json";
+constexpr const char* kPackageName = "tollivar.data";
 
-nlohmann::json readJson(const char* path) {
+WebPackage pagePackage() {
+    std::string bytes(static_cast<std::size_t>(tv_js_package_size()), '\0');
+    tv_js_package_copy(bytes.data());
+    return WebPackage(bytes, kPackageName);
+}
+
+nlohmann::json readJson(const WebPackage& package, const char* path) {
     std::string why;
-    const std::optional<std::string> text = rt::readTextFile(path, 1 << 20, why);
+    const std::optional<std::string> text = package.text(path, 1 << 20, why);
     if (!text) throw std::runtime_error(std::string(path) + ": missing from the package");
     try {
         return nlohmann::json::parse(*text);
@@ -66,28 +84,34 @@ nlohmann::json readJson(const char* path) {
 
 /// The services' settings, with the maker's site as a folder beside the page. Throws
 /// game::SettingsError.
-std::shared_ptr<const game::ServiceConfig> webServices(const std::string& rootClass) {
+std::shared_ptr<const game::ServiceConfig> webServices(const std::string& rootClass,
+                                                       const WebPackage& package) {
     ServiceSource from;
     from.rootClass = rootClass;
     from.file = kSettingsFile;
-    from.fileNamed = std::filesystem::exists(kSettingsFile);
+    from.fileNamed = package.has(kSettingsFile);
     from.scriptedVideo = tv_js_query_is("video", "scripted") != 0;
-    return loadServices(from);
+    std::string why;
+    const std::optional<std::string> text =
+        package.text(kSettingsFile, game::kMaxSettingsFileBytes, why);
+    return pageServices(from, text, why);
 }
 
-rt::ClipFactory makeFactory(const std::string& rootClass) {
+rt::ClipFactory makeFactory(const std::string& rootClass, const WebPackage& package) {
     rt::ClipFactory f;
-    game::registerClasses(f, webServices(rootClass));
+    game::registerClasses(f, webServices(rootClass, package));
     return f;
 }
 
 /// Everything the page runs; built once by main and kept for the life of the page.
 struct App {
-    App(const std::string& rootClass, const std::vector<std::string>& first, bool readAll)
-        : rootClass_(rootClass), content(kContentDir, first, readAll),
-          factory(makeFactory(rootClass)), stage(content.library(), factory, host), input(stage),
-          loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0), expectations(stage),
-          video(stage) {}
+    /// The content takes its files out of `package`; the settings file stays for the services.
+    App(const std::string& rootClass, WebPackage& package, const std::vector<std::string>& first,
+        bool readAll)
+        : rootClass_(rootClass), content(kContentDir, package, first, readAll),
+          factory(makeFactory(rootClass, package)), stage(content.library(), factory, host),
+          input(stage), loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0),
+          expectations(stage), video(stage) {}
 
     /// Builds the root once the first files are read (begin's caller reads them a slice a
     /// task). Throws.
@@ -192,7 +216,8 @@ nlohmann::json badContent() {
 
 int main() {
     try {
-        const nlohmann::json build = readJson(kBuildFile);
+        WebPackage package = pagePackage();
+        const nlohmann::json build = readJson(package, kBuildFile);
         if (!build.is_object() || !build.contains("root") || !build["root"].is_string())
             throw std::runtime_error(std::string(kBuildFile) + ": \"root\" must name a class");
         // Without "first" the library is read whole before the start.
@@ -209,7 +234,7 @@ int main() {
                 first.push_back(name.get<std::string>());
             }
         }
-        pending = std::make_unique<App>(build["root"].get<std::string>(), first, readAll);
+        pending = std::make_unique<App>(build["root"].get<std::string>(), package, first, readAll);
     } catch (const std::exception& e) {
         tv_js_fail(e.what());
         return 0;

@@ -5,7 +5,7 @@
 #   index.html page.js loader.js phone.js manifest.json   the page shell (web/, tools/web-page.sh)
 #   sw.js                       the service worker, named for the build (tools/web-worker.mjs)
 #   tollivar.js tollivar.wasm   the compiled game
-#   tollivar-data.js tollivar.data   the content package (tools/package-web-content.sh)
+#   tollivar.data               the content package (tools/package-web-content.sh)
 #   *.png                       the icons and the manifest's screenshots (the native game draws
 #                               them: TOLLIVAR_NATIVE)
 #   NAME.gz NAME.br             beside each script, page and package: the copies a server sends
@@ -68,8 +68,12 @@ function(tv_web_outputs)
   target_link_libraries(tollivar_web PRIVATE tv_web tv_game tv_runtime)
   target_compile_options(tollivar_web PRIVATE ${TV_WARNINGS})
   set_target_properties(tollivar_web PROPERTIES OUTPUT_NAME tollivar RUNTIME_OUTPUT_DIRECTORY ${out})
+  # No file system: the page hands the game its data package's bytes (app/web_package.h). Of
+  # Module, Emscripten's runtime reads only what web/page.js gives it; strings are decoded by
+  # the browser's TextDecoder alone (every engine of the page has one).
   target_link_options(tollivar_web PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-    -sFORCE_FILESYSTEM=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall)
+    -sFILESYSTEM=0 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall
+    -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,onAbort] -sTEXTDECODER=2)
   # Binaryen's size passes once more, until they change nothing (emcc runs them once): 2% less
   # WebAssembly, 5 KB less gzipped. Only the features emcc's output has (no sign extension, no
   # bulk memory), so every engine that ran it before runs it.
@@ -81,14 +85,13 @@ function(tv_web_outputs)
 
   # The content packages: packed again when a file of the library changes.
   set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs
-    ${src}/tools/pack-content.mjs
-    ${src}/tools/first-content.mjs ${src}/tools/wrap-web-script.mjs)
+    ${src}/tools/pack-content.mjs ${src}/tools/first-content.mjs ${src}/tools/web-package.mjs)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${TOLLIVAR_WEB_CONTENT}/*)
-  add_custom_command(OUTPUT ${out}/tollivar.data ${out}/tollivar-data.js
+  add_custom_command(OUTPUT ${out}/tollivar.data
     COMMAND ${src}/tools/package-web-content.sh ${TOLLIVAR_WEB_CONTENT} ${TOLLIVAR_WEB_ROOT} ${out}
     DEPENDS ${content} ${packer} COMMENT "Packing ${TOLLIVAR_WEB_CONTENT} for the page" VERBATIM)
   file(GLOB_RECURSE demo CONFIGURE_DEPENDS ${src}/tests/runtime/data/demo/*)
-  add_custom_command(OUTPUT ${out}/demo/tollivar.data ${out}/demo/tollivar-data.js
+  add_custom_command(OUTPUT ${out}/demo/tollivar.data
     COMMAND ${src}/tools/package-web-content.sh ${src}/tests/runtime/data/demo Demo ${out}/demo
     DEPENDS ${demo} ${packer} COMMENT "Packing the demo library for the page" VERBATIM)
 
@@ -118,13 +121,14 @@ function(tv_web_outputs)
     COMMAND ${src}/tools/web-page.sh ${src} ${out}
     DEPENDS ${page_sources} ${src}/tools/web-page.sh ${src}/tools/page-policy.mjs
       ${src}/tools/canvas-codes.mjs ${src}/platform/web/canvas_codes.h
-      ${src}/tools/web-worker.mjs ${src}/tools/wrap-web-script.mjs tollivar_web ${out}/tollivar.data ${out}/tollivar-data.js
+      ${src}/tools/web-worker.mjs ${src}/tools/wrap-web-script.mjs ${src}/tools/minify-web.mjs
+      tollivar_web ${out}/tollivar.data
       ${out}/demo/tollivar.data ${picture_files}
     COMMENT "Writing the page, its policy and its service worker" VERBATIM)
 
   # What a player downloads, compressed beside itself; prints the totals on every build.
-  set(shipped index.html loader.js phone.js page.js manifest.json sw.js tollivar-data.js
-    tollivar.js tollivar.wasm tollivar.data)
+  set(shipped index.html loader.js phone.js page.js manifest.json sw.js tollivar.js
+    tollivar.wasm tollivar.data)
   add_custom_target(tv_web_files ALL
     COMMAND node ${src}/tools/compress-web.mjs ${shipped}
     WORKING_DIRECTORY ${out}

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace rt {
 
@@ -14,12 +15,14 @@ namespace rt {
 // every structure, then every file's numbers, each in the files' order (like with like, so that
 // a compressor finds what repeats across files). A table is the count of texts and each (its
 // length, its bytes). Counts, lengths and numbers are varints (7 bits a byte, low first, the
-// high bit set on all but the last).
+// high bit set on all but the last). In an array of differences (a point list, a gradient's
+// ends) a number that follows one of its kind `stride` items before it is written as the
+// difference from that one (zigzag: 2d for d >= 0, -2d - 1 below), its tag as ever.
 
 namespace {
 
 constexpr char kMagic[] = {'\0', 'T', 'V', 'P'};
-constexpr unsigned char kVersion = 1;
+constexpr unsigned char kVersion = 2;
 constexpr std::size_t kHeader = 13;
 
 // The structure's tags: each value starts with one.
@@ -36,9 +39,27 @@ enum Tag : unsigned char {
     kRgb = 10,            // 3 bytes: "#rrggbb" in lower case
     kRgba = 11,           // 4 bytes: "#rrggbbaa"
     kPath = 12,           // count, then the words, parted by one space each: a letter's code,
-                          // or a decimal's tag and digits, written as they were
+                          // or a decimal's tag and digits (a difference from the number word
+                          // two before it when that one has as many places), written as they
+                          // were
+    kDiffArray = 13,      // stride (1..kMaxStride), count, then count values
+    kLinkedArray = 14,    // group (0..kGroups-1), count, then count values: a number of the
+                          // kind of the same item of the group's last array is the difference
+                          // from it
+    kFreshArray = 15,     // the same, the group's first array since the file's or a class's start
     kDecimal = 0x10,      // + places (0..15); numbers: digits; digits / 10^places
     kMinusDecimal = 0x20, // the same, negated
+};
+
+constexpr std::uint64_t kMaxStride = 8;
+constexpr std::uint64_t kGroups = 4;
+
+/// A number of an array of differences, as the next one of its kind may be written against:
+/// its kind (0: none, a double or out of range; 1: an integer; 2 + places: a decimal) and its
+/// value (the integer, or the decimal's digits with its sign).
+struct Base {
+    unsigned char kind = 0;
+    std::int64_t value = 0;
 };
 
 std::uint32_t readLE32(std::string_view b, std::size_t at) {
@@ -85,6 +106,13 @@ class PackedReader {
                 skip(depth + 1);
             }
             return;
+        case kDiffArray:
+            stride();
+            [[fallthrough]];
+        case kLinkedArray:
+        case kFreshArray:
+            if (t != kDiffArray) group();
+            [[fallthrough]];
         case kArray:
             for (std::uint64_t n = count(); n > 0; --n)
                 skip(depth + 1);
@@ -143,6 +171,47 @@ class PackedReader {
                 if (!value(e, depth + 1)) return false;
             return e.endArray();
         }
+        case kDiffArray: {
+            const std::size_t every = stride();
+            const std::uint64_t n = count();
+            if (!e.startArray()) return false;
+            std::array<Base, kMaxStride> before{}; // the last `every` items, by i % every
+            for (std::uint64_t i = 0; i < n; ++i) {
+                Base& back = before[i % every];
+                const unsigned char item = peekTag();
+                if (item == kUnsigned || item == kNegative ||
+                    (item >= kDecimal && item < kMinusDecimal + 16)) {
+                    tag();
+                    if (!number(item, e, back, back)) return false;
+                } else {
+                    back = {};
+                    if (!value(e, depth + 1)) return false;
+                }
+            }
+            return e.endArray();
+        }
+        case kLinkedArray:
+        case kFreshArray: {
+            std::vector<Base>& last = linked_[group()];
+            if (t == kFreshArray) last.clear();
+            const std::uint64_t n = count();
+            if (!e.startArray()) return false;
+            std::vector<Base> now;
+            for (std::uint64_t i = 0; i < n; ++i) {
+                const Base back = i < last.size() ? last[i] : Base{};
+                Base& seen = now.emplace_back();
+                const unsigned char item = peekTag();
+                if (item == kUnsigned || item == kNegative ||
+                    (item >= kDecimal && item < kMinusDecimal + 16)) {
+                    tag();
+                    if (!number(item, e, back, seen)) return false;
+                } else if (!value(e, depth + 1)) {
+                    return false;
+                }
+            }
+            last = std::move(now);
+            return e.endArray();
+        }
         case kText: {
             std::string s = textAt();
             return e.string(s);
@@ -153,11 +222,9 @@ class PackedReader {
         case kNull:
             return e.null();
         case kUnsigned:
-            return e.unsignedNumber(varint(n_, p_.end_));
         case kNegative: {
-            const std::uint64_t v = varint(n_, p_.end_);
-            if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
-            return e.integer(-1 - static_cast<std::int64_t>(v));
+            Base unused;
+            return number(t, e, Base{}, unused);
         }
         case kDouble: {
             if (p_.end_ - n_ < 8) p_.damaged("the numbers end early");
@@ -173,6 +240,8 @@ class PackedReader {
         }
         case kPath: {
             std::string s;
+            std::array<Base, 2> before{}; // the last two number words, by their count % 2
+            std::size_t numbers = 0;
             for (std::uint64_t n = count(), i = 0; i < n; ++i) {
                 if (i > 0) s += ' ';
                 const unsigned char w = tag();
@@ -183,7 +252,8 @@ class PackedReader {
                 if (w < kDecimal || w >= kMinusDecimal + 16) p_.damaged("an unknown word");
                 // The digits with the point `places` from the right, a 0 before it at least.
                 const std::size_t places = w & 15;
-                std::string digits = std::to_string(varint(n_, p_.end_));
+                Base& back = before[numbers++ % 2];
+                std::string digits = std::to_string(magnitude(decimal(w, back, back)));
                 if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
                 if (w >= kMinusDecimal) s += '-';
                 s.append(digits, 0, digits.size() - places);
@@ -206,19 +276,91 @@ class PackedReader {
             break;
         }
         if (t >= kDecimal && t < kMinusDecimal + 16) {
-            // Digits below 2^53 and a power of ten up to 10^15 are exact doubles, so one
-            // division rounds as reading the decimal text does.
-            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-            const std::uint64_t digits = varint(n_, p_.end_);
-            if (digits >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
-            const double d = static_cast<double>(digits) / kTens[t & 15];
-            return e.floating(t >= kMinusDecimal ? -d : d);
+            Base unused;
+            return number(t, e, Base{}, unused);
         }
         p_.damaged("an unknown tag");
     }
 
   private:
+    unsigned char peekTag() {
+        if (s_ >= p_.shapeEnd_) p_.damaged("it ends early");
+        return static_cast<unsigned char>((*p_.bytes_)[s_]);
+    }
+    std::size_t group() {
+        const std::uint64_t g = count();
+        if (g >= kGroups) p_.damaged("an array of an unknown group");
+        return static_cast<std::size_t>(g);
+    }
+    std::size_t stride() {
+        const std::uint64_t every = count();
+        if (every == 0 || every > kMaxStride) p_.damaged("an array of differences of no stride");
+        return static_cast<std::size_t>(every);
+    }
+
+    /// The number of tag `t` (an integer's or a decimal's): read whole, or, when `base` is of
+    /// its kind, as the difference from it. `seen` is set to it as a base for a later one.
+    bool number(unsigned char t, JsonEvents& e, const Base& base, Base& seen) {
+        if (t == kUnsigned || t == kNegative) {
+            const std::uint64_t v = varint(n_, p_.end_);
+            std::int64_t value;
+            if (base.kind == 1) {
+                value = sum(base, v);
+                if ((t == kNegative) != (value < 0)) misfit();
+            } else if (t == kUnsigned) {
+                seen = {};
+                if (v > static_cast<std::uint64_t>(INT64_MAX)) return e.unsignedNumber(v);
+                value = static_cast<std::int64_t>(v);
+            } else {
+                if (v > static_cast<std::uint64_t>(INT64_MAX)) p_.damaged("a number out of range");
+                value = -1 - static_cast<std::int64_t>(v);
+            }
+            seen = {1, value};
+            return value < 0 ? e.integer(value) : e.unsignedNumber(magnitude(value));
+        }
+        // Digits below 2^53 and a power of ten up to 10^15 are exact doubles, so one division
+        // rounds as reading the decimal text does.
+        static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double d = static_cast<double>(magnitude(decimal(t, base, seen))) / kTens[t & 15];
+        return e.floating(t >= kMinusDecimal ? -d : d);
+    }
+
+    /// A decimal's digits with its sign, of tag `t` (kDecimal or kMinusDecimal + places, a
+    /// number's or a path's word), read whole or, when `base` is of its kind, as the difference
+    /// from it; `seen` is set to it. Its digits are below 2^53.
+    std::int64_t decimal(unsigned char t, const Base& base, Base& seen) {
+        const auto kind = static_cast<unsigned char>(2 + (t & 15));
+        const bool minus = t >= kMinusDecimal;
+        const std::uint64_t v = varint(n_, p_.end_);
+        std::int64_t value;
+        if (base.kind == kind) {
+            value = sum(base, v);
+            // A decimal's "-0" is 0 under kMinusDecimal.
+            if (minus ? value > 0 : value < 0) misfit();
+        } else {
+            if (v >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+            value = minus ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+        }
+        if (magnitude(value) >= (std::uint64_t{1} << 53)) p_.damaged("a number out of range");
+        seen = {kind, value};
+        return value;
+    }
+
+    /// `base` plus the difference written as `zigzag`.
+    std::int64_t sum(const Base& base, std::uint64_t zigzag) {
+        const std::int64_t d = (zigzag & 1) ? -1 - static_cast<std::int64_t>(zigzag >> 1)
+                                            : static_cast<std::int64_t>(zigzag >> 1);
+        std::int64_t value;
+        if (__builtin_add_overflow(base.value, d, &value)) p_.damaged("a number out of range");
+        return value;
+    }
+    /// The tag says the sign: a sum must agree with it.
+    [[noreturn]] void misfit() { p_.damaged("a difference that does not fit its tag"); }
+    static std::uint64_t magnitude(std::int64_t v) {
+        return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    }
+
     unsigned char byte(std::size_t& at, std::size_t end) {
         if (at >= end) p_.damaged("it ends early");
         return static_cast<unsigned char>((*p_.bytes_)[at++]);
@@ -235,6 +377,7 @@ class PackedReader {
 
     const PackedContent& p_;
     std::size_t s_, n_;
+    std::array<std::vector<Base>, kGroups> linked_{}; ///< each group's last array, as bases
 };
 
 void PackedContent::damaged(const char* why) const {

@@ -28,6 +28,9 @@ export NODE_PATH=/usr/share/nodejs
 # Its cache is read-only and complete; it must not try to rebuild system libraries.
 export EM_FROZEN_CACHE=1
 
+# The page's scripts are minified with terser, from web/package.json (tools/minify-web.mjs).
+[ -d web/node_modules/terser ] || (cd web && npm ci --no-audit --no-fund --loglevel=error)
+
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 content=$(cd "$content" && pwd)

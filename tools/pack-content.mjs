@@ -3,7 +3,7 @@
 // where the packed form could differ from what the game's JSON reader makes of the text, the
 // file as text with its whitespace taken out (strip-json-space.mjs), which the page then reads
 // as the native game does. The pack:
-//   bytes 0-3  "\0TVP"; byte 4 the form's version, 1
+//   bytes 0-3  "\0TVP"; byte 4 the form's version, 2
 //   bytes 5-8  the length of the body that follows, bytes 9-12 its FNV-1a 32-bit hash (both
 //              little-endian): a copy cut short or changed is refused with one message
 //   the body   the count of files; each file's path and the lengths of its three streams; then
@@ -13,10 +13,17 @@
 // numbers in every file) and the other texts, each once; the structure holds one tag a value
 // (content_pack.cpp lists them), an object's or an array's count, a text's number in the table,
 // a colour "#rrggbb" or "#rrggbbaa" as its bytes, path data ("M 0 -18.0 L 5 7": letters and
-// plain decimals parted by single spaces) word by word; the numbers stream holds the path data's
-// digits, the integers and the floats:
+// plain decimals parted by single spaces, of at most 15 digits) word by word; the numbers
+// stream holds the path data's digits (a word's as the difference from the number word two
+// before it when that one has as many places), the integers and the floats:
 // a float written with at most 15 digits as those digits over a power of ten (the division
 // rounds as reading the text does), any other as its 8 bytes. Members stay in their order.
+// The arrays of numbers named in STRIDES (a shape's points, a gradient's ends) are arrays of
+// differences: a number that follows one of its kind (an integer, or a decimal of as many
+// places) a stride before it is written as the difference from that one, which is smaller and
+// repeats more across the points of a shape. The arrays named in GROUPS (a shape's rect,
+// ellipse or transform) are linked: a number of the kind of the same item of the last array of its group
+// (since the file's or its class's start) is written as the difference from that one.
 // A file is packed only when the text is one JSON value that the reader takes as it is: UTF-8
 // without a byte-order mark, no NUL byte and no "\u0000", nesting under 90 levels, no object
 // with a member given twice, integers of at most 15 digits (and no "-0"), floats that are
@@ -30,9 +37,17 @@ import { fileURLToPath } from 'node:url';
 import { stripSpace } from './strip-json-space.mjs';
 
 export const MAGIC = Buffer.from([0, 0x54, 0x56, 0x50]);
-export const VERSION = 1;
+export const VERSION = 2;
 const MAX_DEPTH = 90;
 const MAX_FILE_BYTES = 16 * 1024 * 1024; // the reader refuses a larger text as it is
+/** The members whose arrays are written as differences, and each one's stride: a polygon's
+ *  points (x, y), a linear gradient's ends (x, y), a radial one's circles (x, y, r). */
+export const STRIDES = { poly: 2, linear: 2, radial: 3 };
+/** The members whose arrays are linked, each to the last one of its group: a number of the
+ *  kind of the same item of the group's last array (since the file's or a class's start) is
+ *  written as the difference from it. A shape's rect, ellipse or transform is most often near
+ *  the one before. */
+export const GROUPS = { rect: 0, ellipse: 1, transform: 2 };
 
 /** FNV-1a, 32 bits, of `bytes`. */
 export function fnv1a(bytes) {
@@ -275,6 +290,7 @@ class Bytes {
 /** The packed form's streams: the table of texts, the structure, the numbers. */
 class Writer {
   constructor(seed) {
+    this.linked = new Map(); // each group's last array: its items' {kind, value} or null
     this.texts = new Map(seed.map((k, at) => [k, at]));
     this.shape = new Bytes();
     this.numbers = new Bytes();
@@ -299,31 +315,71 @@ class Writer {
       if (!m) return false;
       const frac = m[3] || '';
       const digits = BigInt(m[2] + frac);
-      if (frac.length > 15 || digits >= 1n << 64n) return false;
+      // Of at most 15 digits, as a float's: a difference of two is then a safe integer.
+      if (frac.length > 15 || digits >= 10n ** 15n) return false;
       if (wordOf(m[1] === '-', digits, frac.length) !== w) return false;
-      coded.push([(m[1] ? TAG.minusDecimal : TAG.decimal) + frac.length, digits]);
+      coded.push([(m[1] ? TAG.minusDecimal : TAG.decimal) + frac.length, Number(digits) * (m[1] ? -1 : 1)]);
     }
     this.shape.byte(TAG.path);
     this.shape.varint(coded.length);
-    for (const [tag, digits] of coded) {
+    // A number word with as many places as the number word two before it (the same axis, as a
+    // rule) is written as the difference from it.
+    const numbers = [];
+    for (const [tag, value] of coded) {
       this.shape.byte(tag);
-      if (digits !== undefined) this.numbers.varint(digits);
+      if (value === undefined) continue;
+      const base = numbers.length >= 2 ? numbers[numbers.length - 2] : null;
+      if (base && (base.tag & 15) === (tag & 15)) {
+        const d = value - base.value;
+        this.numbers.varint(d >= 0 ? 2 * d : -2 * d - 1);
+      } else {
+        this.numbers.varint(Math.abs(value));
+      }
+      numbers.push({ tag, value });
     }
     return true;
   }
-  value(v) {
+  /** `v`, at `depth`; `key` is the member's name it is the value of. */
+  value(v, key, depth = 0) {
     const S = this.shape, N = this.numbers;
     if (v.members) {
       S.byte(TAG.object);
       S.varint(v.members.length);
       for (const [k, x] of v.members) {
+        // The top's members and each class start with no linked array: a part read alone
+        // (PackedContent::slices) starts there.
+        if (depth <= 1) this.linked.clear();
         S.varint(this.textRef(k));
-        this.value(x);
+        this.value(x, k, depth + 1);
       }
+    } else if (v.items && Object.hasOwn(GROUPS, key)) {
+      const group = GROUPS[key];
+      const last = this.linked.get(group);
+      S.byte(last ? TAG.linkedArray : TAG.freshArray);
+      S.varint(group);
+      S.varint(v.items.length);
+      const seen = v.items.map((x) => this.number(x, null));
+      v.items.forEach((x, i) => {
+        const base = last && i < last.length ? last[i] : null;
+        if (seen[i]) this.number(x, base && base.kind === seen[i].kind ? base : null, true);
+        else this.value(x, undefined, depth + 1);
+      });
+      this.linked.set(group, seen);
+    } else if (v.items && Object.hasOwn(STRIDES, key)) {
+      const stride = STRIDES[key];
+      S.byte(TAG.diffArray);
+      S.varint(stride);
+      S.varint(v.items.length);
+      const seen = v.items.map((x) => this.number(x, null));
+      v.items.forEach((x, i) => {
+        const base = i >= stride ? seen[i - stride] : null;
+        if (seen[i]) this.number(x, base && base.kind === seen[i].kind ? base : null, true);
+        else this.value(x, undefined, depth + 1);
+      });
     } else if (v.items) {
       S.byte(TAG.array);
       S.varint(v.items.length);
-      for (const x of v.items) this.value(x);
+      for (const x of v.items) this.value(x, undefined, depth + 1);
     } else if ('string' in v) {
       const c = /^#([0-9a-f]{6}|[0-9a-f]{8})$/.exec(v.string);
       if (c) {
@@ -351,6 +407,35 @@ class Writer {
       }
     }
   }
+  /** An integer's or a decimal's {kind, value} (an array of differences' reader's Base: kind 1
+   *  an integer, 2 + places a decimal, value the integer or the signed digits), or null for
+   *  any other value; with `write`, written, as the difference from `base` when given. */
+  number(v, base, write = false) {
+    let tag, kind, value;
+    if ('integer' in v) {
+      tag = v.integer >= 0 ? TAG.unsigned : TAG.negative;
+      kind = 1;
+      value = v.integer;
+    } else if ('float' in v) {
+      const dec = decimal(v.token, v.float);
+      if (!dec) return null;
+      tag = (dec.negative ? TAG.minusDecimal : TAG.decimal) + dec.places;
+      kind = 2 + dec.places;
+      value = dec.negative ? -dec.digits : dec.digits;
+    } else {
+      return null;
+    }
+    if (write) {
+      this.shape.byte(tag);
+      if (base) {
+        const d = value - base.value;
+        this.numbers.varint(d >= 0 ? 2 * d : -2 * d - 1);
+      } else {
+        this.numbers.varint(kind === 1 ? (value >= 0 ? value : -1 - value) : Math.abs(value));
+      }
+    }
+    return { kind, value };
+  }
   /** The table of texts, the structure, the numbers. */
   streams() {
     const table = new Bytes();
@@ -369,6 +454,9 @@ export const TAG = {
   object: 1, array: 2, text: 3, true: 4, false: 5, null: 6, unsigned: 7, negative: 8,
   double: 9, rgb: 10, rgba: 11,
   path: 12, // count of words, each a letter's code (0x41..0x7a) or a decimal's tag and digits
+  diffArray: 13, // stride, count, then the values: numbers as differences (STRIDES)
+  linkedArray: 14, // group, count, then the values: numbers as differences (GROUPS)
+  freshArray: 15, // the same, the group's first since the file's or a class's start
   decimal: 0x10, // + places 0..15: digits / 10^places
   minusDecimal: 0x20, // the same, negated
 };

@@ -2,11 +2,14 @@
 // to DIR) with each one's SHA-256, and the build's name, a hash over all of them and the
 // worker's own script, which also goes into the page. The same files give the same worker byte
 // for byte, so a browser sees a new build exactly when something it would download changed.
+// The worker is written minified (tools/minify-web.mjs); the build's name is over its source.
 // Usage: node tools/web-worker.mjs DIR FILE...
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { minifyScript } from './minify-web.mjs';
 
 const template = resolve(dirname(fileURLToPath(import.meta.url)), '../web/sw.js');
 
@@ -37,8 +40,8 @@ export function writeWorker(dir, names) {
   const stamped = blank.replace(stamp, ` data-build="${id}"`);
   writeFileSync(pagePath, stamped);
   files['index.html'] = hashOf(stamped);
-  writeFileSync(join(dir, 'sw.js'),
-    source.replace("'@BUILD@'", JSON.stringify(id)).replace("'@FILES@'", JSON.stringify(files)));
+  writeFileSync(join(dir, 'sw.js'), minifyScript(
+    source.replace("'@BUILD@'", JSON.stringify(id)).replace("'@FILES@'", JSON.stringify(files)), false));
   return id;
 }
 

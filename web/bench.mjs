@@ -409,7 +409,7 @@ try {
 
       // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
       const shipped = ['index.html', 'loader.js', 'phone.js', 'page.js', 'sw.js', 'manifest.json',
-        'tollivar-data.js', 'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
+        'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
       const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
         (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
       const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;

@@ -3,9 +3,10 @@
 // names the file and a button that tries again, without reloading the page.
 //
 // Order: the WebAssembly (compiled while it streams in, where the browser can) and the data
-// download side by side; once both are in, the scripts run one after the other (the content
-// package's loader, then the compiled game), and Emscripten takes the two from the loader
-// (Module.instantiateWasm, Module.getPreloadedPackage) instead of asking the network again.
+// download side by side; once both are in, the scripts run one after the other (the compiled
+// game), and the game takes the two from the loader (Module.instantiateWasm, and
+// Module.takePackage, which app/web_main.cpp copies into its memory) instead of asking the
+// network.
 // A file already in is never downloaded again by a retry.
 const TollivarLoader = (function () {
   /** No byte for this long (ms) is a stalled download: it is stopped and counts as failed. */
@@ -214,7 +215,7 @@ const TollivarLoader = (function () {
       return {};
     },
 
-    /** Module.getPreloadedPackage: the data package's bytes, once (then they are the game's). */
+    /** Module.takePackage: the data package's bytes, once (then they are the game's). */
     preloaded: function () {
       var data = files[1].result;
       files[1].result = null;

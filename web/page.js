@@ -5,8 +5,8 @@
 // index.html loads this file as a module (loader.js and phone.js are its imports). Its tag (the
 // one script tag with data-wasm) names what the loader fetches: data-wasm and data-data the
 // WebAssembly and the data package, data-bytes their sizes as the build declares them (empty:
-// not declared), data-load the scripts that follow (the content package's loader, then the
-// compiled game), run in order once both are in, data-worker the service worker (none when
+// not declared), data-load the scripts that follow (the compiled game), run in order once both
+// are in, data-worker the service worker (none when
 // empty) and data-build the build's name (written by the build, tools/web-worker.mjs). Nothing
 // is fetched unless the browser has WebAssembly and a 2D canvas.
 import TollivarLoader from './loader.js';
@@ -766,7 +766,7 @@ var Module = {
   printErr: function (t) { console.warn(t); },
   // The loader has both files already (loader.js).
   instantiateWasm: function (imports, receive) { return TollivarLoader.instantiate(imports, receive); },
-  getPreloadedPackage: function () { return TollivarLoader.preloaded(); },
+  takePackage: function () { return TollivarLoader.preloaded(); },
   onAbort: function (what) { TollivarPage.fail('The game stopped: ' + what); },
 };
 

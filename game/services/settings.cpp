@@ -247,7 +247,11 @@ Settings parseSettings(const std::string& text, const std::string& file) {
 
 Settings loadSettings(const std::string& path) {
     std::string why;
-    std::optional<std::string> text = rt::readTextFile(path, kMaxSettingsFileBytes, why);
+    return settingsOfFile(rt::readTextFile(path, kMaxSettingsFileBytes, why), why, path);
+}
+
+Settings settingsOfFile(const std::optional<std::string>& text, const std::string& why,
+                        const std::string& path) {
     if (!text)
         throw SettingsError(
             rt::printable(path + (why == "no such file" ? ": no such settings file" : ": " + why)));

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +62,10 @@ Settings parseSettings(const std::string& text, const std::string& file);
 /// Read and parse a settings file; a missing or unreadable file is a SettingsError too, and so
 /// are a folder, a FIFO, a device and a file over kMaxSettingsFileBytes, refused unread.
 Settings loadSettings(const std::string& path);
+/// The same for a file read already (the page's, from its package): `text` its text, or
+/// nullopt with `why` as rt::readTextFile gives it. Throws SettingsError.
+Settings settingsOfFile(const std::optional<std::string>& text, const std::string& why,
+                        const std::string& path);
 
 /// The address of the maker's site. An http(s) address is kept. A folder path is resolved
 /// against `rootDir`, the folder that holds content/ and site/: a file:// address of the

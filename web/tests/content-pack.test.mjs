@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
-import { commonNames, packFiles, readDocument } from '../../tools/pack-content.mjs';
+import { VERSION, commonNames, packFiles, readDocument } from '../../tools/pack-content.mjs';
 import { buildDir, repo } from './lib/harness.mjs';
 
 const probe = join(buildDir, 'test', 'content_pack_probe.js');
@@ -42,10 +42,27 @@ const PACKED = {
   'texts.json': '{"e": "\\u00e9\\ud83d\\ude00 \\"q\\" \\\\ \\/ \\b\\f\\n\\r\\t", "k": {"": "", "é": 1},' +
     ' "c": ["#aabbcc", "#aabbcc80", "#AABBCC", "#aabbc", "#aabbccd", "#aabbccgg"], "deep": ' +
     '['.repeat(80) + ']'.repeat(80) + '}',
+  // The arrays of differences (STRIDES): kinds that change between a number and the one a
+  // stride before it (an integer, decimals of other places, a double, "-0.0", a value that is
+  // no number), signs that cross zero, the largest integers, strides of 2 and 3, arrays shorter
+  // than their stride, and the same names over values that are not arrays.
+  'differences.json': '{"poly": [0, 0, -5, 7, 5, -7.5, 5.25, -7.50, 123456789012345, -123456789012345,' +
+    ' -123456789012345, 123456789012345, 6.4799999999999995, 1, 6.4799999999999995, -0.0, 2, -0.0,' +
+    ' [1, 2], 3, {"a": 1}, 4, "x", 5, null, 6], "s": [{"linear": [1], "radial": []},' +
+    ' {"radial": [1.5, -2, 3, 1.25, -2, 4, 1.5, 3, 4.0]}, {"linear": "0 0 1 1", "poly": {"x": 1}}]}',
+  // Linked arrays (GROUPS): each class starts its groups afresh, so a class read alone reads
+  // the same; kinds that change from the last array's same item, arrays longer and shorter
+  // than the last, a value that is no number, and arrays nested elsewhere between them.
+  'linked.json': '{"classes": {"A": {"s": [{"rect": [0, 0, 10, 10]}, {"rect": [-2, 1.5, 10, 12, 7]},' +
+    ' {"ellipse": [3, 3, 2, 2]}, {"rect": [-3, 1.25, "w", 12.0]}, {"x": [{"rect": [1]}]}, {"rect": [-3, 1, 0]}]},' +
+    ' "B": {"rect": [-3, 1, 0], "ellipse": [-0.0, 5, 5, 5]}}, "sounds": {"rect": [4, 4]}}',
   // Path data goes word by word where every word comes back as written, else as one text.
   'paths.json': '{"p": ["M -6.4799999999999995 7.199999999999999 C 0.05 -0.0 10 -0 Z", "a b c d",' +
     ' "M 1  2 L 3", "M 01 2 L 3", "M 1.5e3 2 L 3", "M 18446744073709551616 0 L 1", "M .5 1 L 2",' +
-    ' "M 1 2 L 3 ", "M 1.1234567890123456 2 L 3", "M 18446744073709551615 0 L 1"]}',
+    ' "M 1 2 L 3 ", "M 1.1234567890123456 2 L 3", "M 18446744073709551615 0 L 1",' +
+    // Number words as differences: signs crossing zero, "-0", places that change, the largest.
+    ' "M 10 -20 L -5 30 Q 1.5 2.25 -3.5 -2.25 L 0 -0 L -0 0 L 7 0.5 Z",' +
+    ' "M 999999999999999 -999999999999999 L -999999999999999 999999999999999 L 0.000000000000001 1"]}',
 };
 
 describe('what the packer packs', () => {
@@ -81,10 +98,11 @@ describe('the page reads a pack as the text', { skip: !existsSync(probe) && `no 
       files[rel] = readFileSync(join(content, rel), 'utf8');
     const lines = probeOver(files);
     assert.equal(lines.length, Object.keys(files).length);
-    // Only the content files are plainly classes and sounds, so only they read in parts.
+    // Only the content files and linked.json are plainly classes and sounds, so only they read
+    // in parts.
     for (const l of lines)
       assert.deepEqual({ ...l, parts: l.parts > 0 },
-        { file: l.file, plain: true, read: true, parts: !(l.file in PACKED), partsRead: true });
+        { file: l.file, plain: true, read: true, parts: !(l.file in PACKED) || l.file === 'linked.json', partsRead: true });
     assert.ok(lines.find((l) => l.file === 'rooms/f3.json').parts > 5, 'a room reads in many parts');
   });
 
@@ -93,7 +111,7 @@ describe('the page reads a pack as the text', { skip: !existsSync(probe) && `no 
     ['cut short', (b) => b.subarray(0, b.length - 100)],
     ['a byte changed', (b) => { const c = Buffer.from(b); c[c.length >> 1] ^= 0x20; return c; }],
     ['a byte more', (b) => Buffer.concat([b, Buffer.from([0])])],
-    ['another version', (b) => { const c = Buffer.from(b); c[4] = 2; return c; }],
+    ['another version', (b) => { const c = Buffer.from(b); c[4] = VERSION + 1; return c; }],
     ['no pack at all', () => Buffer.from('{"classes": {}}')],
   ];
   for (const [what, spoil] of spoilt) {

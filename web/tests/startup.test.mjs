@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
 
+import { packageFiles } from '../../tools/web-package.mjs';
 import { startServer } from '../serve.mjs';
 import { TO_F1, buildDir, compareDir, gameBrowser, openPage, repo, runInPage, runNative, tapClip, waitForLabel, withHook } from './lib/harness.mjs';
 
@@ -87,16 +88,20 @@ function brokenContent(file, from, to) {
   return dir;
 }
 
-/** The page over the game's content, with one byte of the packed content changed on its way. */
-function pageWithSpoiltPack() {
+/** The page over the game's content, its package changed on its way by `spoil`. */
+function pageWithSpoiltPackage(spoil) {
   const dir = pageOver(join(repo, 'content'));
-  const loader = readFileSync(join(dir, 'tollivar-data.js'), 'utf8');
-  const m = /"filename": "\/content\.pack", "start": (\d+), "end": (\d+)/.exec(loader);
-  assert.ok(m, 'the package holds /content.pack');
   const data = readFileSync(join(dir, 'tollivar.data'));
-  data[(Number(m[1]) + Number(m[2])) >> 1] ^= 0x10;
-  writeFileSync(join(dir, 'tollivar.data'), data);
+  writeFileSync(join(dir, 'tollivar.data'), spoil(data));
   return dir;
+}
+
+/** One byte of the packed content changed. */
+function spoilPack(data) {
+  const pack = packageFiles(data).find((f) => f.path === '/content.pack');
+  assert.ok(pack, 'the package holds /content.pack');
+  data[(pack.start + pack.end) >> 1] ^= 0x10;
+  return data;
 }
 
 describe('bad content in the page', browser.suite, () => {
@@ -112,22 +117,32 @@ describe('bad content in the page', browser.suite, () => {
     ['a byte of a room file spoiled', 'rooms/f3.json', '"frames": 1,',
       Buffer.from('"frames": 1\xff', 'latin1'), 'stripped'],
   ];
-  test('a packed copy changed on its way: the page says so, once', async () => {
-    const { server, url } = await startServer({ root: pageWithSpoiltPack(), site: join(repo, 'site') });
-    const context = await browser.env.browser.newContext({ viewport: { width: 960, height: 640 } });
-    try {
-      const page = await context.newPage();
-      await page.goto(withHook(url));
-      await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
-      const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('message').textContent]);
-      assert.equal(shown[1], shown[0]);
-      assert.equal(shown[0], "/content.pack: the page's copy of the content is damaged (its hash is not as " +
-        'written): it was cut short or changed after it was packed');
-    } finally {
-      await context.close();
-      await new Promise((ok) => server.close(ok));
-    }
-  });
+  // [what, spoil, message]: the pack's own check, and the package's, which a cut finds before
+  // the pack is looked at.
+  const spoilt = [
+    ['a packed copy changed on its way', spoilPack, "/content.pack: the page's copy of the " +
+      'content is damaged (its hash is not as written): it was cut short or changed after it was packed'],
+    ['the data cut short on its way', (data) => data.subarray(0, data.length - 1000),
+      /^tollivar\.data: the page's copy of the game's data is damaged \(\d+ bytes of files where \d+ were written\): it was cut short or changed on its way$/],
+  ];
+  for (const [what, spoil, message] of spoilt) {
+    test(`${what}: the page says so, once`, async () => {
+      const { server, url } = await startServer({ root: pageWithSpoiltPackage(spoil), site: join(repo, 'site') });
+      const context = await browser.env.browser.newContext({ viewport: { width: 960, height: 640 } });
+      try {
+        const page = await context.newPage();
+        await page.goto(withHook(url));
+        await page.waitForFunction(() => window.tollivar && window.tollivar.error, null, { timeout: 20000 });
+        const shown = await page.evaluate(() => [window.tollivar.error, document.getElementById('message').textContent]);
+        assert.equal(shown[1], shown[0]);
+        if (typeof message === 'string') assert.equal(shown[0], message);
+        else assert.match(shown[0], message);
+      } finally {
+        await context.close();
+        await new Promise((ok) => server.close(ok));
+      }
+    });
+  }
 
   for (const [what, file, from, to, where] of cases) {
     test(`${what}: the page says what the native game says`, async (t) => {

@@ -1,5 +1,5 @@
-// The local server that `./play --web` and the browser tests use, and the content packer's
-// whitespace stripping.
+// The local server that `./play --web` and the browser tests use, the content packer's
+// whitespace stripping, the painter's codes in the page and the compiled game's wrapping.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { createServer as createNetServer } from 'node:net';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
 import { fillPage, readCodes } from '../../tools/canvas-codes.mjs';
@@ -152,4 +152,39 @@ describe("the canvas painter's command codes", () => {
     assert.throws(() => readCodes(header.replace('X(Save, 1)', 'X(Save, 2)')), /Save is 2, not 1/);
     assert.throws(() => readCodes(header.replace('X(Save, 1)', 'X(Save,1)')), /not X\(Name/);
   });
+});
+
+describe("the compiled game's script, wrapped and minified", () => {
+  const wrap = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'wrap-web-script.mjs');
+  // Emscripten's top-level declarations, and a member of the Module it was handed.
+  const emitted = 'var Module = typeof Module != "undefined" ? Module : {};\n' +
+    'var HEAP8 = 7;\nfunction callMain(step) { Module.ran = (Module.ran || 0) + step + HEAP8; }\ncallMain(1);\n';
+  /** Runs the script as the page does: its Module from the loader, asked for once. */
+  function run(text) {
+    const module = {};
+    let asked = 0;
+    const TollivarLoader = { module: () => { ++asked; return module; } };
+    new Function('TollivarLoader', text)(TollivarLoader);
+    return { module, asked };
+  }
+
+  // [what, the file before]: Emscripten's output, and one a build wrapped before it minified.
+  const cases = [
+    ['as Emscripten wrote it', emitted],
+    ['as a build before the minifying wrapped it',
+      '(function (Module) { // wrapped by tools/wrap-web-script.mjs\n' + emitted + '\n})(TollivarLoader.module());\n'],
+  ];
+  for (const [what, before] of cases) {
+    test(`${what}: wrapped once, however often the build runs, and it runs on the page's Module`, () => {
+      const file = join(mkdtempSync(join(tmpdir(), 'tollivar-wrap-')), 'tollivar.js');
+      writeFileSync(file, before);
+      execFileSync(process.execPath, [wrap, file]);
+      const once = readFileSync(file, 'utf8');
+      execFileSync(process.execPath, [wrap, file]);
+      assert.equal(readFileSync(file, 'utf8'), once);
+      assert.ok(once.length < emitted.length, 'minified');
+      assert.doesNotMatch(once, /HEAP8|callMain/); // its names are the wrapper's, shortened
+      assert.deepEqual(run(once), { module: { ran: 8 }, asked: 1 });
+    });
+  }
 });

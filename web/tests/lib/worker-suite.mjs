@@ -19,7 +19,7 @@ import { AS_HEADLESS, toMain } from './routes.mjs';
 /** The files the built worker keeps, by name. */
 function keptFiles() {
   const sw = readFileSync(join(buildDir, 'sw.js'), 'utf8');
-  const m = /var FILES = (\{.*?\});/.exec(sw);
+  const m = /\bFILES ?= ?(\{.*?\})[;,]/.exec(sw); // the worker is minified
   if (!m) throw new Error(`${buildDir}/sw.js names no files`);
   return Object.keys(JSON.parse(m[1]));
 }
