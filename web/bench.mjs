@@ -26,11 +26,15 @@
 //     caused (a message posted in the callback is handled only after the page's rendering
 //     update: the canvas's own drawing included); the share of those over 16.7 ms and over
 //     50 ms, the dearest and the step of the walk it came in, and the share of that time spent
-//     inside the canvases' drawImage calls (each call timed)
+//     inside the canvases' drawImage calls (each call timed); then the same walk stepped on
+//     the page's own clock (1/60 s a step, 1.5 s a step of the walk), the same frames every
+//     run: each drawn frame from the game's step to the canvas's drawing of it
 //
-// Usage: node web/bench.mjs [--seconds S] [--fire | --walk]   (after tools/build-web.sh;
-// --fire, --walk: those figures alone; CHROMIUM names another browser binary,
-// TOLLIVAR_WEB_BUILD another build folder). A benchmark, not a test: it prints.
+// Usage: node web/bench.mjs [--seconds S] [--fire | --walk] [--profile FILE]   (after
+// tools/build-web.sh; --fire, --walk: those figures alone; --profile: the walk's CPU profile,
+// sampled every 0.2 ms, written to FILE (open it in DevTools' Performance panel) and its frames
+// to FILE.frames.json; CHROMIUM names another browser binary, TOLLIVAR_WEB_BUILD another build
+// folder). A benchmark, not a test: it prints.
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { tmpdir } from 'node:os';
@@ -47,11 +51,13 @@ const buildDir = process.env.TOLLIVAR_WEB_BUILD || join(repo, 'build-web');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 let seconds = 10;
 let only = null;
+let profile = null;
 for (let i = 2; i < process.argv.length; ++i) {
   if (process.argv[i] === '--seconds' && Number(process.argv[i + 1]) > 0) seconds = Number(process.argv[++i]);
   else if (process.argv[i] === '--fire' || process.argv[i] === '--walk') only = process.argv[i].slice(2);
+  else if (process.argv[i] === '--profile' && process.argv[i + 1]) profile = process.argv[++i];
   else {
-    console.error('usage: node web/bench.mjs [--seconds S] [--fire | --walk]');
+    console.error('usage: node web/bench.mjs [--seconds S] [--fire | --walk] [--profile FILE]');
     process.exit(2);
   }
 }
@@ -311,6 +317,11 @@ async function walk(url) {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     await page.waitForTimeout(3000); // the room's kept pictures form
     await page.evaluate(() => { window.benchFrames = []; window.benchStep = 'main, still'; });
+    if (profile) {
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+      await cdp.send('Profiler.start');
+    }
     for (const [step, path] of WALK) {
       const p = await page.evaluate(([clip, name]) => {
         window.benchStep = name;
@@ -325,7 +336,42 @@ async function walk(url) {
     }
     const label = await page.evaluate(() => window.tollivar.label());
     if (label !== 'f5') throw new Error(`the walk ended in ${label}, not f5`);
+    if (profile) writeFileSync(profile, JSON.stringify((await cdp.send('Profiler.stop')).profile));
     return (await page.evaluate(() => window.benchFrames)).filter((f) => f.ms !== null);
+  } finally {
+    await browser.close();
+  }
+}
+
+/**
+ * The same walk on the page's own clock (clock=script), 1/60 s a step through the test hook,
+ * 1.5 s a step of the walk: the drawn frames' times (the game's step, the drawing, then until
+ * the canvas has drawn it: a one-pixel getImageData). The same frames every run, so that two
+ * builds compare on a loaded machine, where real time does not give the same frames twice.
+ */
+async function steppedWalk(url) {
+  const browser = await launch();
+  try {
+    const { context, page } = await openPage(browser, url.replace('?video=scripted', AS_HEADLESS),
+      SMALL_PHONE, () => {}, { room: 'main', road: toMain(3000) });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    return await page.evaluate(async (walk) => {
+      const screen = document.getElementById('canvas').getContext('2d');
+      const frames = [];
+      for (const [step, path] of walk) {
+        const r = window.tollivar.runScript(`tap ${path}\n`, { file: 'bench' });
+        if (r.code !== 0) throw new Error(`${step}: ${r.lines.join('\n')}`);
+        for (let f = 0; f < 90; ++f) {
+          const t0 = performance.now();
+          const s = window.tollivar.step(1000 / 60);
+          screen.getImageData(0, 0, 1, 1);
+          if (s.drawn.length) frames.push({ step, ms: performance.now() - t0 });
+          await new Promise((resolve) => setTimeout(resolve, 0)); // the browser's own tasks
+        }
+      }
+      return frames;
+    }, WALK);
   } finally {
     await browser.close();
   }
@@ -352,6 +398,7 @@ try {
 
   if (only !== 'fire') {
     const frames = await walk(gameUrl);
+    if (profile) writeFileSync(`${profile}.frames.json`, JSON.stringify(frames));
     const over = (ms) => frames.filter((f) => f.ms > ms).length;
     const total = frames.reduce((sum, f) => sum + f.ms, 0);
     const drawImage = frames.reduce((sum, f) => sum + f.drawImageMs, 0);
@@ -363,6 +410,13 @@ try {
       `drawImage ${dearest.drawImageMs.toFixed(1)} ms)`, '', '');
     row('the walk: drawImage\'s share of the frames\' time',
       `${pct((100 * drawImage) / total)} (mean frame ${(total / frames.length).toFixed(2)} ms)`, '', '');
+    const stepped = await steppedWalk(gameUrl);
+    const steppedOver = (ms) => stepped.filter((f) => f.ms > ms).length;
+    const steppedTotal = stepped.reduce((sum, f) => sum + f.ms, 0);
+    row('the walk stepped on the page\'s clock (1/60 s a step): frames over 16.7 ms',
+      `${pct((100 * steppedOver(1000 / 60)) / stepped.length)} (${steppedOver(1000 / 60)} of ${stepped.length})`, '', '');
+    row('the walk stepped: frames over 50 ms; all drawn frames\' time',
+      `${steppedOver(50)}; ${(steppedTotal / 1000).toFixed(2)} s (mean ${(steppedTotal / stepped.length).toFixed(1)} ms)`, '', '');
   }
   if (only !== 'walk') {
     const f = await fire(game.url + AS_HEADLESS);
