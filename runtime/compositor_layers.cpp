@@ -79,6 +79,12 @@ bool Compositor::placeLayer(const KeptLayer& l, const Matrix& parent, const Matr
     return true;
 }
 
+// Named and changed under settleMs ago (compositor_prepared.cpp): a close-up opening.
+bool Compositor::openingNow(const Clip& c) const {
+    const Clip::DrawState& d = ClipInternals::drawState(c);
+    return named(c) && nowMs_ - std::max(d.selfMs, d.subMs) < t_.settleMs;
+}
+
 bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     const Clip::DrawState& d = ClipInternals::drawState(c);
     const bool moves = movesNow(c);
@@ -102,8 +108,10 @@ bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) 
     if (l.insideSerial != collections_) {
         const std::uint64_t inside = ClipInternals::insideHash(c);
         if (inside != l.inside || l.insideSerial == 0) {
+            if (l.drawn && l.drawnInside != inside) keepPrepared(l);
             l.inside = inside;
             l.insideSince = collections_;
+            adoptPrepared(c, l);
         }
         l.insideSerial = collections_;
     }
@@ -114,7 +122,11 @@ bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) 
         l.approx = {};
         return false;
     };
-    if (l.insideSince == collections_ || !invertible(m)) return direct();
+    // A new inside is painted directly, for it may change again in the next frame (a scroll
+    // unrolling), unless the clip is named (a close-up opening): drawn into its layer at once,
+    // its art is drawn once for the opening, not painted and then drawn again.
+    const bool fresh = l.insideSince == collections_ && !(l.drawn && l.drawnInside == l.inside);
+    if ((fresh && !named(c)) || !invertible(m)) return direct();
     // Faded, each of its shapes is faded on its own, over those below it: one picture faded
     // whole is the same only when it is one shape.
     double alpha = c.alpha();
@@ -162,7 +174,7 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
                 ++it;
                 continue;
             }
-            if (o.key) voided_.push_back(o.key);
+            if (!keepPrepared(o) && o.key) voided_.push_back(o.key);
             layerPixels_ -= o.pixels;
             it = layers_.erase(it);
         }
@@ -187,12 +199,15 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
     l.bounds = bounds;
     l.text = text;
     l.pixels = pixels;
+    l.drawnFrame = c.currentFrame();
     layerPixels_ += pixels;
     return true;
 }
 
 // A float held still is shown from its layer only while other damage has it painted again
-// (the fade over a close-up): the first frame with nothing else to draw draws it directly.
+// (the fade over a close-up): the first frame with nothing else to draw draws it directly. A
+// named clip keeps it until it is still, too: a frame with nothing to draw may come between
+// two steps of the fade that opens it (a timer), and the exact picture costs a close-up's art.
 void Compositor::settleLayers() {
     const bool idle = damage_.empty() && exactDue_.empty();
     for (const Rect& r : exactDue_)
@@ -201,17 +216,18 @@ void Compositor::settleLayers() {
     for (auto it = layers_.begin(); it != layers_.end();) {
         KeptLayer& l = it->second;
         const Clip* c = l.clip.get();
-        if (c && (movesNow(*c) || (floatsNow(*c) && !idle))) {
+        if (c && (movesNow(*c) || (floatsNow(*c) && (!idle || openingNow(*c))))) {
             ++it;
             continue;
         }
         if (!l.approx.empty()) damage_.add(l.approx);
         if (idle) settledMs_ = nowMs_; // this frame paints the still floats directly
-        if (l.key) voided_.push_back(l.key);
+        if (!keepPrepared(l) && l.key) voided_.push_back(l.key);
         layerPixels_ -= l.pixels;
         it = layers_.erase(it);
     }
     if (layers_.empty()) layerPixels_ = 0;
+    trimPrepared();
 }
 
 void Compositor::dropLayers(Painter& p) {
@@ -219,6 +235,10 @@ void Compositor::dropLayers(Painter& p) {
         if (l.key) p.dropCache(l.key);
     layers_.clear();
     layerPixels_ = 0;
+    for (const PreparedLayer& pr : prepared_)
+        if (pr.layer.key) p.dropCache(pr.layer.key);
+    prepared_.clear();
+    preparedBytes_ = 0;
 }
 
 bool Compositor::layeredNear(const Rect& r) const {
