@@ -123,10 +123,12 @@ bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) 
         return false;
     };
     // A new inside is painted directly, for it may change again in the next frame (a scroll
-    // unrolling), unless the clip is named (a close-up opening): drawn into its layer at once,
-    // its art is drawn once for the opening, not painted and then drawn again.
+    // unrolling), unless the clip is named and changed itself (a close-up opening): drawn into
+    // its layer at once, its art is drawn once for the opening, not painted and then drawn
+    // again. One that came with a new ancestor (a room entered) is painted as it comes.
     const bool fresh = l.insideSince == collections_ && !(l.drawn && l.drawnInside == l.inside);
-    if ((fresh && !named(c)) || !invertible(m)) return direct();
+    const bool opens = named(c) && d.selfMs == nowMs_;
+    if ((fresh && !opens) || !invertible(m)) return direct();
     // Faded, each of its shapes is faded on its own, over those below it: one picture faded
     // whole is the same only when it is one shape.
     double alpha = c.alpha();
