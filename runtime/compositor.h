@@ -47,8 +47,7 @@
 //    memos instead.
 //  - Prepared layers (compositor_prepared.cpp): the clips the game names as reachable with one
 //    tap (prepare()) keep their layers' pictures when they settle or their inside changes,
-//    one per timeline frame of the clip, within preparedBytes and with the layers in use
-//    within layerStages (the least recently shown go first).
+//    one per timeline frame of the clip, within preparedBytes (least recently shown go first).
 //    A named clip whose inside comes back to a kept picture's is composited from it at once,
 //    and one whose inside is new is drawn into its layer in that frame, not painted directly
 //    first; a picture whose clip shows that frame with another inside, leaves the tree or is
@@ -231,8 +230,8 @@ class Compositor {
     /// Gives `l` the kept picture of `c` with the inside `l.inside`, if there is one.
     bool adoptPrepared(const Clip& c, KeptLayer& l);
     /// Voids the pictures whose clips left the tree or are no longer named, then the least
-    /// recently shown until they hold at most `bytes`.
-    void trimPrepared(double bytes);
+    /// recently shown until they fit preparedBytes.
+    void trimPrepared();
     void voidPrepared(std::size_t i);
 
     const CompositorTunables t_;

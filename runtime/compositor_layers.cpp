@@ -169,23 +169,18 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
     layerPixels_ -= l.pixels;
     l.pixels = 0;
     l.drawn = false;
-    // The layers in use and the prepared pictures share layerStages: the prepared go first,
-    // then the layers not used now.
-    const double most = t_.layerStages * stagePixels;
-    if (layerPixels_ + preparedBytes_ / 4 + pixels > most)
-        trimPrepared(std::max(0.0, most - layerPixels_ - pixels) * 4);
-    if (layerPixels_ + preparedBytes_ / 4 + pixels > most) {
+    if (layerPixels_ + pixels > t_.layerStages * stagePixels) { // the layers not used now go
         for (auto it = layers_.begin(); it != layers_.end();) {
             KeptLayer& o = it->second;
             if (&o == &l || o.drawnSerial == collections_ || !o.approx.empty()) {
                 ++it;
                 continue;
             }
-            if (o.key) voided_.push_back(o.key);
+            if (!keepPrepared(o) && o.key) voided_.push_back(o.key);
             layerPixels_ -= o.pixels;
             it = layers_.erase(it);
         }
-        if (layerPixels_ + preparedBytes_ / 4 + pixels > most) return false;
+        if (layerPixels_ + pixels > t_.layerStages * stagePixels) return false;
     }
     if (!l.key) l.key = newKey();
     p.save();
@@ -234,7 +229,7 @@ void Compositor::settleLayers() {
         it = layers_.erase(it);
     }
     if (layers_.empty()) layerPixels_ = 0;
-    trimPrepared(t_.preparedBytes);
+    trimPrepared();
 }
 
 void Compositor::dropLayers(Painter& p) {

@@ -5,9 +5,8 @@
 // close-up's in-room view and its zoomed view are two. It stands for the clip again only while
 // the clip's inside is that one, under the matrix it was drawn for (placeLayer checks both); it
 // is voided once the clip shows that frame with another inside (a dial turned), leaves the
-// tree or is no longer named. What the pictures hold stays within preparedBytes, and with the
-// layers in use within layerStages: the least recently shown go first. Their keys are the
-// painter's layers, dropped with voided_.
+// tree or is no longer named. What the pictures hold stays within preparedBytes: the least
+// recently shown go first. Their keys are the painter's layers, dropped with voided_.
 #include "clip_internals.h"
 #include "compositor.h"
 
@@ -23,7 +22,7 @@ constexpr double kBytesPerPixel = 4;
 
 void Compositor::prepare(std::vector<ClipRef> clips) {
     named_ = std::move(clips);
-    trimPrepared(t_.preparedBytes);
+    trimPrepared();
 }
 
 bool Compositor::named(const Clip& c) const {
@@ -53,7 +52,7 @@ bool Compositor::keepPrepared(KeptLayer& l) {
     l.key = 0;
     l.drawn = false;
     l.pixels = 0;
-    trimPrepared(t_.preparedBytes);
+    trimPrepared();
     return true;
 }
 
@@ -65,6 +64,8 @@ bool Compositor::adoptPrepared(const Clip& c, KeptLayer& l) {
             voidPrepared(i);
             return false;
         }
+        const double stagePixels = stageArea_ * sx_ * sy_;
+        if (layerPixels_ + o.pixels > t_.layerStages * stagePixels) return false;
         if (l.key) voided_.push_back(l.key);
         layerPixels_ -= l.pixels;
         const Rect approx = l.approx;
@@ -88,7 +89,7 @@ void Compositor::voidPrepared(std::size_t i) {
     if (prepared_.empty()) preparedBytes_ = 0;
 }
 
-void Compositor::trimPrepared(double bytes) {
+void Compositor::trimPrepared() {
     for (std::size_t i = prepared_.size(); i-- > 0;) {
         PreparedLayer& pr = prepared_[i];
         const Clip* c = pr.layer.clip.get();
@@ -100,7 +101,7 @@ void Compositor::trimPrepared(double bytes) {
         }
         if (!keep) voidPrepared(i);
     }
-    while (preparedBytes_ > bytes && !prepared_.empty()) {
+    while (preparedBytes_ > t_.preparedBytes && !prepared_.empty()) {
         auto oldest = std::min_element(
             prepared_.begin(), prepared_.end(),
             [](const PreparedLayer& a, const PreparedLayer& b) { return a.usedMs < b.usedMs; });
