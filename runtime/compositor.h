@@ -50,8 +50,9 @@
 //    one per timeline frame of the clip, within preparedBytes (least recently shown go first).
 //    A named clip whose inside comes back to a kept picture's is composited from it at once,
 //    and one whose inside is new is drawn into its layer in that frame, not painted directly
-//    first; a picture whose clip shows that frame with another inside, leaves the tree or is
-//    no longer named is voided.
+//    first; inside another clip's layer (a room floated under the fade) it is composited from
+//    its picture too. A picture whose clip shows that frame with another inside, leaves the
+//    tree or is no longer named is voided.
 //  - Approximate rects: the rects a layer showed (approximateRects()), within a filter's blur
 //    of the reference. They are damage again, drawn directly, at the first frame the clip
 //    neither moves nor floats with other damage around it; no memo is taken of them meanwhile.
@@ -207,6 +208,9 @@ class Compositor {
     bool movesNow(const Clip& c) const;
     bool floatsNow(const Clip& c) const;
     bool openingNow(const Clip& c) const;
+    /// Composites a named clip inside another layer's picture from the picture kept of its
+    /// inside now; false when there is none that fits.
+    bool drawKeptPicture(Painter& p, const Clip& c, const Matrix& parent);
     bool placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
                     const Rect& shown, Matrix& placed) const;
     /// The layers of clips that settled (or went) are given up, and where the screen shows

@@ -189,6 +189,9 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
     if (began) {
         if (c.clipClass().clipRect) p.clipRect(*c.clipClass().clipRect);
         PaintPass whole{p};
+        whole.layerHook = [&](const Clip& inner, const Matrix& innerParent) {
+            return drawKeptPicture(p, inner, innerParent);
+        };
         ClipInternals::paintContents(c, at, whole, 0, {});
         p.endCache();
     }
@@ -204,6 +207,39 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
     l.drawnFrame = c.currentFrame();
     layerPixels_ += pixels;
     return true;
+}
+
+// Inside another layer's picture (a room floated under the fade that opens its close-up), a
+// named clip whose kept picture shows its inside now is composited from it, not drawn again.
+// Unfaded only: a picture faded whole is not its shapes faded one by one.
+bool Compositor::drawKeptPicture(Painter& p, const Clip& c, const Matrix& parent) {
+    if (!named(c)) return false;
+    for (const Clip* a = &c; a; a = a->parent())
+        if (a->alpha() < 1) return false;
+    const std::uint64_t inside = ClipInternals::insideHash(c);
+    const KeptLayer* kept = nullptr;
+    auto it = layers_.find(&c);
+    if (it != layers_.end() && it->second.clip.get() == &c && it->second.drawn &&
+        it->second.drawnInside == inside)
+        kept = &it->second;
+    for (PreparedLayer& pr : prepared_)
+        if (!kept && pr.layer.clip.get() == &c && pr.layer.drawnInside == inside &&
+            pr.layer.drawnFrame == c.currentFrame()) {
+            pr.usedMs = nowMs_;
+            kept = &pr.layer;
+        }
+    if (!kept) return false;
+    // placeLayer compares with the inside it was drawn for: the one found now.
+    KeptLayer probe = *kept;
+    probe.inside = inside;
+    Matrix placed;
+    if (!placeLayer(probe, parent, c.localMatrix(), ClipInternals::drawState(c).shown, placed))
+        return false;
+    p.save();
+    p.transform(placed);
+    const bool drew = p.drawLayer(kept->key, c.alpha());
+    p.restore();
+    return drew;
 }
 
 // A float held still is shown from its layer only while other damage has it painted again
