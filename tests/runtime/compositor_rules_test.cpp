@@ -98,8 +98,8 @@ class RecordingPainter : public rt::Painter {
 // Draw order: the ground, `below` (red) under `mover` (blue), `above` (green) over the mover's
 // corner, the `flame` (orange, two frames of different shapes) under `cover` (yellow), the
 // `slider` (magenta, two shapes) and `dot` (cyan, one shape) alone, `far` (white) alone, then
-// two close-ups, `view` and `other`: frame 1 a small brown square (`other` hidden until used),
-// frame 2 a dark blue view over most of the stage, both with a pink `knob`.
+// three close-ups, `view`, `other` and `boxed` in `box`: frame 1 a small brown square (`other`
+// hidden until used), frame 2 a dark blue view over most of the stage, each with a pink `knob`.
 const char* kTree = R"({ "classes": {
   "Tree": { "layers": [ { "keys": [ { "frame": 1, "instance": { "name": "ground", "class": "Ground" } } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "below", "class": "Red", "x": 190, "y": 90 } } ] },
@@ -111,7 +111,9 @@ const char* kTree = R"({ "classes": {
     { "keys": [ { "frame": 1, "instance": { "name": "dot", "class": "Cyan", "x": 100, "y": 450 } } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "far", "class": "White", "x": 850, "y": 550 } } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "view", "class": "View" } } ] },
-    { "keys": [ { "frame": 1, "instance": { "name": "other", "class": "View" } } ] } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "other", "class": "View" } } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "box", "class": "Box" } } ] } ] },
+  "Box": { "layers": [ { "keys": [ { "frame": 1, "instance": { "name": "boxed", "class": "View" } } ] } ] },
   "View": { "frames": 2, "layers": [
     { "keys": [ { "frame": 1, "shapes": [ { "rect": [300, 500, 30, 30], "fill": "#804000" } ] },
       { "frame": 2, "shapes": [ { "rect": [20, 20, 900, 560], "fill": "#004080" } ] } ] },
@@ -318,6 +320,19 @@ const Rule kRules[] = {
          if (i == 30) t["view"]->gotoAndStop(2);
      },
      {{kEvery, "layer:004080", 3, 3}, {30, "layer:004080", 1, 1}, {30, "begin:layer", 1, 1}}},
+    // `boxed` opens, closes, and opens again while its `box` slides: the box's layer takes the
+    // view from its kept picture, and the view's art is drawn once in all.
+    {"inside another clip's layer, a named clip comes from its kept picture",
+     true,
+     30,
+     [](Tree& t, int i) {
+         rt::Clip* boxed = t["box"]->child("boxed");
+         if (i == 0) t.fx.stage->prepareAhead({boxed->ref()});
+         if (i == 0 || i == 20) boxed->gotoAndStop(2);
+         if (i == 10) boxed->gotoAndStop(1);
+         if (i >= 20 && i < 26) t["box"]->setX(2 * (i - 19));
+     },
+     {{kEvery, "layer:004080", 1, 1}, {kEvery, "target:004080", 0, 2}}},
     // The knob turns while the close-up is closed: the kept picture of its view no longer
     // stands for it, and is voided; the view is drawn again when it opens.
     {"a prepared picture is voided when its clip's inside changes",
@@ -350,6 +365,7 @@ void settle(Tree& t, RecordingPainter& p, double sx) {
     t["flame"]->stop();
     for (const char* v : {"view", "other"})
         t[v]->stop();
+    t["box"]->child("boxed")->stop();
     t["other"]->setVisible(false);
     for (int i = 0; i < 100; ++i)
         step(t, p, sx);
