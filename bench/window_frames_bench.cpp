@@ -8,17 +8,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace bench {
 namespace {
 
 constexpr double kBudgetUs = 1e6 / 60;
 
+/// A field of /proc/self/status in MB ("VmRSS", "VmHWM"); 0 where there is none.
+double statusMB(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
+    return 0;
+}
+
 void BM_WalkthroughFrames(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     long frames = 0, over = 0;
     double worstUs = 0, totalUs = 0;
     std::size_t worstStep = 0, step = 0, mostBytes = 0;
+    double rssMB = 0;
     std::string worstLine;
     for (auto _ : state) {
         GameSession s(content());
@@ -48,6 +60,7 @@ void BM_WalkthroughFrames(benchmark::State& state) {
                 const std::size_t bytes = picture.caches().bytes() + std::size_t(w) * h * 4;
                 mostBytes = std::max(mostBytes, bytes);
             });
+        rssMB = statusMB("VmRSS"); // the session and its picture still alive
         state.SetIterationTime(totalUs / 1e6);
     }
     state.counters["frames"] = double(frames);
@@ -56,6 +69,10 @@ void BM_WalkthroughFrames(benchmark::State& state) {
     state.counters["worst_step"] = double(worstStep);
     state.counters["mean_frame_ms"] = totalUs / 1e3 / double(std::max(1L, frames));
     state.counters["most_MB"] = double(mostBytes) / (1 << 20);
+    // The process's resident memory at the walkthrough's end and at its peak (the whole
+    // process: run one size alone for its own figure).
+    state.counters["rss_MB"] = rssMB;
+    state.counters["hwm_MB"] = statusMB("VmHWM");
     state.SetLabel("dearest in " + worstLine);
 }
 BENCHMARK(BM_WalkthroughFrames)

@@ -45,6 +45,14 @@
 //    layer with text only moves, by whole pixels. Faded, a layer stands for one shape only (a
 //    group faded whole is not its shapes faded one by one). A float that loops in place keeps
 //    memos instead.
+//  - Prepared layers (compositor_prepared.cpp): the clips the game names as reachable with one
+//    tap (prepare()) keep their layers' pictures when they settle or their inside changes,
+//    one per timeline frame of the clip, within preparedBytes (least recently shown go first).
+//    A named clip whose inside comes back to a kept picture's is composited from it at once,
+//    and one whose inside is new is drawn into its layer in that frame, not painted directly
+//    first; inside another clip's layer (a room floated under the fade) it is composited from
+//    its picture too. A picture whose clip shows that frame with another inside, leaves the
+//    tree or is no longer named is voided.
 //  - Approximate rects: the rects a layer showed (approximateRects()), within a filter's blur
 //    of the reference. They are damage again, drawn directly, at the first frame the clip
 //    neither moves nor floats with other damage around it; no memo is taken of them meanwhile.
@@ -113,6 +121,11 @@ class Compositor {
     /// The screen shows a layer's picture: a frame soon draws it directly.
     bool showsLayers() const;
 
+    // ---- prepared layers -----------------------------------------------------------------
+    /// The clips the player can reach with one tap (a room's close-ups), replacing those named
+    /// before: their layers are kept for their next showing (compositor_prepared.cpp).
+    void prepare(std::vector<ClipRef> clips);
+
   private:
     struct Memo {
         std::uint64_t state;
@@ -143,6 +156,7 @@ class Compositor {
         Rect bounds;                   ///< what the picture holds, in the clip's own units
         bool text = false;             ///< it holds text: it may only move, by whole pixels
         double pixels = 0;             ///< device pixels it holds
+        int drawnFrame = 0;            ///< the clip's timeline frame it was drawn at
         /// Stage rects shown from the layer since the clip was last painted directly there:
         /// within a filter's blur of the exact picture, and drawn directly once it settles.
         Rect approx;
@@ -193,6 +207,10 @@ class Compositor {
     bool drawLayerPicture(Painter& p, const Clip& c, const Matrix& parent, KeptLayer& l);
     bool movesNow(const Clip& c) const;
     bool floatsNow(const Clip& c) const;
+    bool openingNow(const Clip& c) const;
+    /// Composites a named clip inside another layer's picture from the picture kept of its
+    /// inside now; false when there is none that fits.
+    bool drawKeptPicture(Painter& p, const Clip& c, const Matrix& parent);
     bool placeLayer(const KeptLayer& l, const Matrix& parent, const Matrix& local,
                     const Rect& shown, Matrix& placed) const;
     /// The layers of clips that settled (or went) are given up, and where the screen shows
@@ -201,6 +219,24 @@ class Compositor {
     void dropLayers(Painter& p);
     /// The screen shows a layer that meets `r` (approximateRects()).
     bool layeredNear(const Rect& r) const;
+
+    // compositor_prepared.cpp
+    /// A layer's picture kept for a named clip while it is not layered.
+    struct PreparedLayer {
+        KeptLayer layer;                 ///< as it was when it was put aside (approx empty)
+        double usedMs = 0;               ///< last shown or drawn
+        std::uint64_t checkedSerial = 0; ///< the collection its clip's inside was last checked in
+    };
+    bool named(const Clip& c) const;
+    /// Puts the picture `l` holds aside for its clip's next showing, if the clip is named and
+    /// the picture fits; true when it was (l no longer holds it).
+    bool keepPrepared(KeptLayer& l);
+    /// Gives `l` the kept picture of `c` with the inside `l.inside`, if there is one.
+    bool adoptPrepared(const Clip& c, KeptLayer& l);
+    /// Voids the pictures whose clips left the tree or are no longer named, then the least
+    /// recently shown until they fit preparedBytes.
+    void trimPrepared();
+    void voidPrepared(std::size_t i);
 
     const CompositorTunables t_;
     const Rect stage_;
@@ -239,6 +275,11 @@ class Compositor {
     std::vector<Rect> exactDue_;
     /// The time of a frame that draws what still floats' layers showed: it paints them.
     double settledMs_ = -1e300;
+
+    // The prepared layers.
+    std::vector<ClipRef> named_;
+    std::vector<PreparedLayer> prepared_;
+    double preparedBytes_ = 0;
 
     // The target, as of the last frame.
     double margin_ = 2;          ///< marginPixels, in stage units

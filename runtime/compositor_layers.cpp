@@ -79,6 +79,12 @@ bool Compositor::placeLayer(const KeptLayer& l, const Matrix& parent, const Matr
     return true;
 }
 
+// Named and changed under settleMs ago (compositor_prepared.cpp): a close-up opening.
+bool Compositor::openingNow(const Clip& c) const {
+    const Clip::DrawState& d = ClipInternals::drawState(c);
+    return named(c) && nowMs_ - std::max(d.selfMs, d.subMs) < t_.settleMs;
+}
+
 bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) {
     const Clip::DrawState& d = ClipInternals::drawState(c);
     const bool moves = movesNow(c);
@@ -102,8 +108,10 @@ bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) 
     if (l.insideSerial != collections_) {
         const std::uint64_t inside = ClipInternals::insideHash(c);
         if (inside != l.inside || l.insideSerial == 0) {
+            if (l.drawn && l.drawnInside != inside) keepPrepared(l);
             l.inside = inside;
             l.insideSince = collections_;
+            adoptPrepared(c, l);
         }
         l.insideSerial = collections_;
     }
@@ -114,7 +122,13 @@ bool Compositor::drawFromLayer(Painter& p, const Clip& c, const Matrix& parent) 
         l.approx = {};
         return false;
     };
-    if (l.insideSince == collections_ || !invertible(m)) return direct();
+    // A new inside is painted directly, for it may change again in the next frame (a scroll
+    // unrolling), unless the clip is named and changed itself (a close-up opening): drawn into
+    // its layer at once, its art is drawn once for the opening, not painted and then drawn
+    // again. One that came with a new ancestor (a room entered) is painted as it comes.
+    const bool fresh = l.insideSince == collections_ && !(l.drawn && l.drawnInside == l.inside);
+    const bool opens = named(c) && d.selfMs == nowMs_;
+    if ((fresh && !opens) || !invertible(m)) return direct();
     // Faded, each of its shapes is faded on its own, over those below it: one picture faded
     // whole is the same only when it is one shape.
     double alpha = c.alpha();
@@ -162,7 +176,7 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
                 ++it;
                 continue;
             }
-            if (o.key) voided_.push_back(o.key);
+            if (!keepPrepared(o) && o.key) voided_.push_back(o.key);
             layerPixels_ -= o.pixels;
             it = layers_.erase(it);
         }
@@ -175,6 +189,9 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
     if (began) {
         if (c.clipClass().clipRect) p.clipRect(*c.clipClass().clipRect);
         PaintPass whole{p};
+        whole.layerHook = [&](const Clip& inner, const Matrix& innerParent) {
+            return drawKeptPicture(p, inner, innerParent);
+        };
         ClipInternals::paintContents(c, at, whole, 0, {});
         p.endCache();
     }
@@ -187,12 +204,48 @@ bool Compositor::drawLayerPicture(Painter& p, const Clip& c, const Matrix& paren
     l.bounds = bounds;
     l.text = text;
     l.pixels = pixels;
+    l.drawnFrame = c.currentFrame();
     layerPixels_ += pixels;
     return true;
 }
 
+// Inside another layer's picture (a room floated under the fade that opens its close-up), a
+// named clip whose kept picture shows its inside now is composited from it, not drawn again.
+// Unfaded only: a picture faded whole is not its shapes faded one by one.
+bool Compositor::drawKeptPicture(Painter& p, const Clip& c, const Matrix& parent) {
+    if (!named(c)) return false;
+    for (const Clip* a = &c; a; a = a->parent())
+        if (a->alpha() < 1) return false;
+    const std::uint64_t inside = ClipInternals::insideHash(c);
+    const KeptLayer* kept = nullptr;
+    auto it = layers_.find(&c);
+    if (it != layers_.end() && it->second.clip.get() == &c && it->second.drawn &&
+        it->second.drawnInside == inside)
+        kept = &it->second;
+    for (PreparedLayer& pr : prepared_)
+        if (!kept && pr.layer.clip.get() == &c && pr.layer.drawnInside == inside &&
+            pr.layer.drawnFrame == c.currentFrame()) {
+            pr.usedMs = nowMs_;
+            kept = &pr.layer;
+        }
+    if (!kept) return false;
+    // placeLayer compares with the inside it was drawn for: the one found now.
+    KeptLayer probe = *kept;
+    probe.inside = inside;
+    Matrix placed;
+    if (!placeLayer(probe, parent, c.localMatrix(), ClipInternals::drawState(c).shown, placed))
+        return false;
+    p.save();
+    p.transform(placed);
+    const bool drew = p.drawLayer(kept->key, c.alpha());
+    p.restore();
+    return drew;
+}
+
 // A float held still is shown from its layer only while other damage has it painted again
-// (the fade over a close-up): the first frame with nothing else to draw draws it directly.
+// (the fade over a close-up): the first frame with nothing else to draw draws it directly. A
+// named clip keeps it until it is still, too: a frame with nothing to draw may come between
+// two steps of the fade that opens it (a timer), and the exact picture costs a close-up's art.
 void Compositor::settleLayers() {
     const bool idle = damage_.empty() && exactDue_.empty();
     for (const Rect& r : exactDue_)
@@ -201,17 +254,18 @@ void Compositor::settleLayers() {
     for (auto it = layers_.begin(); it != layers_.end();) {
         KeptLayer& l = it->second;
         const Clip* c = l.clip.get();
-        if (c && (movesNow(*c) || (floatsNow(*c) && !idle))) {
+        if (c && (movesNow(*c) || (floatsNow(*c) && (!idle || openingNow(*c))))) {
             ++it;
             continue;
         }
         if (!l.approx.empty()) damage_.add(l.approx);
         if (idle) settledMs_ = nowMs_; // this frame paints the still floats directly
-        if (l.key) voided_.push_back(l.key);
+        if (!keepPrepared(l) && l.key) voided_.push_back(l.key);
         layerPixels_ -= l.pixels;
         it = layers_.erase(it);
     }
     if (layers_.empty()) layerPixels_ = 0;
+    trimPrepared();
 }
 
 void Compositor::dropLayers(Painter& p) {
@@ -219,6 +273,10 @@ void Compositor::dropLayers(Painter& p) {
         if (l.key) p.dropCache(l.key);
     layers_.clear();
     layerPixels_ = 0;
+    for (const PreparedLayer& pr : prepared_)
+        if (pr.layer.key) p.dropCache(pr.layer.key);
+    prepared_.clear();
+    preparedBytes_ = 0;
 }
 
 bool Compositor::layeredNear(const Rect& r) const {

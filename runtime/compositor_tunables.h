@@ -44,6 +44,10 @@ struct CompositorTunables {
     double layerShare = 1.5;
     /// ... and all of them together this many.
     double layerStages = 3;
+    /// The pictures of prepared layers kept while their clips are not layered hold at most
+    /// this many bytes (4 a device pixel) in all; the least recently shown go first. One
+    /// close-up's whole view at 2880x1920 takes 22 MB.
+    double preparedBytes = 24.0 * (1 << 20);
 
     // ---- damage ----------------------------------------------------------------------------
     /// More damaged rects than this merge pairwise (the pair whose union grows least first).

@@ -156,6 +156,10 @@ class Stage {
     /// blur of render(p); elsewhere it is the same to the bit. They are drawn directly at the
     /// first frame their clips neither move nor float over the backdrop.
     std::vector<Rect> approximateRects() const { return compositor_.approximateRects(); }
+    /// The clips the player can reach with one tap (a room's close-ups), replacing those named
+    /// before: the pictures of their layers are kept for their next showing, within a bound
+    /// (Compositor::prepare).
+    void prepareAhead(std::vector<ClipRef> clips) { compositor_.prepare(std::move(clips)); }
 
     /// Topmost clip that would receive a press at this point (honours the pointer switches),
     /// or nullptr for the bare stage.

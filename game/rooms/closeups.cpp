@@ -29,13 +29,16 @@ void CloseupViews::BgFun(int room) {
     for (const Closeup* cu : here)
         if (cu->solved && myVar.*cu->solved)
             if (auto* mv = box->child(closeupName(cu->number))) mv->gotoAndStop(cu->solvedLabel);
+    std::vector<rt::ClipRef> reachable; // one tap opens them: their pictures are kept ready
     for (const Closeup* cu : here) {
         auto* mv = box->child(closeupName(cu->number));
         if (!mv || mv->currentFrame() != 1 || myVar.flag(doneFlagName(cu->number))) continue;
         mv->setValue("ind", box->childIndex(mv));
         mv->setHandCursor(true);
         mv->on(EventType::Click, clickKey(room), [this](Event& e) { bgFun(e); });
+        reachable.push_back(mv->ref());
     }
+    if (auto* s = ads_.stage()) s->prepareAhead(std::move(reachable));
 }
 
 void CloseupViews::bgFun(Event& e) {

@@ -97,7 +97,9 @@ class RecordingPainter : public rt::Painter {
 
 // Draw order: the ground, `below` (red) under `mover` (blue), `above` (green) over the mover's
 // corner, the `flame` (orange, two frames of different shapes) under `cover` (yellow), the
-// `slider` (magenta, two shapes) and `dot` (cyan, one shape) alone, `far` (white) alone.
+// `slider` (magenta, two shapes) and `dot` (cyan, one shape) alone, `far` (white) alone, then
+// three close-ups, `view`, `other` and `boxed` in `box`: frame 1 a small brown square (`other`
+// hidden until used), frame 2 a dark blue view over most of the stage, each with a pink `knob`.
 const char* kTree = R"({ "classes": {
   "Tree": { "layers": [ { "keys": [ { "frame": 1, "instance": { "name": "ground", "class": "Ground" } } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "below", "class": "Red", "x": 190, "y": 90 } } ] },
@@ -107,7 +109,16 @@ const char* kTree = R"({ "classes": {
     { "keys": [ { "frame": 1, "instance": { "name": "cover", "class": "Yellow", "x": 520, "y": 320 } } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "slider", "class": "Pair", "x": 600, "y": 100 } } ] },
     { "keys": [ { "frame": 1, "instance": { "name": "dot", "class": "Cyan", "x": 100, "y": 450 } } ] },
-    { "keys": [ { "frame": 1, "instance": { "name": "far", "class": "White", "x": 850, "y": 550 } } ] } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "far", "class": "White", "x": 850, "y": 550 } } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "view", "class": "View" } } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "other", "class": "View" } } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "box", "class": "Box" } } ] } ] },
+  "Box": { "layers": [ { "keys": [ { "frame": 1, "instance": { "name": "boxed", "class": "View" } } ] } ] },
+  "View": { "frames": 2, "layers": [
+    { "keys": [ { "frame": 1, "shapes": [ { "rect": [300, 500, 30, 30], "fill": "#804000" } ] },
+      { "frame": 2, "shapes": [ { "rect": [20, 20, 900, 560], "fill": "#004080" } ] } ] },
+    { "keys": [ { "frame": 1, "instance": { "name": "knob", "class": "Knob", "x": 400, "y": 300 } } ] } ] },
+  "Knob": { "layers": [ { "keys": [ { "frame": 1, "shapes": [ { "rect": [0, 0, 20, 20], "fill": "#ff0080" } ] } ] } ] },
   "Ground": { "layers": [ { "keys": [ { "frame": 1, "shapes": [ { "rect": [0, 0, 960, 640], "fill": "#202020" } ] } ] } ] },
   "Red": { "layers": [ { "keys": [ { "frame": 1, "shapes": [ { "rect": [0, 0, 40, 40], "fill": "#ff0000" } ] } ] } ] },
   "Blue": { "layers": [ { "keys": [ { "frame": 1, "shapes": [ { "rect": [0, 0, 40, 40], "fill": "#0000ff" } ] } ] } ] },
@@ -267,6 +278,78 @@ const Rule kRules[] = {
          t["dot"]->setX(103.5 + 3.5 * i);
      },
      {{kEvery, "begin:layer", 1, 1}, {7, "target:00ffff", 0, 0}, {7, "draw:layer", 1, 1}}},
+    // A close-up named as reachable opens (frame 2) at 0, closes at 10 and opens again at 20:
+    // its view is drawn into a layer once, at the first opening, and is exact once at rest.
+    {"a named clip's new view is layered at once, and shown again from its kept picture",
+     true,
+     30,
+     [](Tree& t, int i) {
+         if (i == 0) t.fx.stage->prepareAhead({t["view"]->ref()});
+         if (i == 0 || i == 20) t["view"]->gotoAndStop(2);
+         if (i == 10) t["view"]->gotoAndStop(1);
+     },
+     {{0, "target:004080", 0, 0},
+      {0, "layer:004080", 1, 1},
+      {0, "draw:layer", 1, 1},
+      {kEvery, "layer:004080", 1, 1},
+      {20, "draw:layer", 1, kMany},
+      {20, "begin:layer", 0, 0},
+      {20, "target:004080", 0, 0},
+      {kLast, "approx", 0, 0}}},
+    {"a clip not named is painted directly when its view is new",
+     true,
+     4,
+     [](Tree& t, int i) {
+         if (i == 0) t["view"]->gotoAndStop(2);
+     },
+     {{0, "target:004080", 1, 1}, {kEvery, "layer:004080", 0, 0}}},
+    // Each view holds 2700x1680 device pixels, 18 MB: the bound keeps one. `view` opens and
+    // closes, then `other`; `view` opened again is drawn anew, its picture gone.
+    {"prepared pictures beyond the bound go, the least recently shown first",
+     true,
+     40,
+     [](Tree& t, int i) {
+         if (i == 0) {
+             t["other"]->setVisible(true);
+             t.fx.stage->prepareAhead({t["view"]->ref(), t["other"]->ref()});
+         }
+         if (i == 0) t["view"]->gotoAndStop(2);
+         if (i == 10) t["view"]->gotoAndStop(1);
+         if (i == 15) t["other"]->gotoAndStop(2);
+         if (i == 25) t["other"]->gotoAndStop(1);
+         if (i == 30) t["view"]->gotoAndStop(2);
+     },
+     {{kEvery, "layer:004080", 3, 3}, {30, "layer:004080", 1, 1}, {30, "begin:layer", 1, 1}}},
+    // `boxed` opens, closes, and opens again while its `box` slides: the box's layer takes the
+    // view from its kept picture, and the view's art is drawn once in all.
+    {"inside another clip's layer, a named clip comes from its kept picture",
+     true,
+     30,
+     [](Tree& t, int i) {
+         rt::Clip* boxed = t["box"]->child("boxed");
+         if (i == 0) t.fx.stage->prepareAhead({boxed->ref()});
+         if (i == 0 || i == 20) boxed->gotoAndStop(2);
+         if (i == 10) boxed->gotoAndStop(1);
+         if (i >= 20 && i < 26) t["box"]->setX(2 * (i - 19));
+     },
+     {{kEvery, "layer:004080", 1, 1}, {kEvery, "target:004080", 0, 2}}},
+    // The knob turns while the close-up is closed: the kept picture of its view no longer
+    // stands for it, and is voided; the view is drawn again when it opens.
+    {"a prepared picture is voided when its clip's inside changes",
+     true,
+     30,
+     [](Tree& t, int i) {
+         if (i == 0) t.fx.stage->prepareAhead({t["view"]->ref()});
+         if (i == 0) t["view"]->gotoAndStop(2);
+         if (i == 10) t["view"]->gotoAndStop(1);
+         if (i == 15) t["view"]->child("knob")->setX(410);
+         if (i == 20) t["view"]->gotoAndStop(2);
+     },
+     {{kEvery, "layer:004080", 2, 2},
+      {15, "drop", 1, kMany},
+      {20, "layer:004080", 1, 1},
+      {20, "layer:ff0080", 1, 1},
+      {kLast, "approx", 0, 0}}},
 };
 
 std::string caseName(std::string n) {
@@ -280,6 +363,10 @@ void settle(Tree& t, RecordingPainter& p, double sx) {
     t.root = t.fx.start("Tree");
     t.root->stop();
     t["flame"]->stop();
+    for (const char* v : {"view", "other"})
+        t[v]->stop();
+    t["box"]->child("boxed")->stop();
+    t["other"]->setVisible(false);
     for (int i = 0; i < 100; ++i)
         step(t, p, sx);
     ASSERT_TRUE(p.frame.empty()) << "a still tree draws nothing";
