@@ -164,7 +164,16 @@ class Compositor {
     /// Makes the backdrop fit the tree as it now stands, if the painter keeps caches; false
     /// when there is none to draw from.
     bool readyBackdrop(Painter& p);
+    /// Begins the backdrop for `layout` afresh: drawn whole when the target is not known yet,
+    /// else with no pixels yet (fillBackdrop, sliceBackdrop).
     void buildBackdrop(Painter& p, Layout layout);
+    /// Draws the pixels of `r` that a backdrop being drawn does not hold yet; false when the
+    /// painter refused (the backdrop is dropped).
+    bool fillBackdrop(Painter& p, PixelRect r);
+    /// Draws the next rows of a backdrop being drawn, at most `pixels` of them.
+    void sliceBackdrop(Painter& p, long pixels);
+    /// Paints the backdrop of `layout` over the pixels `r`, into the cache open.
+    void paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r);
     /// Draws again only the rects where the backdrop for `layout` differs from the one kept;
     /// false (nothing drawn) when those are most of the stage or cannot be known.
     bool redrawBackdropParts(Painter& p, Layout& layout);
@@ -222,6 +231,11 @@ class Compositor {
     double builtMs_ = -1e300;
     double earlierBuildMs_ = -1e300; ///< the build before the last
     double checkedMs_ = -1e300;      ///< last time a better layout was looked for and not found
+    /// A backdrop being drawn holds the target's rows above filledRows_ and the rects filled_;
+    /// its other pixels are not drawn yet.
+    bool partial_ = false;
+    int filledRows_ = 0;
+    std::vector<PixelRect> filled_;
     /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
     /// leaves those out): where the tree it shows may have changed since.
     DamageAccumulator sinceBuild_;

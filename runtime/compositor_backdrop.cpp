@@ -55,11 +55,59 @@ void Compositor::buildBackdrop(Painter& p, Layout layout) {
                 p.dropCache(kept.key);
         return;
     }
-    paintBlack(p, stage_);
-    PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
-    ClipInternals::paint(*root_, Matrix{}, pass, 0);
+    const bool sliced = sx_ > 0 && width_ > 0 && height_ > 0;
+    if (!sliced) {
+        paintBlack(p, stage_);
+        PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
+        ClipInternals::paint(*root_, Matrix{}, pass, 0);
+    }
     p.endCache();
     adoptLayout(std::move(layout), std::move(memos));
+    partial_ = sliced;
+}
+
+// A frame's rects are drawn from the backdrop only once it holds their pixels; what it does
+// not hold yet is painted into it first, under the same clip a slice would use, so that each
+// pixel comes out of the same operations wherever it was drawn.
+bool Compositor::fillBackdrop(Painter& p, PixelRect r) {
+    if (!partial_) return true;
+    const int top = std::max(r.y, filledRows_), bottom = std::min(r.y + r.h, height_);
+    if (top >= bottom || r.w <= 0) return true;
+    r.y = top, r.h = bottom - top;
+    for (const PixelRect& f : filled_)
+        if (f.x <= r.x && f.y <= r.y && f.x + f.w >= r.x + r.w && f.y + f.h >= r.y + r.h)
+            return true;
+    if (!p.reopenCache(key_)) {
+        dropBackdrop(p);
+        return false;
+    }
+    paintBackdrop(p, layout_, r);
+    p.endCache();
+    if (r.y == filledRows_ && r.x <= 0 && r.x + r.w >= width_)
+        filledRows_ = r.y + r.h;
+    else
+        filled_.push_back(r);
+    if (filledRows_ >= height_) {
+        partial_ = false;
+        filled_.clear();
+    }
+    return true;
+}
+
+void Compositor::sliceBackdrop(Painter& p, long pixels) {
+    if (!partial_ || !root_ || pixels <= 0 || !readyBackdrop(p) || !partial_) return;
+    const int rows = int(std::clamp(pixels / std::max(1, width_), 1L, long(height_)));
+    fillBackdrop(p, {0, filledRows_, width_, rows});
+}
+
+void Compositor::paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r) {
+    const Rect clip = toStage(r, sx_, sy_);
+    p.save();
+    p.clipRegion(clip);
+    paintBlack(p, clip);
+    PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, &clip};
+    ClipInternals::paint(*root_, Matrix{}, pass, 0);
+    p.restore();
 }
 
 // Outside the rects drawn again, the backdrop for `layout` is the one kept, pixel for pixel:
@@ -96,15 +144,8 @@ bool Compositor::redrawBackdropParts(Painter& p, Layout& layout) {
     if (pixels > t_.allShare * width_ * height_) return false;
     if (!p.reopenCache(key_)) return false;
     std::vector<FloatMemos> memos = carryMemos(layout);
-    for (const PixelRect& r : redo) {
-        const Rect clip = toStage(r, sx_, sy_);
-        p.save();
-        p.clipRegion(clip);
-        paintBlack(p, clip);
-        PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, &clip};
-        ClipInternals::paint(*root_, Matrix{}, pass, 0);
-        p.restore();
-    }
+    for (const PixelRect& r : redo)
+        paintBackdrop(p, layout, r);
     p.endCache();
     earlierBuildMs_ = builtMs_;
     builtMs_ = nowMs_;
@@ -126,6 +167,9 @@ void Compositor::dropBackdrop(Painter& p) {
     layout_ = Layout{};
     sinceBuild_.clear();
     built_ = false;
+    partial_ = false;
+    filledRows_ = 0;
+    filled_.clear();
 }
 
 void Compositor::adoptLayout(Layout layout, std::vector<FloatMemos> memos) {

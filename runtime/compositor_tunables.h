@@ -25,6 +25,10 @@ struct CompositorTunables {
     /// since) at most this often. A shorter wait draws the backdrop again between a close-up's
     /// opening and the next tap, for nothing when that tap changes the layout again.
     double rebuildMs = 1000;
+    /// A backdrop drawn afresh is drawn where a frame needs it, and the rest in slices of
+    /// rows from the top: a frame draws at most this share of the target's pixels, less the
+    /// pixels of its own damage.
+    double backdropSlice = 0.125;
 
     // ---- memos -----------------------------------------------------------------------------
     /// Memos are kept for floats whose envelope covers at most this share of the stage ...
