@@ -135,8 +135,8 @@ std::vector<PixelRect> Compositor::drawDamage(Clip* root, double nowMs, Painter&
 void Compositor::render(Clip* root, double nowMs, Painter& p, const Rect& clip) {
     root_ = root, nowMs_ = nowMs;
     collect();
-    const bool backdrop = root_ && readyBackdrop(p) &&
-                          fillBackdrop(p, toPixels(clip, sx_, sy_, width_, height_));
+    const bool backdrop =
+        root_ && readyBackdrop(p) && fillBackdrop(p, toPixels(clip, sx_, sy_, width_, height_));
     if (backdrop) readyMemos(p);
     p.save();
     p.clipRegion(clip);
