@@ -16,6 +16,12 @@
 //    place), every item before the cut except the floated subtrees. Drawing a rect from it
 //    puts its pixels back, then paints the floated subtrees and everything from the cut on,
 //    culled to the rect.
+//  - A backdrop drawn afresh (a new layout that differs in most of the stage, or none kept):
+//    its surface starts with no pixels; a frame that draws from it first paints into it what
+//    its rects need and it does not hold, and then, with the rest of its share of
+//    backdropSlice, the next rows from the top; frames with no damage draw slices alone. Its
+//    pixels come out of the same operations as a whole one's, only under other clip rects on
+//    whole device pixels; a change it holds voids it as it voids a whole one.
 //  - A float: a changing clip left out of the backdrop and painted on top, with the still
 //    items drawn after it that meet its envelope (every rect it covered while changing): its
 //    followers, and theirs in turn. Still means every item but those inside a clip that floats
