@@ -199,8 +199,8 @@ const Rule kRules[] = {
          if (i >= 12) t["mover"]->setX(201 + i);
      },
      {{12, "draw:backdrop", 1, 1},
-      {12, "cache:ff0000", 1, 1},  // under the mover's damage
-      {12, "cache:ffffff", 0, 0},  // the far corner: not yet
+      {12, "cache:ff0000", 1, 1}, // under the mover's damage
+      {12, "cache:ffffff", 0, 0}, // the far corner: not yet
       {12, "cache:00ffff", 0, 0},
       {13, "cache:ffffff", 0, 0},
       {kEvery, "cache:ffffff", 1, 2}, // a slice reaches it (two if it falls between two)
@@ -228,9 +228,9 @@ const Rule kRules[] = {
          if (i >= 12) t["mover"]->setX(201 + i);
          if (i == 18) t["slider"]->setX(610); // rows 300 to 420: sliced by then
      },
-     {{18, "target:ff00ff", 1, 1},  // floats now
-      {18, "cache:ff00ff", 0, 0},   // and is left out of the backdrop ...
-      {18, "cache:202020", 1, 2},   // ... whose rows under it are drawn again
+     {{18, "target:ff00ff", 1, 1}, // floats now
+      {18, "cache:ff00ff", 0, 0},  // and is left out of the backdrop ...
+      {18, "cache:202020", 1, 2},  // ... whose rows under it are drawn again
       {19, "target:ff00ff", 0, 0},
       {kLast, "cache:202020", 0, 0}}},
     {"a clip that settled goes back into the backdrop once, while other frames are drawn",
