@@ -176,7 +176,7 @@ class Compositor {
     /// Draws the pixels of `r` that a backdrop being drawn does not hold yet; false when the
     /// painter refused (the backdrop is dropped).
     bool fillBackdrop(Painter& p, PixelRect r);
-    /// Draws the next rows of a backdrop being drawn, at most `pixels` of them.
+    /// Draws the next bands of a backdrop being drawn, about `pixels` of them.
     void sliceBackdrop(Painter& p, long pixels);
     /// Paints the backdrop of `layout` over the pixels `r`, into the cache open.
     void paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r);
@@ -237,11 +237,12 @@ class Compositor {
     double builtMs_ = -1e300;
     double earlierBuildMs_ = -1e300; ///< the build before the last
     double checkedMs_ = -1e300;      ///< last time a better layout was looked for and not found
-    /// A backdrop being drawn holds the target's rows above filledRows_ and the rects filled_;
-    /// its other pixels are not drawn yet.
+    /// A backdrop being drawn holds the bands of the target (backdropBand rows of device
+    /// pixels each, from the top) marked in held_, unheld_ of them not yet.
     bool partial_ = false;
-    int filledRows_ = 0;
-    std::vector<PixelRect> filled_;
+    int bandRows_ = 0;
+    std::vector<bool> held_;
+    long unheld_ = 0;
     /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
     /// leaves those out): where the tree it shows may have changed since.
     DamageAccumulator sinceBuild_;

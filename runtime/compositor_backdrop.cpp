@@ -63,41 +63,61 @@ void Compositor::buildBackdrop(Painter& p, Layout layout) {
     }
     p.endCache();
     adoptLayout(std::move(layout), std::move(memos));
-    partial_ = sliced;
+    if (sliced) {
+        const int side = std::max(1, t_.backdropBand);
+        bandRows_ = (height_ + side - 1) / side;
+        held_.assign(std::size_t(bandRows_), false);
+        unheld_ = long(held_.size());
+        partial_ = true;
+    }
 }
 
-// A frame's rects are drawn from the backdrop only once it holds their pixels; what it does
-// not hold yet is painted into it first, under the same clip a slice would use, so that each
-// pixel comes out of the same operations wherever it was drawn.
+// A frame's rects are drawn from the backdrop only once it holds their pixels; the bands of
+// rows they meet that it does not hold yet are painted into it first, whole rows of the
+// target under the same kind of clip a slice uses (whole device pixels), so that each pixel
+// comes out of the same operations wherever it was drawn. Whole rows, because a clip's side
+// that cuts a shape has the painter draw that shape apart (Painter::clipRegion): a backdrop
+// painted in rects of a frame's damage costs several times a whole one.
 bool Compositor::fillBackdrop(Painter& p, PixelRect r) {
     if (!partial_) return true;
-    const int top = std::max(r.y, filledRows_), bottom = std::min(r.y + r.h, height_);
-    if (top >= bottom || r.w <= 0) return true;
-    r.y = top, r.h = bottom - top;
-    for (const PixelRect& f : filled_)
-        if (f.x <= r.x && f.y <= r.y && f.x + f.w >= r.x + r.w && f.y + f.h >= r.y + r.h)
-            return true;
+    const int side = std::max(1, t_.backdropBand);
+    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, height_);
+    if (r.w <= 0 || y0 >= y1) return true;
+    std::vector<PixelRect> runs;
+    for (int row = y0 / side; row <= (y1 - 1) / side; ++row) {
+        if (held_[std::size_t(row)]) continue;
+        const int top = row * side, bottom = std::min(top + side, height_);
+        if (!runs.empty() && runs.back().y + runs.back().h == top)
+            runs.back().h = bottom - runs.back().y;
+        else
+            runs.push_back({0, top, width_, bottom - top});
+    }
+    if (runs.empty()) return true;
     if (!p.reopenCache(key_)) {
         dropBackdrop(p);
         return false;
     }
-    paintBackdrop(p, layout_, r);
+    for (const PixelRect& run : runs)
+        paintBackdrop(p, layout_, run);
     p.endCache();
-    if (r.y == filledRows_ && r.x <= 0 && r.x + r.w >= width_)
-        filledRows_ = r.y + r.h;
-    else
-        filled_.push_back(r);
-    if (filledRows_ >= height_) {
+    for (const PixelRect& run : runs)
+        for (int row = run.y / side; row * side < run.y + run.h; ++row) {
+            held_[std::size_t(row)] = true;
+            --unheld_;
+        }
+    if (unheld_ <= 0) {
         partial_ = false;
-        filled_.clear();
+        held_.clear();
     }
     return true;
 }
 
 void Compositor::sliceBackdrop(Painter& p, long pixels) {
     if (!partial_ || !root_ || pixels <= 0 || !readyBackdrop(p) || !partial_) return;
-    const int rows = int(std::clamp(pixels / std::max(1, width_), 1L, long(height_)));
-    fillBackdrop(p, {0, filledRows_, width_, rows});
+    const int side = std::max(1, t_.backdropBand);
+    const int first = int(std::find(held_.begin(), held_.end(), false) - held_.begin());
+    const long rows = std::max(1L, pixels / (long(width_) * side));
+    fillBackdrop(p, {0, first * side, width_, int(std::min<long>(rows, bandRows_)) * side});
 }
 
 void Compositor::paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r) {
@@ -168,8 +188,8 @@ void Compositor::dropBackdrop(Painter& p) {
     sinceBuild_.clear();
     built_ = false;
     partial_ = false;
-    filledRows_ = 0;
-    filled_.clear();
+    held_.clear();
+    unheld_ = 0;
 }
 
 void Compositor::adoptLayout(Layout layout, std::vector<FloatMemos> memos) {

@@ -26,9 +26,12 @@ struct CompositorTunables {
     /// opening and the next tap, for nothing when that tap changes the layout again.
     double rebuildMs = 1000;
     /// A backdrop drawn afresh is drawn where a frame needs it, and the rest in slices of
-    /// rows from the top: a frame draws at most this share of the target's pixels, less the
-    /// pixels of its own damage.
+    /// rows from the top: a frame draws about this share of the target's pixels, less the
+    /// pixels of its own damage ...
     double backdropSlice = 0.125;
+    /// ... in bands of this many rows of device pixels across the whole target, each drawn
+    /// once.
+    int backdropBand = 64;
 
     // ---- memos -----------------------------------------------------------------------------
     /// Memos are kept for floats whose envelope covers at most this share of the stage ...
