@@ -90,7 +90,7 @@ bool Compositor::needsRedraw(Clip* root, double nowMs) {
     root_ = root, nowMs_ = nowMs;
     collect();
     settleLayers();
-    return !damage_.empty() || partial_ || next_;
+    return !damage_.empty() || partial_;
 }
 
 void Compositor::render(Clip* root, double nowMs, Painter& p) {

@@ -173,29 +173,11 @@ class Compositor {
     /// Begins the backdrop for `layout` afresh: drawn whole when the target is not known yet,
     /// else with no pixels yet (fillBackdrop, sliceBackdrop).
     void buildBackdrop(Painter& p, Layout layout);
-    /// The bands of the target (backdropBand rows of device pixels each, from the top) that a
-    /// backdrop being drawn holds.
-    struct Bands {
-        std::vector<bool> held;
-        long unheld = 0;
-    };
-    Bands noBands() const;
-    /// Paints into the cache `key` the backdrop of `layout` in the bands of `b` that `r` meets
-    /// and `b` does not hold; false when the painter refused.
-    bool paintBands(Painter& p, Painter::CacheKey key, const Layout& layout, Bands& b,
-                    const PixelRect& r);
-    /// The first bands `b` lacks, about `pixels` of them.
-    PixelRect nextBands(const Bands& b, long pixels) const;
     /// Draws the pixels of `r` that a backdrop being drawn does not hold yet; false when the
     /// painter refused (the backdrop is dropped).
-    bool fillBackdrop(Painter& p, const PixelRect& r);
-    /// Draws the next bands of a backdrop being drawn, or of the one to come, about `pixels`
-    /// of them; swaps the one to come in once it is whole.
+    bool fillBackdrop(Painter& p, PixelRect r);
+    /// Draws the next bands of a backdrop being drawn, about `pixels` of them.
     void sliceBackdrop(Painter& p, long pixels);
-    /// Begins the backdrop of a better layout beside the kept one, which still shows the tree.
-    bool beginNext(Painter& p, Layout layout);
-    void swapNext(Painter& p);
-    void dropNext(Painter& p);
     /// Paints the backdrop of `layout` over the pixels `r`, into the cache open.
     void paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r);
     /// Draws again only the rects where the backdrop for `layout` differs from the one kept;
@@ -255,17 +237,12 @@ class Compositor {
     double builtMs_ = -1e300;
     double earlierBuildMs_ = -1e300; ///< the build before the last
     double checkedMs_ = -1e300;      ///< last time a better layout was looked for and not found
-    bool partial_ = false;           ///< it is being drawn: it holds bands_
-    Bands bands_;
-    /// The backdrop of a better layout, drawn in slices beside the kept one (which is shown
-    /// meanwhile) since collection nextSerial_, and swapped in once whole if nothing it holds
-    /// changed since.
-    bool next_ = false;
-    Painter::CacheKey nextKey_ = 0;
-    Layout nextLayout_;
-    std::vector<ClipRef> nextRefs_;
-    std::uint64_t nextSerial_ = 0;
-    Bands nextBands_;
+    /// A backdrop being drawn holds the bands of the target (backdropBand rows of device
+    /// pixels each, from the top) marked in held_, unheld_ of them not yet.
+    bool partial_ = false;
+    int bandRows_ = 0;
+    std::vector<bool> held_;
+    long unheld_ = 0;
     /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
     /// leaves those out): where the tree it shows may have changed since.
     DamageAccumulator sinceBuild_;

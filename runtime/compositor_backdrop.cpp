@@ -28,16 +28,10 @@ bool Compositor::readyBackdrop(Painter& p) {
         memos_[i].kept.clear();
         memos_[i].allowed = memoAllowed(layout_.floats[i].envelope);
     }
-    if (!valid) dropNext(p);
     if (valid && nowMs_ - std::max(builtMs_, checkedMs_) < t_.rebuildMs) return true;
     if (!valid && nowMs_ - earlierBuildMs_ < t_.settleMs) return false; // it keeps changing
     Layout next = ClipInternals::layout(*root_, layoutRules());
     if (valid && next.sameClips(layout_)) {
-        checkedMs_ = nowMs_;
-        dropNext(p);
-        return true;
-    }
-    if (valid && next_ && next.sameClips(nextLayout_)) {
         checkedMs_ = nowMs_;
         return true;
     }
@@ -45,12 +39,6 @@ bool Compositor::readyBackdrop(Painter& p) {
         dropBackdrop(p);
         return false;
     }
-    // A better layout, while the kept one still shows the tree: drawn beside it in slices.
-    if (valid && !partial_ && beginNext(p, next)) {
-        checkedMs_ = nowMs_;
-        return true;
-    }
-    dropNext(p);
     if (!redrawBackdropParts(p, next)) buildBackdrop(p, std::move(next));
     return built_;
 }
@@ -75,30 +63,29 @@ void Compositor::buildBackdrop(Painter& p, Layout layout) {
     }
     p.endCache();
     adoptLayout(std::move(layout), std::move(memos));
-    if (sliced) partial_ = true, bands_ = noBands();
+    if (sliced) {
+        const int side = std::max(1, t_.backdropBand);
+        bandRows_ = (height_ + side - 1) / side;
+        held_.assign(std::size_t(bandRows_), false);
+        unheld_ = long(held_.size());
+        partial_ = true;
+    }
 }
 
-Compositor::Bands Compositor::noBands() const {
-    const int side = std::max(1, t_.backdropBand);
-    Bands b;
-    b.held.assign(std::size_t((height_ + side - 1) / side), false);
-    b.unheld = long(b.held.size());
-    return b;
-}
-
-// Whole rows of the target, under the same kind of clip a slice uses (whole device pixels),
-// so that each pixel comes out of the same operations wherever it was drawn. Whole rows,
-// because a clip's side that cuts a shape has the painter draw that shape apart
-// (Painter::clipRegion): a backdrop painted in rects of a frame's damage costs several times
-// a whole one.
-bool Compositor::paintBands(Painter& p, Painter::CacheKey key, const Layout& layout, Bands& b,
-                            const PixelRect& r) {
+// A frame's rects are drawn from the backdrop only once it holds their pixels; the bands of
+// rows they meet that it does not hold yet are painted into it first, whole rows of the
+// target under the same kind of clip a slice uses (whole device pixels), so that each pixel
+// comes out of the same operations wherever it was drawn. Whole rows, because a clip's side
+// that cuts a shape has the painter draw that shape apart (Painter::clipRegion): a backdrop
+// painted in rects of a frame's damage costs several times a whole one.
+bool Compositor::fillBackdrop(Painter& p, PixelRect r) {
+    if (!partial_) return true;
     const int side = std::max(1, t_.backdropBand);
     const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, height_);
-    if (r.w <= 0 || y0 >= y1 || b.unheld <= 0) return true;
+    if (r.w <= 0 || y0 >= y1) return true;
     std::vector<PixelRect> runs;
-    for (int row = y0 / side; row <= (y1 - 1) / side && row < int(b.held.size()); ++row) {
-        if (b.held[std::size_t(row)]) continue;
+    for (int row = y0 / side; row <= (y1 - 1) / side; ++row) {
+        if (held_[std::size_t(row)]) continue;
         const int top = row * side, bottom = std::min(top + side, height_);
         if (!runs.empty() && runs.back().y + runs.back().h == top)
             runs.back().h = bottom - runs.back().y;
@@ -106,101 +93,31 @@ bool Compositor::paintBands(Painter& p, Painter::CacheKey key, const Layout& lay
             runs.push_back({0, top, width_, bottom - top});
     }
     if (runs.empty()) return true;
-    if (!p.reopenCache(key)) return false;
-    for (const PixelRect& run : runs)
-        paintBackdrop(p, layout, run);
-    p.endCache();
-    for (const PixelRect& run : runs)
-        for (int row = run.y / side; row * side < run.y + run.h; ++row) {
-            b.held[std::size_t(row)] = true;
-            --b.unheld;
-        }
-    return true;
-}
-
-PixelRect Compositor::nextBands(const Bands& b, long pixels) const {
-    const int side = std::max(1, t_.backdropBand);
-    const long first = long(std::find(b.held.begin(), b.held.end(), false) - b.held.begin());
-    const long rows = std::clamp(pixels / (long(width_) * side), 1L, long(b.held.size()));
-    return {0, int(first * side), width_, int(rows * side)};
-}
-
-// A frame's rects are drawn from the backdrop only once it holds their pixels: the bands they
-// meet that it does not hold yet are painted into it first.
-bool Compositor::fillBackdrop(Painter& p, const PixelRect& r) {
-    if (!partial_) return true;
-    if (!paintBands(p, key_, layout_, bands_, r)) {
+    if (!p.reopenCache(key_)) {
         dropBackdrop(p);
         return false;
     }
-    if (bands_.unheld <= 0) partial_ = false, bands_ = {};
+    for (const PixelRect& run : runs)
+        paintBackdrop(p, layout_, run);
+    p.endCache();
+    for (const PixelRect& run : runs)
+        for (int row = run.y / side; row * side < run.y + run.h; ++row) {
+            held_[std::size_t(row)] = true;
+            --unheld_;
+        }
+    if (unheld_ <= 0) {
+        partial_ = false;
+        held_.clear();
+    }
     return true;
 }
 
 void Compositor::sliceBackdrop(Painter& p, long pixels) {
-    if ((!partial_ && !next_) || !root_ || pixels <= 0 || !readyBackdrop(p)) return;
-    if (partial_) {
-        fillBackdrop(p, nextBands(bands_, pixels));
-    } else if (next_) {
-        if (!paintBands(p, nextKey_, nextLayout_, nextBands_, nextBands(nextBands_, pixels)))
-            dropNext(p);
-        else if (nextBands_.unheld <= 0)
-            swapNext(p);
-    }
-}
-
-bool Compositor::beginNext(Painter& p, Layout layout) {
-    dropNext(p);
-    if (!(sx_ > 0) || width_ <= 0 || height_ <= 0) return false;
-    nextKey_ = newKey();
-    if (!p.beginCache(nextKey_, stage_)) return false;
-    p.endCache();
-    next_ = true;
-    nextLayout_ = std::move(layout);
-    for (const ClipPath* path : {&nextLayout_.cut})
-        for (const Clip* c : *path)
-            nextRefs_.push_back(const_cast<Clip&>(*c).ref());
-    for (const Layout::Float& f : nextLayout_.floats)
-        for (const Clip* c : f.path)
-            nextRefs_.push_back(const_cast<Clip&>(*c).ref());
-    nextSerial_ = collections_;
-    nextBands_ = noBands();
-    return true;
-}
-
-// Every band was drawn after nextSerial_; if nothing the new backdrop holds changed since, all
-// of them show the tree as it stands.
-void Compositor::swapNext(Painter& p) {
-    bool alive = true;
-    for (const ClipRef& r : nextRefs_)
-        alive = alive && r.get();
-    std::vector<std::size_t> grown;
-    if (!alive ||
-        !ClipInternals::backdropUnchanged(*root_, nextLayout_, nextSerial_, layoutRules(), grown)) {
-        dropNext(p);
-        return;
-    }
-    std::vector<FloatMemos> memos = carryMemos(nextLayout_);
-    p.dropCache(key_);
-    key_ = nextKey_;
-    Layout layout = std::move(nextLayout_);
-    next_ = false;
-    nextKey_ = 0;
-    nextRefs_.clear();
-    nextLayout_ = Layout{};
-    nextBands_ = {};
-    earlierBuildMs_ = builtMs_;
-    builtMs_ = nowMs_;
-    adoptLayout(std::move(layout), std::move(memos));
-}
-
-void Compositor::dropNext(Painter& p) {
-    if (next_) p.dropCache(nextKey_);
-    next_ = false;
-    nextKey_ = 0;
-    nextRefs_.clear();
-    nextLayout_ = Layout{};
-    nextBands_ = {};
+    if (!partial_ || !root_ || pixels <= 0 || !readyBackdrop(p) || !partial_) return;
+    const int side = std::max(1, t_.backdropBand);
+    const int first = int(std::find(held_.begin(), held_.end(), false) - held_.begin());
+    const long rows = std::max(1L, pixels / (long(width_) * side));
+    fillBackdrop(p, {0, first * side, width_, int(std::min<long>(rows, bandRows_)) * side});
 }
 
 void Compositor::paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r) {
@@ -271,8 +188,8 @@ void Compositor::dropBackdrop(Painter& p) {
     sinceBuild_.clear();
     built_ = false;
     partial_ = false;
-    bands_ = {};
-    dropNext(p);
+    held_.clear();
+    unheld_ = 0;
 }
 
 void Compositor::adoptLayout(Layout layout, std::vector<FloatMemos> memos) {

@@ -94,16 +94,13 @@ TEST(Backdrop, AMovingMarkerInsideALargeHolderRepaintsTheMarkerNotTheHolder) {
     holder->gotoAndStop(1); // a second change within the repeat window
     for (int i = 0; i < 6; ++i)
         frame();
-    // The marker moves every frame from now on, for a second; the holder stays as it is. The
-    // backdrop that holds the holder comes in once drawn whole in slices (ten bands of 64
-    // rows, one a frame here, begun a second after the last): counted over the last frames.
-    int before = painter.targetShapes;
+    // The marker moves every frame from now on, for a second; the holder stays as it is.
+    const int before = painter.targetShapes;
     for (int i = 0; i < 30; ++i) {
-        if (i == 20) before = painter.targetShapes;
         marker->setX(100 + 20 * i);
         frame();
     }
-    const int perFrame = (painter.targetShapes - before) / 10;
+    const int perFrame = (painter.targetShapes - before) / 30;
     // The holder's eight shapes meet the marker's strips: painted every frame unless the marker
     // floats alone over a backdrop that holds the holder.
     EXPECT_LE(perFrame, 2) << "shapes painted per frame while only the marker moves";

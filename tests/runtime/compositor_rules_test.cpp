@@ -233,20 +233,6 @@ const Rule kRules[] = {
       {18, "cache:202020", 1, 2},  // ... whose rows under it are drawn again
       {19, "target:ff00ff", 0, 0},
       {kLast, "cache:202020", 0, 0}}},
-    // The mover settles; a second after the backdrop was drawn the better layout (the mover
-    // back in it) is drawn beside it in slices, the kept one shown meanwhile, then swapped.
-    {"a better layout is drawn in slices beside the kept backdrop and swapped in whole",
-     false,
-     150,
-     [](Tree& t, int i) {
-         if (i < 3) t["mover"]->setX(201 + i);
-         if (i >= 40) t["flame"]->gotoAndStop(2 - i % 2);
-     },
-     {{kEvery, "cache:0000ff", 1, 2},
-      {kEvery, "drop", 1, kMany}, // the kept one, at the swap
-      {kEvery, "target:0000ff", 3, 3},
-      {kLast, "cache:202020", 0, 0},
-      {kLast, "draw:backdrop", 1, 1}}},
     {"a clip that settled goes back into the backdrop once, while other frames are drawn",
      false,
      150,
@@ -255,7 +241,7 @@ const Rule kRules[] = {
          t["flame"]->gotoAndStop(2 - i % 2);
      },
      {{kEvery, "target:0000ff", 3, 3},
-      {kEvery, "cache:0000ff", 1, 2}, // in one or two bands of the backdrop to come
+      {kEvery, "cache:0000ff", 1, 1},
       {kLast, "target:00ff00", 0, 0}}},
     {"a state is memoized the second time it is seen, then copied, not painted",
      false,
