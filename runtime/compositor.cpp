@@ -103,12 +103,13 @@ void Compositor::render(Clip* root, double nowMs, Painter& p) {
 // The damage is drawn rect by rect, each rounded out to whole device pixels.
 std::vector<PixelRect> Compositor::drawDamage(Clip* root, double nowMs, Painter& p, double sx,
                                               double sy, int w, int h) {
+    const auto started = std::chrono::steady_clock::now();
     std::vector<PixelRect> drawn;
     const Damage damage = takeDamage(root, nowMs);
     if (!(sx > 0) || !(sy > 0) || w <= 0 || h <= 0) return drawn;
     if (damage.empty()) {
         if (sx == sx_ && sy == sy_ && w == width_ && h == height_)
-            sliceBackdrop(p, long(t_.backdropSlice * w * h));
+            sliceBackdrop(p, long(t_.backdropSlice * w * h), started);
         return drawn;
     }
     const double margin = t_.marginPixels / std::min(sx, sy);
@@ -128,7 +129,7 @@ std::vector<PixelRect> Compositor::drawDamage(Clip* root, double nowMs, Painter&
         pixels += long(r.w) * r.h;
     }
     captureMemos(p);
-    sliceBackdrop(p, long(t_.backdropSlice * w * h) - pixels);
+    sliceBackdrop(p, long(t_.backdropSlice * w * h) - pixels, started);
     return drawn;
 }
 

@@ -79,6 +79,7 @@
 #include "draw_pass.h"
 #include "painter.h"
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -177,7 +178,7 @@ class Compositor {
     /// painter refused (the backdrop is dropped).
     bool fillBackdrop(Painter& p, PixelRect r);
     /// Draws the next bands of a backdrop being drawn, about `pixels` of them.
-    void sliceBackdrop(Painter& p, long pixels);
+    void sliceBackdrop(Painter& p, long pixels, std::chrono::steady_clock::time_point started);
     /// Paints the backdrop of `layout` over the pixels `r`, into the cache open.
     void paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r);
     /// Draws again only the rects where the backdrop for `layout` differs from the one kept;

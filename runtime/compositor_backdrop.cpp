@@ -5,6 +5,7 @@
 #include "compositor_support.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace rt {
 
@@ -112,12 +113,20 @@ bool Compositor::fillBackdrop(Painter& p, PixelRect r) {
     return true;
 }
 
-void Compositor::sliceBackdrop(Painter& p, long pixels) {
-    if (!partial_ || !root_ || pixels <= 0 || !readyBackdrop(p) || !partial_) return;
-    const int side = std::max(1, t_.backdropBand);
-    const int first = int(std::find(held_.begin(), held_.end(), false) - held_.begin());
-    const long rows = std::max(1L, pixels / (long(width_) * side));
-    fillBackdrop(p, {0, first * side, width_, int(std::min<long>(rows, bandRows_)) * side});
+// Band by band, while the frame has taken less than backdropSliceMs: a frame already dear is
+// not made dearer, and a light one takes up the rest.
+void Compositor::sliceBackdrop(Painter& p, long pixels,
+                               std::chrono::steady_clock::time_point started) {
+    if (!partial_ || !root_ || pixels <= 0 || !readyBackdrop(p)) return;
+    const long band = long(width_) * std::max(1, t_.backdropBand);
+    for (; partial_ && pixels > 0; pixels -= band) {
+        const std::chrono::duration<double, std::milli> spent =
+            std::chrono::steady_clock::now() - started;
+        const int first = int(std::find(held_.begin(), held_.end(), false) - held_.begin());
+        if (spent.count() >= t_.backdropSliceMs ||
+            !fillBackdrop(p, {0, first * t_.backdropBand, width_, t_.backdropBand}))
+            return;
+    }
 }
 
 void Compositor::paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r) {

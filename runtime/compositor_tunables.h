@@ -32,6 +32,8 @@ struct CompositorTunables {
     /// ... in bands of this many rows of device pixels across the whole target, each drawn
     /// once.
     int backdropBand = 64;
+    /// ... and only while the frame has taken less than this many milliseconds.
+    double backdropSliceMs = 6;
 
     // ---- memos -----------------------------------------------------------------------------
     /// Memos are kept for floats whose envelope covers at most this share of the stage ...

@@ -203,8 +203,8 @@ const Rule kRules[] = {
       {12, "cache:ffffff", 0, 0}, // the far corner: not yet
       {12, "cache:00ffff", 0, 0},
       {13, "cache:ffffff", 0, 0},
-      {kEvery, "cache:ffffff", 1, 2}, // a slice reaches it (two if it falls between two)
-      {kEvery, "cache:00ffff", 1, 2},
+      {kEvery, "cache:ffffff", 1, 3}, // a slice reaches it, in each band it meets
+      {kEvery, "cache:00ffff", 1, 3},
       {kEvery, "cache:ff0000", 1, 3},
       {20, "target:ffffff", 0, 0},
       {kLast, "cache:202020", 0, 0}, // whole: no more slices
@@ -218,7 +218,7 @@ const Rule kRules[] = {
      },
      {{14, "draw:backdrop", 0, 0},
       {14, "cache:202020", 1, 4},
-      {kEvery, "cache:ffffff", 1, 2},
+      {kEvery, "cache:ffffff", 1, 3},
       {kLast, "cache:202020", 0, 0}}},
     {"damage during a slicing lands in what was sliced: drawn again into the backdrop",
      false,
@@ -228,9 +228,9 @@ const Rule kRules[] = {
          if (i >= 12) t["mover"]->setX(201 + i);
          if (i == 18) t["slider"]->setX(610); // rows 300 to 420: sliced by then
      },
-     {{18, "target:ff00ff", 1, 1}, // floats now
-      {18, "cache:ff00ff", 0, 0},  // and is left out of the backdrop ...
-      {18, "cache:202020", 1, 2},  // ... whose rows under it are drawn again
+     {{18, "target:ff00ff", 1, 1},    // floats now
+      {18, "cache:ff00ff", 0, 0},     // and is left out of the backdrop ...
+      {18, "cache:202020", 1, kMany}, // ... whose rows under it are drawn again
       {19, "target:ff00ff", 0, 0},
       {kLast, "cache:202020", 0, 0}}},
     {"a clip that settled goes back into the backdrop once, while other frames are drawn",
