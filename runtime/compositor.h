@@ -17,9 +17,10 @@
 //    puts its pixels back, then paints the floated subtrees and everything from the cut on,
 //    culled to the rect.
 //  - A backdrop drawn afresh (a new layout that differs in most of the stage, or none kept):
-//    its surface starts with no pixels; a frame that draws from it first paints into it what
-//    its rects need and it does not hold, and then, with the rest of its share of
-//    backdropSlice, the next rows from the top; frames with no damage draw slices alone. Its
+//    its surface starts with no pixels, in bands of backdropBand rows across the target; a
+//    frame that draws from it first paints into it the bands its rects meet that it does not
+//    hold, then the next bands from the top while it has taken under backdropSliceMs and
+//    drawn under backdropSlice of the target; frames with no damage draw slices alone. Its
 //    pixels come out of the same operations as a whole one's, only under other clip rects on
 //    whole device pixels; a change it holds voids it as it voids a whole one.
 //  - A float: a changing clip left out of the backdrop and painted on top, with the still

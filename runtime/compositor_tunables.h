@@ -26,13 +26,14 @@ struct CompositorTunables {
     /// opening and the next tap, for nothing when that tap changes the layout again.
     double rebuildMs = 1000;
     /// A backdrop drawn afresh is drawn where a frame needs it, and the rest in slices of
-    /// rows from the top: a frame draws about this share of the target's pixels, less the
-    /// pixels of its own damage ...
-    double backdropSlice = 0.125;
-    /// ... in bands of this many rows of device pixels across the whole target, each drawn
-    /// once.
+    /// rows from the top, in bands of this many rows of device pixels across the whole
+    /// target, each drawn once ...
     int backdropBand = 64;
-    /// ... and only while the frame has taken less than this many milliseconds.
+    /// ... a frame drawing at most this share of the target's pixels, less the pixels of its
+    /// own damage ...
+    double backdropSlice = 0.125;
+    /// ... and only while it has taken less than this many milliseconds (a dear frame is not
+    /// made dearer; the rest waits for a lighter one).
     double backdropSliceMs = 6;
 
     // ---- memos -----------------------------------------------------------------------------
