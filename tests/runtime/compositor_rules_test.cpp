@@ -217,7 +217,7 @@ const Rule kRules[] = {
          if (i == 12) t["mover"]->setX(201);
      },
      {{14, "draw:backdrop", 0, 0},
-      {14, "cache:202020", 1, 4},
+      {kEvery, "cache:202020", 8, kMany}, // a band at a time, not one whole drawing
       {kEvery, "cache:ffffff", 1, 3},
       {kLast, "cache:202020", 0, 0}}},
     {"damage during a slicing lands in what was sliced: drawn again into the backdrop",
