@@ -66,7 +66,9 @@ function(tv_web_outputs)
   target_compile_options(tollivar_web PRIVATE ${TV_WARNINGS})
   set_target_properties(tollivar_web PROPERTIES OUTPUT_NAME tollivar RUNTIME_OUTPUT_DIRECTORY ${out})
   target_link_options(tollivar_web PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
-    -sFORCE_FILESYSTEM=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall)
+    -sFORCE_FILESYSTEM=1 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall
+    "SHELL:--js-library ${src}/platform/web/table_mirror.js")
+  set_property(TARGET tollivar_web APPEND PROPERTY LINK_DEPENDS ${src}/platform/web/table_mirror.js)
   # Binaryen's size passes once more, until they change nothing (emcc runs them once): 2% less
   # WebAssembly, 5 KB less gzipped. Only the features emcc's output has (no sign extension, no
   # bulk memory), so every engine that ran it before runs it.
