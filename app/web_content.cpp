@@ -47,27 +47,27 @@ bool WebContent::readNext() {
     if (fault_) throw rt::ContentError(*fault_);
     if (checked_) return false;
     try {
+        // Opening a file (its pack entry found and stepped over, or its text cut) is a step of
+        // its own: together with its first slice it was the longest step of the start.
         if (slices_.empty() && parts_.empty() && next_ < files_.size()) {
             const File& file = files_[next_++];
             path_ = file.path;
             if (file.packed >= 0) {
                 packed_.emplace(pack_->file(static_cast<std::size_t>(file.packed), path_));
-                if (auto parts = packed_->slices(kPackedSliceBytes)) {
+                if (auto parts = packed_->slices(kPackedSliceBytes))
                     parts_.assign(parts->rbegin(), parts->rend());
-                } else {
+                else
                     rt::loadContentPacked(lib_, *packed_, rt::PackedContent::whole());
-                    packed_.reset();
-                    return true;
-                }
+                if (parts_.empty()) packed_.reset();
             } else {
                 text_ = textOf(path_);
-                if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
+                if (auto slices = rt::sliceContent(text_, kSliceBytes))
                     slices_.assign(slices->rbegin(), slices->rend());
-                } else {
+                else
                     rt::loadContentText(lib_, text_, path_);
-                    return true;
-                }
+                if (slices_.empty()) text_.clear();
             }
+            return true;
         }
         if (!parts_.empty()) {
             const rt::PackedContent::Part part = parts_.back();
