@@ -45,31 +45,40 @@ bool WebContent::readNext() {
     if (fault_) throw rt::ContentError(*fault_);
     if (checked_) return false;
     try {
-        if (slices_.empty() && parts_.empty() && next_ < files_.size()) {
+        // Opening a file (its pack entry found and stepped over, or its text cut) is a step of
+        // its own: together with its first slice it was the longest step of the start.
+        if (slices_.empty() && parts_.empty() && !partRead_ && next_ < files_.size()) {
             File& file = files_[next_++];
             path_ = file.path;
             if (file.packed >= 0) {
                 packed_.emplace(pack_->file(static_cast<std::size_t>(file.packed), path_));
-                if (auto parts = packed_->slices(kPackedSliceBytes)) {
+                if (auto parts = packed_->slices(kPackedSliceBytes))
                     parts_.assign(parts->rbegin(), parts->rend());
-                } else {
+                else
                     rt::loadContentPacked(lib_, *packed_, rt::PackedContent::whole());
-                    packed_.reset();
-                    return true;
-                }
+                if (parts_.empty()) packed_.reset();
             } else {
                 text_ = std::move(file.text);
-                if (auto slices = rt::sliceContent(text_, kSliceBytes)) {
+                if (auto slices = rt::sliceContent(text_, kSliceBytes))
                     slices_.assign(slices->rbegin(), slices->rend());
-                } else {
+                else
                     rt::loadContentText(lib_, text_, path_);
-                    return true;
-                }
+                if (slices_.empty()) text_.clear();
             }
+            return true;
+        }
+        if (partRead_) {
+            loadPart({}, 2);
+            if (parts_.empty()) packed_.reset();
+            return true;
         }
         if (!parts_.empty()) {
             const rt::PackedContent::Part part = parts_.back();
             parts_.pop_back();
+            if (part.bytes > kPackedSliceBytes) {
+                loadPart(part, 1);
+                return true;
+            }
             loadPart(part);
             if (parts_.empty()) packed_.reset();
             return true;
@@ -103,12 +112,21 @@ void WebContent::loadSlice(const std::string& slice) {
     }
 }
 
-void WebContent::loadPart(const rt::PackedContent::Part& part) {
+void WebContent::loadPart(const rt::PackedContent::Part& part, int step) {
     try {
-        rt::loadContentPacked(lib_, *packed_, part);
+        if (step == 0) {
+            rt::loadContentPacked(lib_, *packed_, part);
+        } else if (step == 1) {
+            partRead_ = rt::readPacked(*packed_, part);
+        } else {
+            const rt::Json doc = std::move(*partRead_);
+            partRead_.reset();
+            rt::loadPackedDocument(lib_, doc, *packed_);
+        }
     } catch (const rt::ContentError&) {
         // As a text's slice: the file read whole, on its own, names its first fault.
         parts_.clear();
+        partRead_.reset();
         rt::Library alone;
         rt::loadContentPacked(alone, *packed_, rt::PackedContent::whole());
         throw;

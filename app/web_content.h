@@ -31,7 +31,9 @@ class WebContent {
     rt::Library& library() { return lib_; }
     bool complete() const { return checked_; }
     /// Whether the first files are all read.
-    bool firstRead() const { return next_ >= firstCount_ && slices_.empty() && parts_.empty(); }
+    bool firstRead() const {
+        return next_ >= firstCount_ && slices_.empty() && parts_.empty() && !partRead_;
+    }
     /// Bytes of JSON at most in a slice read at once (a class longer than that is read alone).
     static constexpr std::size_t kSliceBytes = 10 * 1024;
     /// The same for a part of a packed file (rt::PackedContent): its structure's and numbers'
@@ -58,8 +60,9 @@ class WebContent {
   private:
     /// Loads one slice of the file being read; a fault is named as the whole file names it.
     void loadSlice(const std::string& slice);
-    /// The same for a part of a packed file.
-    void loadPart(const rt::PackedContent::Part& part);
+    /// The same for a part of a packed file: all of it at once, or `step` 1 of 2, its reading
+    /// (kept in partRead_), or 2 of 2, its building.
+    void loadPart(const rt::PackedContent::Part& part, int step = 0);
 
     struct File {
         std::string path;
@@ -77,6 +80,9 @@ class WebContent {
     std::vector<std::string> slices_;            ///< its slices not read yet, the next one last
     std::optional<rt::PackedContent> packed_;    ///< the later file, when packed
     std::vector<rt::PackedContent::Part> parts_; ///< its parts not read yet, the next last
+    /// A part larger than a slice (one large class) is read in one step and built in the next:
+    /// its document between the two.
+    std::optional<rt::Json> partRead_;
     bool checked_ = false;
     std::optional<std::string> fault_; ///< the first fault, once there was one
 };

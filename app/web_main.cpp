@@ -105,10 +105,10 @@ rt::ClipFactory makeFactory(const std::string& rootClass, const WebPackage& pack
 
 /// Everything the page runs; built once by main and kept for the life of the page.
 struct App {
-    /// The content takes its files out of `package`; the settings file stays for the services.
-    App(const std::string& rootClass, WebPackage& package, const std::vector<std::string>& first,
-        bool readAll)
-        : rootClass_(rootClass), content(kContentDir, package, first, readAll),
+    /// The content is read from `library`; the services' settings are taken from `package`.
+    App(const std::string& rootClass, std::unique_ptr<WebContent> library,
+        const WebPackage& package)
+        : rootClass_(rootClass), library_(std::move(library)), content(*library_),
           factory(makeFactory(rootClass, package)), stage(content.library(), factory, host),
           input(stage), loop(stage, host, kCanvas, tv_js_query_is("clock", "script") == 0),
           expectations(stage), video(stage) {}
@@ -168,7 +168,8 @@ struct App {
 
     std::string rootClass_;
 
-    WebContent content;
+    std::unique_ptr<WebContent> library_;
+    WebContent& content;
     rt::ClipFactory factory;
     WebHost host;
     rt::Stage stage;
@@ -181,19 +182,40 @@ struct App {
 std::unique_ptr<App> app;     ///< the game, once its root is built
 std::unique_ptr<App> pending; ///< the game while its first files are read
 
-/// One later content file a task, from the first frame on, so the page keeps drawing.
+/// What main read of the package, for the start's steps after it.
+struct StartPlan {
+    std::string rootClass;
+    std::vector<std::string> first;      ///< the files the root's first frame needs
+    bool readAll = false;                ///< no list: the library is read whole before the start
+    std::unique_ptr<WebPackage> package; ///< the files not yet taken by the content
+    std::unique_ptr<WebContent> content;
+};
+std::unique_ptr<StartPlan> plan;
+
+/// The whole library held to the game's code, in a task of its own after the checks across
+/// files (each of the two is among the start's longest steps).
+void holdLater(void*) {
+    if (!app || !app->error.empty()) return;
+    try {
+        app->holdToContract();
+    } catch (const std::exception& e) {
+        app->fail(e.what());
+    }
+}
+
+/// One slice of the later content files a task, from the first frame on, so the page keeps
+/// drawing.
 void readLater(void*) {
     if (!app || app->content.complete() || !app->error.empty()) return;
     try {
         if (app->content.readNext())
             emscripten_set_timeout(&readLater, 0, nullptr);
         else
-            app->holdToContract();
+            emscripten_set_timeout(&holdLater, 0, nullptr);
     } catch (const std::exception& e) {
         app->fail(e.what());
     }
 }
-void readFirst(void*);
 
 std::string reply; ///< the last answer handed to the page; valid until the next call
 
@@ -212,18 +234,27 @@ nlohmann::json badContent() {
     return {{"error", app->error}};
 }
 
+void openContent(void*);
+void makeApp(void*);
+void readFirst(void*);
+
 } // namespace
 
+// The start is a chain of tasks, none long enough to hold the page (a slow phone's main thread
+// stays free for input and the browser's own work): main reads the package's build file, then
+// the content's listing and pack are opened, then the game's classes and the stage are made,
+// then the first files are read a slice a task, then the root is built and the loop draws the
+// first frame; the other files follow a slice a task.
 int main() {
     try {
-        WebPackage package = pagePackage();
-        const nlohmann::json build = readJson(package, kBuildFile);
+        plan = std::make_unique<StartPlan>();
+        plan->package = std::make_unique<WebPackage>(pagePackage());
+        const nlohmann::json build = readJson(*plan->package, kBuildFile);
         if (!build.is_object() || !build.contains("root") || !build["root"].is_string())
             throw std::runtime_error(std::string(kBuildFile) + ": \"root\" must name a class");
-        // Without "first" the library is read whole before the start.
-        std::vector<std::string> first;
-        const bool readAll = !build.contains("first");
-        if (!readAll) {
+        plan->rootClass = build["root"].get<std::string>();
+        plan->readAll = !build.contains("first");
+        if (!plan->readAll) {
             const nlohmann::json& f = build["first"];
             if (!f.is_array())
                 throw std::runtime_error(std::string(kBuildFile) + ": \"first\" must list files");
@@ -231,19 +262,43 @@ int main() {
                 if (!name.is_string())
                     throw std::runtime_error(std::string(kBuildFile) +
                                              ": \"first\" must list files");
-                first.push_back(name.get<std::string>());
+                plan->first.push_back(name.get<std::string>());
             }
         }
-        pending = std::make_unique<App>(build["root"].get<std::string>(), package, first, readAll);
     } catch (const std::exception& e) {
+        plan.reset();
         tv_js_fail(e.what());
         return 0;
     }
-    emscripten_set_timeout(&readFirst, 0, nullptr);
+    emscripten_set_timeout(&openContent, 0, nullptr);
     return 0;
 }
 
 namespace {
+
+void openContent(void*) {
+    try {
+        plan->content =
+            std::make_unique<WebContent>(kContentDir, *plan->package, plan->first, plan->readAll);
+    } catch (const std::exception& e) {
+        plan.reset();
+        tv_js_fail(e.what());
+        return;
+    }
+    emscripten_set_timeout(&makeApp, 0, nullptr);
+}
+
+void makeApp(void*) {
+    try {
+        pending = std::make_unique<App>(plan->rootClass, std::move(plan->content), *plan->package);
+    } catch (const std::exception& e) {
+        plan.reset();
+        tv_js_fail(e.what());
+        return;
+    }
+    plan.reset();
+    emscripten_set_timeout(&readFirst, 0, nullptr);
+}
 
 /// One slice of the first files a task, so that no task holds the page long; then the root,
 /// and the loop draws the first frame.

@@ -73,7 +73,9 @@ function(tv_web_outputs)
   # the browser's TextDecoder alone (every engine of the page has one).
   target_link_options(tollivar_web PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
     -sFILESYSTEM=0 -sMALLOC=emmalloc -sEXPORTED_RUNTIME_METHODS=ccall
-    -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,onAbort] -sTEXTDECODER=2)
+    -sINCOMING_MODULE_JS_API=[print,printErr,instantiateWasm,onAbort] -sTEXTDECODER=2
+    "SHELL:--js-library ${src}/platform/web/table_mirror.js")
+  set_property(TARGET tollivar_web APPEND PROPERTY LINK_DEPENDS ${src}/platform/web/table_mirror.js)
   # Binaryen's size passes once more, until they change nothing (emcc runs them once): 2% less
   # WebAssembly, 5 KB less gzipped. Only the features emcc's output has (no sign extension, no
   # bulk memory), so every engine that ran it before runs it.

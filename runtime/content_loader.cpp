@@ -261,13 +261,25 @@ void loadContentText(Library& lib, const std::string& text, const std::string& f
     }
 }
 
-void loadContentPacked(Library& lib, const PackedContent& packed, const PackedContent::Part& part) {
+Json readPacked(const PackedContent& packed, const PackedContent::Part& part) {
     try {
-        addBuiltins(lib);
-        loadDocument(lib, parsePacked(packed, part), packed.file());
+        return parsePacked(packed, part);
     } catch (const Json::exception& e) {
         throw ContentError(packed.file() + ": unexpected JSON error: " + e.what());
     }
+}
+
+void loadPackedDocument(Library& lib, const Json& doc, const PackedContent& packed) {
+    try {
+        addBuiltins(lib);
+        loadDocument(lib, doc, packed.file());
+    } catch (const Json::exception& e) {
+        throw ContentError(packed.file() + ": unexpected JSON error: " + e.what());
+    }
+}
+
+void loadContentPacked(Library& lib, const PackedContent& packed, const PackedContent::Part& part) {
+    loadPackedDocument(lib, readPacked(packed, part), packed);
 }
 
 std::vector<std::string> contentFiles(const std::string& dir) {

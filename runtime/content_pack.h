@@ -80,5 +80,10 @@ class Library;
 /// Loads `part` of a packed file into `lib`, as loadContentText loads the file's text (or that
 /// part of it, as rt::sliceContent cuts it). Throws ContentError.
 void loadContentPacked(Library& lib, const PackedContent& packed, const PackedContent::Part& part);
+/// loadContentPacked in two steps, so that a large part's reading and its building can be two
+/// tasks of the page: the part's document, then its loading into `lib`. Between them they
+/// throw what loadContentPacked throws.
+Json readPacked(const PackedContent& packed, const PackedContent::Part& part);
+void loadPackedDocument(Library& lib, const Json& doc, const PackedContent& packed);
 
 } // namespace rt

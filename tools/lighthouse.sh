@@ -2,19 +2,24 @@
 # Audits the page as `./play --web` serves it with Lighthouse 12.2.3 (mobile profile: a
 # simulated slow 4G and a 4x slower processor) in Debian's Chromium, and prints each run's
 # scores and timings and their median. A measuring tool, not a test: ./test does not run it.
-# Usage: tools/lighthouse.sh [--runs N] [--out DIR]   (default 3 runs; the reports, JSON and
-# HTML, in build-web/lighthouse/). Lighthouse is installed from npm into a cache of its own,
-# ${XDG_CACHE_HOME:-~/.cache}/tollivar-lighthouse, the first time.
+# Usage: tools/lighthouse.sh [--runs N] [--out DIR] [--trace]   (default 3 runs; the reports,
+# JSON and HTML, in build-web/lighthouse/; --trace keeps each run's trace and DevTools log
+# beside its report, run-N-0.trace.json). Beside the figures it lists each run's long tasks as
+# Lighthouse counts them: its simulated phone's main-thread tasks over 50 ms, each the task
+# seen on this machine times the simulated 4x slower processor. Lighthouse is installed from
+# npm into a cache of its own, ${XDG_CACHE_HOME:-~/.cache}/tollivar-lighthouse, the first time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=3
 out=build-web/lighthouse
+assets=
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs) runs=$2; shift 2 ;;
-    --out) out=$2; shift 2 ;;
-    *) echo "lighthouse: unknown option '$1' (--runs N, --out DIR)" >&2; exit 2 ;;
+    --runs) runs=${2-}; shift $(($# > 1 ? 2 : 1)) ;;
+    --out) out=${2-}; shift $(($# > 1 ? 2 : 1)) ;;
+    --trace) assets=--save-assets; shift ;;
+    *) echo "lighthouse: unknown option '$1' (--runs N, --out DIR, --trace)" >&2; exit 2 ;;
   esac
 done
 case "$runs" in ''|*[!0-9]*|0) echo "lighthouse: --runs wants a number above 0" >&2; exit 2 ;; esac
@@ -44,7 +49,7 @@ flags="--headless=new --disable-gpu"
 for i in $(seq "$runs"); do
   CHROME_PATH=$chromium "$lh" "$url" --quiet --chrome-flags="$flags" \
     --only-categories=performance,accessibility,best-practices,seo \
-    --output=json --output=html --output-path="$out/run-$i" >/dev/null
+    --output=json --output=html --output-path="$out/run-$i" $assets >/dev/null
 done
 
 node - "$out" "$runs" <<'EOF'
@@ -81,5 +86,15 @@ for (const [id, cat] of Object.entries(r.categories)) {
     .map((a) => `${a.id} (${a.displayValue || a.score})`);
   if (failing.length) console.log(`${id}: ${failing.join(', ')}`);
 }
+// Lighthouse's long tasks: its simulation's, from the first task on, the first paint beside.
+reports.forEach((rep, i) => {
+  const tasks = (rep.audits['long-tasks'].details?.items || []).slice()
+    .sort((a, b) => a.startTime - b.startTime);
+  const fcp = Math.round(rep.audits['first-contentful-paint'].numericValue);
+  const list = tasks.map((t) => `${Math.round(t.duration)} ms at ${Math.round(t.startTime)} ms` +
+    ` (${t.url.replace(/^https?:\/\/[^/]*\//, '/')})`);
+  console.log(`run ${i + 1}: ${tasks.length} long tasks (first paint at ${fcp} ms)` +
+    (list.length ? `: ${list.join(', ')}` : ''));
+});
 console.log(`reports: ${dir}/run-N.report.html`);
 EOF

@@ -136,7 +136,10 @@ const TollivarPage = (function () {
     api.firstFrameMs = performance.now();
     status.hidden = true;
     readyResolve({ ok: true, firstFrameMs: api.firstFrameMs });
-    register();
+    // Not in the first frame's task, which is long enough with its drawing: once the page is
+    // idle (the later content is read in short tasks, with idle time between them).
+    if (typeof window.requestIdleCallback === 'function') window.requestIdleCallback(register, { timeout: 1000 });
+    else setTimeout(register, 0);
   };
 
   // ---- the service worker (sw.js): the game's files kept for starts without the network ------
@@ -221,7 +224,7 @@ const TollivarPage = (function () {
     }).catch(function () { return undefined; });
   }
 
-  /** Registers the worker once the first frame is up, so that its downloads come after the
+  /** Registers the worker after the first frame, so that its downloads come after the
    * page's own; it then checks for a new build at every start. The worker imports nothing,
    * so it is registered as a classic script: every engine that has workers runs it, where a
    * module worker would leave a browser without them to start without the offline copy. */

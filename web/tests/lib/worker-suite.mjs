@@ -79,18 +79,6 @@ export function workerSuite(name) {
     return tab;
   }
 
-  // Chromium, loaded (load average 20-60, ten suites at once), in one run of 7 to 30: the
-  // waiting build hears the page's ask to take over and calls skipWaiting(), which then stays
-  // unsettled, the build "installed", past the page's 3 s (and a further 60 s looked at), so
-  // the old build plays that start; both workers still answer messages and the active one
-  // serves fetches within ms. Asked sooner (before the page's round trip to the active one)
-  // it failed more often (17 of 50 runs against 7 of 50), as if the activation, which waits
-  // until the active build has no event in hand, were not taken up again once it has none.
-  const loadedTodo = {
-    chromium: 'Chromium, loaded: skipWaiting() of the waiting build, asked, can stay unsettled past 3 s',
-  };
-  const newBuilds = loadedTodo[name] ? { todo: loadedTodo[name] } : {};
-
   describe(`the service worker in ${name}`, options, () => {
     test('kept after one visit, the game starts with the network cut', async () => {
       const url = env.proxy.url;
@@ -117,7 +105,7 @@ export function workerSuite(name) {
       }
     });
 
-    test('a new build whose download fails leaves the old; one that arrives takes over at the next start only', newBuilds, async () => {
+    test('a new build whose download fails leaves the old; one that arrives takes over at the next start only', async () => {
       const url = env.proxy.url;
       const tab = await firstVisit();
       try {
@@ -157,14 +145,34 @@ export function workerSuite(name) {
         assert.equal(wait.code, 0);
         assert.equal(await title(tab), 'Tollivar', 'the new build took over a running game');
 
-        // ...and the start after that is the new build, its predecessor's cache gone.
+        // ...and the start after that is the new build, its predecessor's cache gone. A start
+        // is first the page loaded again while its old page is still open: the waiting build is
+        // asked to take over, and the page loads once more from it. Chromium stops the old
+        // worker for that, and a request of the page reaching it as it stops (the browser's
+        // fetch of the page's icon) starts it again; the take-over then waits until that worker
+        // falls idle and stops, which it never does while DevTools is attached (Playwright is),
+        // and the old build plays that start whole (3 of 40 runs with eight suites at once).
+        // So in Chromium the next start is also the game opened after it was closed (no page
+        // of the old build left), where the new build must take over.
+        const newBuild = (what) => waitIn(tab, () => document.title === 'Tollivar, second build' &&
+          window.tollivar && window.tollivar.ready.then((r) => r.ok), null, what);
+        const explain = async (e) => {
+          const seen = await state(tab).catch(() => null);
+          return new Error(`${e.message} (title "${await title(tab).catch(() => '?')}", worker ${JSON.stringify(seen)})`);
+        };
         await tab.goto(url);
         try {
-          await waitIn(tab, () => document.title === 'Tollivar, second build' && window.tollivar &&
-            window.tollivar.ready.then((r) => r.ok), null, 'the new build at the next start');
+          await newBuild('the new build at the next start');
         } catch (e) {
-          const seen = await state(tab).catch(() => null);
-          throw new Error(`${e.message} (title "${await title(tab).catch(() => '?')}", worker ${JSON.stringify(seen)})`);
+          if (name !== 'chromium') throw await explain(e);
+          const r = await ready(tab);
+          assert.equal(r.ok, true, `the old build at a start that it kept: ${r.error}`);
+          assert.equal(await title(tab), 'Tollivar');
+          await tab.goto('about:blank');
+          await tab.goto(url);
+          await newBuild('the new build at the start after the game was closed').catch(async (e2) => {
+            throw await explain(e2);
+          });
         }
         // The worker's state as the browser holds it, from a page opened after the take-over:
         // WebKitGTK, loaded, can leave the page that loaded while the worker was activating
