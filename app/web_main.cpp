@@ -7,7 +7,9 @@
 // root needs the settings; another root (the demo) runs without services unless the package has
 // them. The files the first frame needs are read a slice a task before the root is built, the
 // others (the rooms) a slice a task after the first frame (web_content.h); the test hook reads what
-// is left before it acts.
+// is left before it acts. The package's library was held to the game's code (game::contract) by
+// the native game when the build packed it (cmake/web.cmake), and its pack's hash proves it is
+// that library, so the page does not check it again on every start.
 //
 // Two settings in the page's query make a play script in the page play exactly as in
 // `tollivar --headless` (players never need them): "video=scripted", the local video service
@@ -16,7 +18,6 @@
 #include "app/services.h"
 #include "app/web_content.h"
 #include "app/web_package.h"
-#include "game/contract.h"
 #include "game/game.h"
 #include "game/services/settings.h"
 #include "game/services/video_commands.h"
@@ -131,15 +132,6 @@ struct App {
             content.finish();
             stage.setRoot(rootClass);
         }
-        if (content.complete()) holdToContract();
-    }
-
-    /// The game's code runs on this library: once it is whole, it must hold every name the
-    /// code looks up, or the game stops with the native game's message.
-    void holdToContract() {
-        if (rootClass_ != game::kRootClass) return;
-        if (auto refused = game::contract::refusal(content.library()))
-            throw std::runtime_error(*refused);
     }
 
     /// Reads the rest of the library now (the test hook acts on the whole game); false, with
@@ -148,7 +140,6 @@ struct App {
         if (!error.empty()) return false;
         try {
             content.finish();
-            holdToContract();
             return true;
         } catch (const std::exception& e) {
             fail(e.what());
@@ -192,26 +183,12 @@ struct StartPlan {
 };
 std::unique_ptr<StartPlan> plan;
 
-/// The whole library held to the game's code, in a task of its own after the checks across
-/// files (each of the two is among the start's longest steps).
-void holdLater(void*) {
-    if (!app || !app->error.empty()) return;
-    try {
-        app->holdToContract();
-    } catch (const std::exception& e) {
-        app->fail(e.what());
-    }
-}
-
 /// One slice of the later content files a task, from the first frame on, so the page keeps
 /// drawing.
 void readLater(void*) {
     if (!app || app->content.complete() || !app->error.empty()) return;
     try {
-        if (app->content.readNext())
-            emscripten_set_timeout(&readLater, 0, nullptr);
-        else
-            emscripten_set_timeout(&holdLater, 0, nullptr);
+        if (app->content.readNext()) emscripten_set_timeout(&readLater, 0, nullptr);
     } catch (const std::exception& e) {
         app->fail(e.what());
     }

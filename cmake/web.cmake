@@ -89,9 +89,15 @@ function(tv_web_outputs)
   set(packer ${src}/tools/package-web-content.sh ${src}/tools/strip-json-space.mjs
     ${src}/tools/pack-content.mjs ${src}/tools/first-content.mjs ${src}/tools/web-package.mjs)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${TOLLIVAR_WEB_CONTENT}/*)
+  # The library is held to the game's code here, by the native game (exit 2 and its message
+  # when a name the code looks up is missing), and not by the page: what it packs is all the
+  # page can be given, and the pack's hash refuses any other copy.
   add_custom_command(OUTPUT ${out}/tollivar.data
+    COMMAND ${TOLLIVAR_NATIVE} --headless --no-render --script ${src}/web/content-check.play
+      --content ${TOLLIVAR_WEB_CONTENT} --root ${TOLLIVAR_WEB_ROOT}
     COMMAND ${src}/tools/package-web-content.sh ${TOLLIVAR_WEB_CONTENT} ${TOLLIVAR_WEB_ROOT} ${out}
-    DEPENDS ${content} ${packer} COMMENT "Packing ${TOLLIVAR_WEB_CONTENT} for the page" VERBATIM)
+    DEPENDS ${content} ${packer} ${TOLLIVAR_NATIVE} ${src}/web/content-check.play
+    COMMENT "Packing ${TOLLIVAR_WEB_CONTENT} for the page" VERBATIM)
   file(GLOB_RECURSE demo CONFIGURE_DEPENDS ${src}/tests/runtime/data/demo/*)
   add_custom_command(OUTPUT ${out}/demo/tollivar.data
     COMMAND ${src}/tools/package-web-content.sh ${src}/tests/runtime/data/demo Demo ${out}/demo
