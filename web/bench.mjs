@@ -18,7 +18,7 @@
 //   the same on a slow phone: DevTools' "Slow 4G" (562.5 ms latency, 180 KB/s down) and 4x
 //     CPU throttling, median of 3
 //   what a player downloads: the bytes on the wire for that load (compressed as served), and
-//     the shipped files' total with gzip -9 and with Brotli
+//     the shipped files' total with gzip -9 and with Brotli (the build's .gz and .br copies)
 //   the walk: a smaller phone (640x360 CSS px at a device pixel ratio of 3) with the processor
 //     slowed 4x (CDP Emulation.setCPUThrottlingRate), real taps on real time from room main
 //     through the six rooms, opening and closing a close-up in each of the first three. A
@@ -464,8 +464,7 @@ try {
       // What a player downloads, compressed as a host sends it (the build's .gz and .br copies).
       const shipped = ['index.html', 'loader.js', 'phone.js', 'page.js', 'sw.js', 'manifest.json',
         'tollivar.js', 'tollivar.wasm', 'tollivar.data'];
-      const size = (suffix) => shipped.reduce((n, f) => n + gzipSync(readFileSync(join(buildDir, f)), { level: 9 }).length * (suffix === '.gz') +
-        (suffix === '.br' ? statSync(join(buildDir, f + '.br')).size : 0), 0);
+      const size = (suffix) => shipped.reduce((n, f) => n + statSync(join(buildDir, f + suffix)).size, 0);
       const staticGz = gzipSync(Buffer.from(STATIC_HTML), { level: 9 }).length;
       row('what a player downloads, gzip -9', `${Math.round(size('.gz') / 1024)} KB`, `${(staticGz / 1024).toFixed(1)} KB`, 'at most 350 KB');
       row('what a player downloads, Brotli (the build\'s .br copies)', `${Math.round(size('.br') / 1024)} KB`, '', '');
