@@ -31,7 +31,10 @@ set(TOLLIVAR_DESKTOP OFF)
 # six copies of the WebKitGTK suites at once (load average 47-100), it failed more often than
 # this build: 10 of 72 runs against 5 of 72 (the tier's traps and wrong numbers 2 and 2; a page
 # or its worker not ready in time, or a lost WebDriver answer, 8 and 3, in the service
-# worker's suite 7 and 3).
+# worker's suite 7 and 3). Tried again on the build without the page's contract check (four
+# copies of the WebKitGTK phone and worker suites at once, load average 15-40, the tier on, the
+# two builds in turn): this build 16 of 16 runs clean, the -fwasm-exceptions one 11 of 16, four
+# of the five with "Out of bounds memory access" in a play script's run.
 # A phone's browser that fails costs more than the trampolines (web/README.md, WebKitGTK's
 # optimising WebAssembly tier). No run-time type information (-fno-rtti): the names of the
 # classes' type information were 15 KB of the gzipped WebAssembly; code asks a clip's class
