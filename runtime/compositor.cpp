@@ -90,7 +90,7 @@ bool Compositor::needsRedraw(Clip* root, double nowMs) {
     root_ = root, nowMs_ = nowMs;
     collect();
     settleLayers();
-    return !damage_.empty() || partial_;
+    return !damage_.empty();
 }
 
 void Compositor::render(Clip* root, double nowMs, Painter& p) {
@@ -103,15 +103,9 @@ void Compositor::render(Clip* root, double nowMs, Painter& p) {
 // The damage is drawn rect by rect, each rounded out to whole device pixels.
 std::vector<PixelRect> Compositor::drawDamage(Clip* root, double nowMs, Painter& p, double sx,
                                               double sy, int w, int h) {
-    const auto started = std::chrono::steady_clock::now();
     std::vector<PixelRect> drawn;
     const Damage damage = takeDamage(root, nowMs);
-    if (!(sx > 0) || !(sy > 0) || w <= 0 || h <= 0) return drawn;
-    if (damage.empty()) {
-        if (sx == sx_ && sy == sy_ && w == width_ && h == height_)
-            sliceBackdrop(p, long(t_.backdropSlice * w * h), started);
-        return drawn;
-    }
+    if (damage.empty() || !(sx > 0) || !(sy > 0) || w <= 0 || h <= 0) return drawn;
     const double margin = t_.marginPixels / std::min(sx, sy);
     if (margin != margin_ || sx != sx_ || sy != sy_ || w != width_ || h != height_) {
         dropBackdrop(p);
@@ -123,21 +117,16 @@ std::vector<PixelRect> Compositor::drawDamage(Clip* root, double nowMs, Painter&
         p.dropCache(k);
     voided_.clear();
     drawn = pixelRectsOf(damage.all ? std::vector<Rect>{stage_} : damage.rects, sx, sy, w, h);
-    long pixels = 0;
-    for (const PixelRect& r : drawn) {
+    for (const PixelRect& r : drawn)
         render(root, nowMs, p, toStage(r, sx, sy));
-        pixels += long(r.w) * r.h;
-    }
     captureMemos(p);
-    sliceBackdrop(p, long(t_.backdropSlice * w * h) - pixels, started);
     return drawn;
 }
 
 void Compositor::render(Clip* root, double nowMs, Painter& p, const Rect& clip) {
     root_ = root, nowMs_ = nowMs;
     collect();
-    const bool backdrop =
-        root_ && readyBackdrop(p) && fillBackdrop(p, toPixels(clip, sx_, sy_, width_, height_));
+    const bool backdrop = root_ && readyBackdrop(p);
     if (backdrop) readyMemos(p);
     p.save();
     p.clipRegion(clip);

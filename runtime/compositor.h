@@ -16,13 +16,6 @@
 //    place), every item before the cut except the floated subtrees. Drawing a rect from it
 //    puts its pixels back, then paints the floated subtrees and everything from the cut on,
 //    culled to the rect.
-//  - A backdrop drawn afresh (a new layout that differs in most of the stage, or none kept):
-//    its surface starts with no pixels, in bands of backdropBand rows across the target; a
-//    frame that draws from it first paints into it the bands its rects meet that it does not
-//    hold, then the next bands from the top while it has taken under backdropSliceMs and
-//    drawn under backdropSlice of the target; frames with no damage draw slices alone. Its
-//    pixels come out of the same operations as a whole one's, only under other clip rects on
-//    whole device pixels; a change it holds voids it as it voids a whole one.
 //  - A float: a changing clip left out of the backdrop and painted on top, with the still
 //    items drawn after it that meet its envelope (every rect it covered while changing): its
 //    followers, and theirs in turn. Still means every item but those inside a clip that floats
@@ -88,7 +81,6 @@
 #include "draw_pass.h"
 #include "painter.h"
 
-#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -186,16 +178,7 @@ class Compositor {
     /// Makes the backdrop fit the tree as it now stands, if the painter keeps caches; false
     /// when there is none to draw from.
     bool readyBackdrop(Painter& p);
-    /// Begins the backdrop for `layout` afresh: drawn whole when the target is not known yet,
-    /// else with no pixels yet (fillBackdrop, sliceBackdrop).
     void buildBackdrop(Painter& p, Layout layout);
-    /// Draws the pixels of `r` that a backdrop being drawn does not hold yet; false when the
-    /// painter refused (the backdrop is dropped).
-    bool fillBackdrop(Painter& p, PixelRect r);
-    /// Draws the next bands of a backdrop being drawn, about `pixels` of them.
-    void sliceBackdrop(Painter& p, long pixels, std::chrono::steady_clock::time_point started);
-    /// Paints the backdrop of `layout` over the pixels `r`, into the cache open.
-    void paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r);
     /// Draws again only the rects where the backdrop for `layout` differs from the one kept;
     /// false (nothing drawn) when those are most of the stage or cannot be known.
     bool redrawBackdropParts(Painter& p, Layout& layout);
@@ -275,12 +258,6 @@ class Compositor {
     double builtMs_ = -1e300;
     double earlierBuildMs_ = -1e300; ///< the build before the last
     double checkedMs_ = -1e300;      ///< last time a better layout was looked for and not found
-    /// A backdrop being drawn holds the bands of the target (backdropBand rows of device
-    /// pixels each, from the top) marked in held_, unheld_ of them not yet.
-    bool partial_ = false;
-    int bandRows_ = 0;
-    std::vector<bool> held_;
-    long unheld_ = 0;
     /// Damage since the backdrop was drawn, but for changes inside a float (the backdrop
     /// leaves those out): where the tree it shows may have changed since.
     DamageAccumulator sinceBuild_;

@@ -5,7 +5,6 @@
 #include "compositor_support.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace rt {
 
@@ -56,87 +55,11 @@ void Compositor::buildBackdrop(Painter& p, Layout layout) {
                 p.dropCache(kept.key);
         return;
     }
-    const bool sliced = sx_ > 0 && width_ > 0 && height_ > 0;
-    if (!sliced) {
-        paintBlack(p, stage_);
-        PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
-        ClipInternals::paint(*root_, Matrix{}, pass, 0);
-    }
+    paintBlack(p, stage_);
+    PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, nullptr};
+    ClipInternals::paint(*root_, Matrix{}, pass, 0);
     p.endCache();
     adoptLayout(std::move(layout), std::move(memos));
-    if (sliced) {
-        const int side = std::max(1, t_.backdropBand);
-        bandRows_ = (height_ + side - 1) / side;
-        held_.assign(std::size_t(bandRows_), false);
-        unheld_ = long(held_.size());
-        partial_ = true;
-    }
-}
-
-// A frame's rects are drawn from the backdrop only once it holds their pixels; the bands of
-// rows they meet that it does not hold yet are painted into it first, whole rows of the
-// target under the same kind of clip a slice uses (whole device pixels), so that each pixel
-// comes out of the same operations wherever it was drawn. Whole rows, because a clip's side
-// that cuts a shape has the painter draw that shape apart (Painter::clipRegion): a backdrop
-// painted in rects of a frame's damage costs several times a whole one.
-bool Compositor::fillBackdrop(Painter& p, PixelRect r) {
-    if (!partial_) return true;
-    const int side = std::max(1, t_.backdropBand);
-    const int y0 = std::max(r.y, 0), y1 = std::min(r.y + r.h, height_);
-    if (r.w <= 0 || y0 >= y1) return true;
-    std::vector<PixelRect> runs;
-    for (int row = y0 / side; row <= (y1 - 1) / side; ++row) {
-        if (held_[std::size_t(row)]) continue;
-        const int top = row * side, bottom = std::min(top + side, height_);
-        if (!runs.empty() && runs.back().y + runs.back().h == top)
-            runs.back().h = bottom - runs.back().y;
-        else
-            runs.push_back({0, top, width_, bottom - top});
-    }
-    if (runs.empty()) return true;
-    if (!p.reopenCache(key_)) {
-        dropBackdrop(p);
-        return false;
-    }
-    for (const PixelRect& run : runs)
-        paintBackdrop(p, layout_, run);
-    p.endCache();
-    for (const PixelRect& run : runs)
-        for (int row = run.y / side; row * side < run.y + run.h; ++row) {
-            held_[std::size_t(row)] = true;
-            --unheld_;
-        }
-    if (unheld_ <= 0) {
-        partial_ = false;
-        held_.clear();
-    }
-    return true;
-}
-
-// Band by band, while the frame has taken less than backdropSliceMs: a frame already dear is
-// not made dearer, and a light one takes up the rest.
-void Compositor::sliceBackdrop(Painter& p, long pixels,
-                               std::chrono::steady_clock::time_point started) {
-    if (!partial_ || !root_ || pixels <= 0 || !readyBackdrop(p)) return;
-    const long band = long(width_) * std::max(1, t_.backdropBand);
-    for (; partial_ && pixels > 0; pixels -= band) {
-        const std::chrono::duration<double, std::milli> spent =
-            std::chrono::steady_clock::now() - started;
-        const int first = int(std::find(held_.begin(), held_.end(), false) - held_.begin());
-        if (spent.count() >= t_.backdropSliceMs ||
-            !fillBackdrop(p, {0, first * t_.backdropBand, width_, t_.backdropBand}))
-            return;
-    }
-}
-
-void Compositor::paintBackdrop(Painter& p, const Layout& layout, const PixelRect& r) {
-    const Rect clip = toStage(r, sx_, sy_);
-    p.save();
-    p.clipRegion(clip);
-    paintBlack(p, clip);
-    PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, &clip};
-    ClipInternals::paint(*root_, Matrix{}, pass, 0);
-    p.restore();
 }
 
 // Outside the rects drawn again, the backdrop for `layout` is the one kept, pixel for pixel:
@@ -173,8 +96,15 @@ bool Compositor::redrawBackdropParts(Painter& p, Layout& layout) {
     if (pixels > t_.allShare * width_ * height_) return false;
     if (!p.reopenCache(key_)) return false;
     std::vector<FloatMemos> memos = carryMemos(layout);
-    for (const PixelRect& r : redo)
-        paintBackdrop(p, layout, r);
+    for (const PixelRect& r : redo) {
+        const Rect clip = toStage(r, sx_, sy_);
+        p.save();
+        p.clipRegion(clip);
+        paintBlack(p, clip);
+        PaintPass pass{p, PaintPass::Mode::Backdrop, &layout, &clip};
+        ClipInternals::paint(*root_, Matrix{}, pass, 0);
+        p.restore();
+    }
     p.endCache();
     earlierBuildMs_ = builtMs_;
     builtMs_ = nowMs_;
@@ -196,9 +126,6 @@ void Compositor::dropBackdrop(Painter& p) {
     layout_ = Layout{};
     sinceBuild_.clear();
     built_ = false;
-    partial_ = false;
-    held_.clear();
-    unheld_ = 0;
 }
 
 void Compositor::adoptLayout(Layout layout, std::vector<FloatMemos> memos) {

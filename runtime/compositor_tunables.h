@@ -25,16 +25,6 @@ struct CompositorTunables {
     /// since) at most this often. A shorter wait draws the backdrop again between a close-up's
     /// opening and the next tap, for nothing when that tap changes the layout again.
     double rebuildMs = 1000;
-    /// A backdrop drawn afresh is drawn where a frame needs it, and the rest in slices of
-    /// rows from the top, in bands of this many rows of device pixels across the whole
-    /// target, each drawn once ...
-    int backdropBand = 64;
-    /// ... a frame drawing at most this share of the target's pixels, less the pixels of its
-    /// own damage ...
-    double backdropSlice = 0.125;
-    /// ... and only while it has taken less than this many milliseconds (a dear frame is not
-    /// made dearer; the rest waits for a lighter one).
-    double backdropSliceMs = 6;
 
     // ---- memos -----------------------------------------------------------------------------
     /// Memos are kept for floats whose envelope covers at most this share of the stage ...

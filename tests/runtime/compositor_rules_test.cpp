@@ -199,51 +199,6 @@ const Rule kRules[] = {
      {{kEvery, "draw:backdrop", 0, 0},
       {kLast, "target:ff0000", 1, 1},
       {kLast, "target:ffffff", 1, 1}}},
-    // The root moves for four frames (nothing is kept), then from measured frame 12 the mover
-    // does: the backdrop is drawn afresh, at three device pixels a unit 1920 rows of which a
-    // frame draws at most 240, less its damage.
-    {"a backdrop drawn afresh holds first what the frame needs, then the rest in slices",
-     false,
-     30,
-     [](Tree& t, int i) {
-         if (i < 4) t.root->setX(1 + i % 2);
-         if (i >= 12) t["mover"]->setX(201 + i);
-     },
-     {{12, "draw:backdrop", 1, 1},
-      {12, "cache:ff0000", 1, 1}, // under the mover's damage
-      {12, "cache:ffffff", 0, 0}, // the far corner: not yet
-      {12, "cache:00ffff", 0, 0},
-      {13, "cache:ffffff", 0, 0},
-      {kEvery, "cache:ffffff", 1, 3}, // a slice reaches it, in each band it meets
-      {kEvery, "cache:00ffff", 1, 3},
-      {kEvery, "cache:ff0000", 1, 3},
-      {20, "target:ffffff", 0, 0},
-      {kLast, "cache:202020", 0, 0}, // whole: no more slices
-      {kLast, "draw:backdrop", 1, 1}}},
-    {"a still tree whose backdrop is being drawn goes on drawing slices without damage",
-     false,
-     24,
-     [](Tree& t, int i) {
-         if (i < 4) t.root->setX(1 + i % 2);
-         if (i == 12) t["mover"]->setX(201);
-     },
-     {{14, "draw:backdrop", 0, 0},
-      {kEvery, "cache:202020", 8, kMany}, // a band at a time, not one whole drawing
-      {kEvery, "cache:ffffff", 1, 3},
-      {kLast, "cache:202020", 0, 0}}},
-    {"damage during a slicing lands in what was sliced: drawn again into the backdrop",
-     false,
-     30,
-     [](Tree& t, int i) {
-         if (i < 4) t.root->setX(1 + i % 2);
-         if (i >= 12) t["mover"]->setX(201 + i);
-         if (i == 18) t["slider"]->setX(610); // rows 300 to 420: sliced by then
-     },
-     {{18, "target:ff00ff", 1, 1},    // floats now
-      {18, "cache:ff00ff", 0, 0},     // and is left out of the backdrop ...
-      {18, "cache:202020", 1, kMany}, // ... whose rows under it are drawn again
-      {19, "target:ff00ff", 0, 0},
-      {kLast, "cache:202020", 0, 0}}},
     {"a clip that settled goes back into the backdrop once, while other frames are drawn",
      false,
      150,
