@@ -30,8 +30,8 @@
 //     the page's own clock (1/60 s a step, 1.5 s a step of the walk), the same frames every
 //     run: each drawn frame from the game's step to the canvas's drawing of it
 //
-// Usage: node web/bench.mjs [--seconds S] [--fire | --walk] [--profile FILE]   (after
-// tools/build-web.sh; --fire, --walk: those figures alone; --profile: the walk's CPU profile,
+// Usage: node web/bench.mjs [--seconds S] [--fire | --walk | --still] [--profile FILE]   (after
+// tools/build-web.sh; --fire, --walk, --still (the still room f1): those figures alone; --profile: the walk's CPU profile,
 // sampled every 0.2 ms, written to FILE (open it in DevTools' Performance panel) and its frames
 // to FILE.frames.json; CHROMIUM names another browser binary, TOLLIVAR_WEB_BUILD another build
 // folder). A benchmark, not a test: it prints.
@@ -54,10 +54,10 @@ let only = null;
 let profile = null;
 for (let i = 2; i < process.argv.length; ++i) {
   if (process.argv[i] === '--seconds' && Number(process.argv[i + 1]) > 0) seconds = Number(process.argv[++i]);
-  else if (process.argv[i] === '--fire' || process.argv[i] === '--walk') only = process.argv[i].slice(2);
+  else if (['--fire', '--walk', '--still'].includes(process.argv[i])) only = process.argv[i].slice(2);
   else if (process.argv[i] === '--profile' && process.argv[i + 1]) profile = process.argv[++i];
   else {
-    console.error('usage: node web/bench.mjs [--seconds S] [--fire | --walk] [--profile FILE]');
+    console.error('usage: node web/bench.mjs [--seconds S] [--fire | --walk | --still] [--profile FILE]');
     process.exit(2);
   }
 }
@@ -396,7 +396,7 @@ try {
   const row = (figure, value, floor, aim) => rows.push([figure, value, floor, aim, BEFORE[figure] || '']);
   const pct = (x) => `${x.toFixed(2)}%`;
 
-  if (only !== 'fire') {
+  if (only !== 'fire' && only !== 'still') {
     const frames = await walk(gameUrl);
     if (profile) writeFileSync(`${profile}.frames.json`, JSON.stringify(frames));
     const over = (ms) => frames.filter((f) => f.ms > ms).length;
@@ -418,7 +418,12 @@ try {
     row('the walk stepped: frames over 50 ms; all drawn frames\' time',
       `${steppedOver(50)}; ${(steppedTotal / 1000).toFixed(2)} s (mean ${(steppedTotal / stepped.length).toFixed(1)} ms)`, '', '');
   }
-  if (only !== 'walk') {
+  if (only === 'still') {
+    const sGame = await still(gameUrl, true);
+    row(`still room f1: main-thread CPU (TaskDuration, ${seconds} s)`, pct(sGame.main), '', 'at most 1%');
+    row('still room f1: animation-frame callbacks', `${sGame.raf.toFixed(1)}/s`, '', '');
+  }
+  if (only !== 'walk' && only !== 'still') {
     const f = await fire(game.url + AS_HEADLESS);
     row('room main: drawing a frame of the fire, as a share of a whole redraw',
       `${(f.drawMs / f.wholeMs).toFixed(3)} (${f.drawMs.toFixed(2)} ms of ${f.wholeMs.toFixed(1)} ms; ` +
