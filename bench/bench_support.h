@@ -6,6 +6,8 @@
 #include "bench/game_session.h"
 #include "platform/cairo/stage_surface.h"
 
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -21,6 +23,17 @@ struct Floors {
     double fullRedrawUs = 0; ///< drawing room "main" whole, directly with Cairo
 };
 const Floors& floors();
+
+/// A benchmark of the window's frames, run once at a phone's two sizes (arguments w, h), its
+/// time the CPU time it measured itself.
+inline void atWindowSizes(benchmark::internal::Benchmark* b) {
+    b->Args({960, 640})
+        ->Args({2880, 1920})
+        ->ArgNames({"w", "h"})
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
 
 using Clock = std::chrono::steady_clock;
 inline double microsSince(Clock::time_point t0) {

@@ -53,13 +53,7 @@ void BM_CloseupRoundTrips(benchmark::State& state) {
     state.counters["over_16_7ms"] = double(over);
     state.counters["worst_frame_ms"] = worstUs / 1e3;
 }
-BENCHMARK(BM_CloseupRoundTrips)
-    ->Args({960, 640})
-    ->Args({2880, 1920})
-    ->ArgNames({"w", "h"})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseupRoundTrips)->Apply(atWindowSizes);
 
 } // namespace
 } // namespace bench

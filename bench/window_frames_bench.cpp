@@ -75,13 +75,7 @@ void BM_WalkthroughFrames(benchmark::State& state) {
     state.counters["hwm_MB"] = statusMB("VmHWM");
     state.SetLabel("dearest in " + worstLine);
 }
-BENCHMARK(BM_WalkthroughFrames)
-    ->Args({960, 640})
-    ->Args({2880, 1920})
-    ->ArgNames({"w", "h"})
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkthroughFrames)->Apply(atWindowSizes);
 
 } // namespace
 } // namespace bench
