@@ -40,7 +40,8 @@ TEST(Callback, ReassigningItselfOrAnotherFreesOnlyWhatNoOneHolds) {
     std::weak_ptr<int> wa = a, wb = b;
     Callback<int()> f = [a] { return *a; }, g = [b] { return *b; };
     a.reset(), b.reset();
-    f = f;
+    Callback<int()>& itself = f; // through a reference: the compiler would flag `f = f`
+    f = itself;
     EXPECT_EQ(f(), 1);
     f = g;
     EXPECT_TRUE(wa.expired());
