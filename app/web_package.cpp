@@ -1,5 +1,7 @@
 #include "app/web_package.h"
 
+#include "runtime/content_pack.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
@@ -14,13 +16,7 @@ class Cursor {
   public:
     Cursor(std::string_view bytes, const std::string& name) : b_(bytes), name_(name) {}
 
-    std::uint32_t u32() {
-        std::string_view s = bytes(4);
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
-        return v;
-    }
+    std::uint32_t u32() { return rt::readLE32(bytes(4), 0); }
     std::string_view bytes(std::size_t n) {
         if (b_.size() - at_ < n) damaged("it ends early");
         std::string_view s = b_.substr(at_, n);

@@ -222,11 +222,11 @@ bool Compositor::drawKeptPicture(Painter& p, const Clip& c, const Matrix& parent
     if (it != layers_.end() && it->second.clip.get() == &c && it->second.drawn &&
         it->second.drawnInside == inside)
         kept = &it->second;
-    for (PreparedLayer& pr : prepared_)
-        if (!kept && pr.layer.clip.get() == &c && pr.layer.drawnInside == inside &&
-            pr.layer.drawnFrame == c.currentFrame()) {
-            pr.usedMs = nowMs_;
-            kept = &pr.layer;
+    for (auto pr = prepared_.begin(); !kept && pr != prepared_.end(); ++pr)
+        if (pr->layer.clip.get() == &c && pr->layer.drawnInside == inside &&
+            pr->layer.drawnFrame == c.currentFrame()) {
+            pr->usedMs = nowMs_;
+            kept = &pr->layer;
         }
     if (!kept) return false;
     // placeLayer compares with the inside it was drawn for: the one found now.

@@ -62,13 +62,6 @@ struct Base {
     std::int64_t value = 0;
 };
 
-std::uint32_t readLE32(std::string_view b, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
 std::uint32_t fnv1a(std::string_view b) {
     std::uint32_t h = 0x811c9dc5u;
     for (char c : b)
@@ -536,6 +529,13 @@ bool PackedContent::read(const Part& part, JsonEvents& events) const {
         if (!events.endObject()) return false;
     }
     return events.endObject();
+}
+
+std::uint32_t readLE32(std::string_view b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
 }
 
 } // namespace rt

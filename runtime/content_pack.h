@@ -7,6 +7,7 @@
 #include "json_text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,5 +86,9 @@ void loadContentPacked(Library& lib, const PackedContent& packed, const PackedCo
 /// throw what loadContentPacked throws.
 Json readPacked(const PackedContent& packed, const PackedContent::Part& part);
 void loadPackedDocument(Library& lib, const Json& doc, const PackedContent& packed);
+
+/// The 32-bit little-endian number at `at` of `b` (which holds at least 4 bytes from there): the
+/// lengths and counts of the packed forms.
+std::uint32_t readLE32(std::string_view b, std::size_t at);
 
 } // namespace rt
